@@ -1,0 +1,37 @@
+#include "app/appcontrol.h"
+#include "app/mainwindow.h"
+#include "app/operlogin.h"
+#include "app/splash.h"
+#include "app/startup.h"
+#include "data/apppaths.h"
+#include <QApplication>
+#include <QThread>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    HewuInitResources();
+    QApplication::setApplicationDisplayName(QStringLiteral("禾梧餐饮管理软件(企业版)"));
+
+    auto* splash = new TfrmSplash;
+    splash->show();
+    splash->repaint();
+    QApplication::processEvents();
+
+    if (!Startup::connectDatabase(&splash)) {
+        delete splash;
+        return 0;
+    }
+    splash->setStatus(QStringLiteral("连接成功，正在登录 ....."));
+    TFrmMain mainWindow;
+    splash->setStatus(QStringLiteral("连接成功，正在登录 ..."));
+    QThread::msleep(20);
+    splash->setStatus(QStringLiteral("连接成功，正在登录 ....."));
+    delete splash;
+
+    TfrmOperLogin::RunLogin(0, nullptr);
+    if (AppControl::exitRequested())
+        return 0;
+    mainWindow.show();
+    return app.exec();
+}

@@ -1,0 +1,50 @@
+#include "app/startup.h"
+#include "app/splash.h"
+#include "data/apppaths.h"
+#include "data/configini.h"
+#include "data/database.h"
+#include "data/prompts.h"
+#include <QApplication>
+
+namespace {
+int g_attempts = 0;
+}
+
+int Startup::attempts() { return g_attempts; }
+
+QString Startup::configuredDatabasePath()
+{
+    const QString ds = ConfigIni::shared().readString("config", "ds");
+    return ds.trimmed().isEmpty() ? AppPaths::defaultDatabasePath() : ds;
+}
+
+bool Startup::connectDatabase(TfrmSplash** splash)
+{
+    g_attempts = 0;
+    for (;;) {
+        ConfigIni::reopenShared();
+        const QString path = configuredDatabasePath();
+        if (*splash) {
+            (*splash)->Label1->repaint();
+            (*splash)->setStatus(QStringLiteral("正在连接数据库 ....."));
+        }
+        ++g_attempts;
+        if (Db::open(path)) {
+            if (*splash)
+                (*splash)->setStatus(QStringLiteral("连接成功，正在登录 ..."));
+            return true;
+        }
+        delete *splash;
+        *splash = nullptr;
+        const QString chosen =
+            Prompts::instance().openFileName(nullptr, QStringLiteral("打开"), AppPaths::programDir(), QString());
+        if (chosen.isEmpty()) {
+            QApplication::exit(0);
+            return false;
+        }
+        ConfigIni::shared().writeString("config", "ds", chosen);
+        *splash = new TfrmSplash;
+        (*splash)->show();
+        (*splash)->repaint();
+    }
+}

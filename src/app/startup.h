@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class TfrmSplash;
+
+// The data module's connection procedure: reads config.ini, opens the database, and on
+// failure asks for the file (remembering each choice) until a file opens or the user cancels.
+class Startup {
+public:
+    // Returns bConnectOk. splash may be replaced by a new window on each retry.
+    static bool connectDatabase(TfrmSplash** splash);
+    // The path the connection procedure uses: ds trimmed empty -> default path, else ds as read.
+    static QString configuredDatabasePath();
+    // Number of connection attempts of the last connectDatabase (for tests).
+    static int attempts();
+};

@@ -1,0 +1,152 @@
+#include "data/configini.h"
+#include "data/apppaths.h"
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+#include <memory>
+
+namespace {
+std::unique_ptr<ConfigIni> g_shared;
+
+bool isSectionLine(const QString& line, QString* name)
+{
+    QString t = line.trimmed();
+    if (t.size() < 2 || !t.startsWith('[') || !t.endsWith(']'))
+        return false;
+    if (name)
+        *name = t.mid(1, t.size() - 2).trimmed();
+    return true;
+}
+}
+
+ConfigIni::ConfigIni(const QString& path) : m_path(path) { load(); }
+
+void ConfigIni::load()
+{
+    m_lines.clear();
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    QByteArray data = f.readAll();
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data.remove(0, 3);
+    QString text = QString::fromUtf8(data);
+    text.replace("\r\n", "\n");
+    m_lines = text.split('\n');
+    while (!m_lines.isEmpty() && m_lines.last().isEmpty())
+        m_lines.removeLast();
+}
+
+bool ConfigIni::save() const
+{
+    QSaveFile f(m_path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    for (const QString& line : m_lines)
+        f.write(line.toUtf8() + "\n");
+    return f.commit();
+}
+
+int ConfigIni::findSection(const QString& section) const
+{
+    for (int i = 0; i < m_lines.size(); ++i) {
+        QString name;
+        if (isSectionLine(m_lines[i], &name) && name.compare(section.trimmed(), Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int ConfigIni::findKey(int sectionLine, const QString& key) const
+{
+    for (int i = sectionLine + 1; i < m_lines.size(); ++i) {
+        const QString& line = m_lines[i];
+        if (isSectionLine(line, nullptr))
+            break;
+        int eq = line.indexOf('=');
+        if (eq <= 0 || line.trimmed().startsWith(';'))
+            continue;
+        if (line.left(eq).trimmed().compare(key.trimmed(), Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString ConfigIni::readString(const QString& section, const QString& key, const QString& def) const
+{
+    int s = findSection(section);
+    if (s < 0)
+        return def;
+    int k = findKey(s, key);
+    if (k < 0)
+        return def;
+    const QString& line = m_lines[k];
+    return line.mid(line.indexOf('=') + 1);
+}
+
+int ConfigIni::readInteger(const QString& section, const QString& key, int def) const
+{
+    bool ok = false;
+    int v = readString(section, key).trimmed().toInt(&ok);
+    return ok ? v : def;
+}
+
+bool ConfigIni::readBool(const QString& section, const QString& key, bool def) const
+{
+    QString v = readString(section, key).trimmed();
+    if (v.isEmpty())
+        return def;
+    if (v.compare("true", Qt::CaseInsensitive) == 0)
+        return true;
+    if (v.compare("false", Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    int n = v.toInt(&ok);
+    return ok ? n != 0 : def;
+}
+
+bool ConfigIni::writeString(const QString& section, const QString& key, const QString& value)
+{
+    load(); // another writer of the same file may have changed it
+    QString clean = value;
+    clean.replace('\n', ' ').replace('\r', ' ');
+    int s = findSection(section);
+    if (s < 0) {
+        if (!m_lines.isEmpty() && !m_lines.last().trimmed().isEmpty())
+            m_lines << QString();
+        m_lines << "[" + section + "]" << key + "=" + clean;
+        return save();
+    }
+    int k = findKey(s, key);
+    if (k >= 0) {
+        const QString& line = m_lines[k];
+        m_lines[k] = line.left(line.indexOf('=')) + "=" + clean;
+    } else {
+        int end = s + 1;
+        while (end < m_lines.size() && !isSectionLine(m_lines[end], nullptr))
+            ++end;
+        while (end > s + 1 && m_lines[end - 1].trimmed().isEmpty())
+            --end;
+        m_lines.insert(end, key + "=" + clean);
+    }
+    return save();
+}
+
+bool ConfigIni::writeInteger(const QString& section, const QString& key, int value)
+{
+    return writeString(section, key, QString::number(value));
+}
+
+bool ConfigIni::writeBool(const QString& section, const QString& key, bool value)
+{
+    return writeString(section, key, value ? "1" : "0");
+}
+
+ConfigIni& ConfigIni::shared()
+{
+    if (!g_shared)
+        reopenShared();
+    return *g_shared;
+}
+
+void ConfigIni::reopenShared() { g_shared = std::make_unique<ConfigIni>(AppPaths::configIniPath()); }

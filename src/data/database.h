@@ -1,0 +1,34 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+
+struct sqlite3;
+
+// The one database connection the whole program shares (SQLite through Qt SQL).
+namespace Db {
+// Opens the file as the shared connection. Succeeds only for an SQLite file that holds this
+// system's tables; a missing file is never created.
+bool open(const QString& path, QString* error = nullptr);
+void close();
+bool isOpen();
+QString path();
+QSqlDatabase connection();
+sqlite3* nativeHandle();
+// True when the file is an SQLite database holding this system's tables.
+bool isSystemDatabase(const QString& path);
+}
+
+// Runs the writes that belong together as one unit: rolls back unless committed.
+class Transaction {
+public:
+    Transaction();
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    bool active() const { return m_active; }
+    bool commit();
+    void rollback();
+
+private:
+    bool m_active = false;
+};

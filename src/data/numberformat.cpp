@@ -1,0 +1,285 @@
+#include "data/numberformat.h"
+#include <QRegularExpression>
+#include <QVariant>
+#include <cmath>
+
+namespace {
+
+// Splits a pattern into its ';' sections, leaving quoted text alone.
+QStringList sections(const QString& pattern)
+{
+    QStringList out;
+    QString cur;
+    QChar quote;
+    for (QChar c : pattern) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            cur += c;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+            cur += c;
+        } else if (c == ';') {
+            out << cur;
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    out << cur;
+    return out;
+}
+
+struct Section {
+    QString prefix, suffix;
+    int intRequired = 0;  // '0' digits before the point
+    int fracRequired = 0; // fraction digits up to the last '0'
+    int fracMax = 0;      // every fraction placeholder
+    bool grouping = false;
+    bool hasDigits = false;
+};
+
+Section parseSection(const QString& s)
+{
+    Section sec;
+    bool inDigits = false, afterPoint = false, seenDigit = false;
+    QString literal;
+    QChar quote;
+    int firstZero = -1;
+    int intPlaces = 0;
+    for (int i = 0; i < s.size(); ++i) {
+        QChar c = s[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else
+                literal += c;
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            quote = c;
+            continue;
+        }
+        bool placeholder = (c == '0' || c == '#');
+        bool structural = placeholder || c == '.' || (c == ',' && !afterPoint);
+        if (structural) {
+            if (!inDigits) {
+                sec.prefix = literal;
+                literal.clear();
+            } else if (!literal.isEmpty() && !afterPoint) {
+                literal.clear(); // literals between digits are dropped
+            }
+            seenDigit = seenDigit || placeholder || c == '.';
+            inDigits = true;
+            if (c == ',') {
+                sec.grouping = true;
+            } else if (c == '.') {
+                afterPoint = true;
+            } else if (!afterPoint) {
+                ++intPlaces;
+                if (c == '0' && firstZero < 0)
+                    firstZero = intPlaces;
+            } else {
+                ++sec.fracMax;
+                if (c == '0')
+                    sec.fracRequired = sec.fracMax;
+            }
+            sec.hasDigits = sec.hasDigits || placeholder;
+        } else {
+            literal += c;
+        }
+    }
+    if (inDigits)
+        sec.suffix = literal;
+    else
+        sec.prefix = literal;
+    sec.intRequired = firstZero < 0 ? 0 : intPlaces - firstZero + 1;
+    return sec;
+}
+
+QString groupThousands(const QString& digits)
+{
+    QString out;
+    int n = digits.size();
+    for (int i = 0; i < n; ++i) {
+        out += digits[i];
+        int left = n - i - 1;
+        if (left > 0 && left % 3 == 0)
+            out += ',';
+    }
+    return out;
+}
+
+QString render(const Section& sec, double absValue)
+{
+    if (!sec.hasDigits)
+        return sec.prefix + sec.suffix;
+    QString fixed = QString::number(absValue, 'f', sec.fracMax);
+    QString intPart = fixed, frac;
+    int dot = fixed.indexOf('.');
+    if (dot >= 0) {
+        intPart = fixed.left(dot);
+        frac = fixed.mid(dot + 1);
+    }
+    while (frac.size() > sec.fracRequired && frac.endsWith('0'))
+        frac.chop(1);
+    intPart.remove(QRegularExpression("^0+"));
+    while (intPart.size() < sec.intRequired)
+        intPart.prepend('0');
+    if (sec.grouping)
+        intPart = groupThousands(intPart);
+    QString number = intPart;
+    if (!frac.isEmpty())
+        number += '.' + frac;
+    return sec.prefix + number + sec.suffix;
+}
+
+bool roundsToZero(double absValue, int fracMax)
+{
+    QString fixed = QString::number(absValue, 'f', fracMax);
+    for (QChar c : fixed)
+        if (c.isDigit() && c != '0')
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString PlainNumber(double value)
+{
+    if (value == 0)
+        return "0";
+    QString s = QString::number(value, 'g', 15);
+    if (s.contains('e')) {
+        // keep ordinary magnitudes out of exponent form
+        if (std::fabs(value) < 1e15 && std::fabs(value) >= 1e-4) {
+            s = QString::number(value, 'f', 6);
+            while (s.contains('.') && (s.endsWith('0') || s.endsWith('.')))
+                s.chop(1);
+        }
+    }
+    return s;
+}
+
+QString FormatFloat(const QString& pattern, double value)
+{
+    if (pattern.trimmed().isEmpty())
+        return PlainNumber(value);
+    if (std::isnan(value) || std::isinf(value))
+        return PlainNumber(value);
+    const QStringList secs = sections(pattern);
+    const Section pos = parseSection(secs.value(0));
+    const double absValue = std::fabs(value);
+    if (roundsToZero(absValue, pos.fracMax)) {
+        if (secs.size() >= 3 && !secs[2].isEmpty())
+            return render(parseSection(secs[2]), 0.0);
+        return render(pos, 0.0);
+    }
+    if (value < 0) {
+        if (secs.size() >= 2 && !secs[1].isEmpty())
+            return render(parseSection(secs[1]), absValue);
+        return '-' + render(pos, absValue);
+    }
+    return render(pos, absValue);
+}
+
+bool IsDateTimePattern(const QString& pattern)
+{
+    QString p = pattern.toLower();
+    return p.contains("yy") || p.contains("dd") || p.contains("hh") || p.contains("nn");
+}
+
+QString FormatDateTime(const QString& pattern, const QDateTime& moment)
+{
+    const QDate d = moment.date();
+    const QTime t = moment.time();
+    auto num = [](int v, int run) { return run >= 2 ? QString::number(v).rightJustified(2, '0') : QString::number(v); };
+    QString out;
+    bool afterHour = false; // "mm" right after an hour token means minutes
+    for (int i = 0; i < pattern.size();) {
+        const QChar raw = pattern[i];
+        if (raw == '"' || raw == '\'') {
+            int end = pattern.indexOf(raw, i + 1);
+            if (end < 0)
+                end = pattern.size();
+            out += pattern.mid(i + 1, end - i - 1);
+            i = end + 1;
+            continue;
+        }
+        const QChar c = raw.toLower();
+        int run = 1;
+        while (i + run < pattern.size() && pattern[i + run].toLower() == c)
+            ++run;
+        switch (c.unicode()) {
+        case 'y':
+            out += run <= 2 ? QString::number(d.year() % 100).rightJustified(2, '0')
+                            : QString::number(d.year()).rightJustified(4, '0');
+            afterHour = false;
+            break;
+        case 'm':
+            out += num(afterHour ? t.minute() : d.month(), run);
+            afterHour = false;
+            break;
+        case 'd':
+            out += num(d.day(), run);
+            afterHour = false;
+            break;
+        case 'h':
+            out += num(t.hour(), run);
+            afterHour = true;
+            break;
+        case 'n':
+            out += num(t.minute(), run);
+            afterHour = false;
+            break;
+        case 's':
+            out += num(t.second(), run);
+            afterHour = false;
+            break;
+        default:
+            out += pattern.mid(i, run);
+            break;
+        }
+        i += run;
+    }
+    return out;
+}
+
+QDateTime ParseDateTime(const QString& text)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    t.replace('T', ' ');
+    for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
+        QDateTime dt = QDateTime::fromString(t, f);
+        if (dt.isValid())
+            return dt;
+    }
+    QDate d = QDate::fromString(t.left(10), "yyyy-MM-dd");
+    return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+}
+
+QString FormatValue(const QString& pattern, const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    const QString p = pattern.trimmed();
+    const int type = value.typeId();
+    const bool numeric = type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong
+        || type == QMetaType::UInt || type == QMetaType::ULongLong || type == QMetaType::Float;
+    if (p.isEmpty()) {
+        if (type == QMetaType::Double || type == QMetaType::Float)
+            return PlainNumber(value.toDouble());
+        return value.toString();
+    }
+    if (IsDateTimePattern(p)) {
+        QDateTime dt = type == QMetaType::QDateTime ? value.toDateTime()
+            : type == QMetaType::QDate             ? QDateTime(value.toDate(), QTime(0, 0))
+                                                   : ParseDateTime(value.toString());
+        return dt.isValid() ? FormatDateTime(p, dt) : value.toString();
+    }
+    bool ok = numeric;
+    double v = numeric ? value.toDouble() : value.toString().trimmed().toDouble(&ok);
+    return ok ? FormatFloat(p, v) : value.toString();
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+
+// Display formats in the style the stored layouts and settings use:
+//   number patterns  ",0.00##", "0.##", "￥,0.00##;-￥,0.00##" ...
+//     '0' required digit, '#' optional digit, '.' decimal point, ',' anywhere before the
+//     point asks for thousands separators, ';' separates the negative (and zero) sections,
+//     text in quotes and every other character is a literal.
+//   date patterns    "yyyy-mm-dd hh:nn:ss", "yyyy年mm月dd日" ("nn" and "mm" after "hh" are minutes).
+QString FormatFloat(const QString& pattern, double value);
+QString FormatDateTime(const QString& pattern, const QDateTime& moment);
+bool IsDateTimePattern(const QString& pattern);
+// Renders a value by a layout's display format: numbers by number patterns, date-times by
+// date patterns; an empty pattern gives the plain text of the value.
+QString FormatValue(const QString& pattern, const QVariant& value);
+// Plain text of a double as the grid shows it without a pattern (up to 15 significant digits).
+QString PlainNumber(double value);
+// Parses a stored date-time text ("yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd", "yyyy-MM-ddTHH:mm:ss").
+QDateTime ParseDateTime(const QString& text);

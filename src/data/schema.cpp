@@ -1,0 +1,368 @@
+#include "data/schema.h"
+#include "app/helperlib/helperlib.h"
+#include "data/apppaths.h"
+#include <QFile>
+#include <QFileInfo>
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <QUuid>
+
+namespace {
+
+// Column kinds of the stored tables.
+enum Kind { Auto, Text, Memo, Int, Dbl, Cur, Date, Bool, Blob };
+struct Col {
+    const char* name;
+    Kind kind;
+    const char* def = nullptr;
+};
+struct Table {
+    const char* name;
+    std::vector<Col> cols;
+};
+
+const std::vector<Table>& tables()
+{
+    static const std::vector<Table> t = {
+        {"OperList", {{"F_ID", Auto}, {"F_Name", Text}, {"F_Mem", Memo}, {"F_PassWord", Text}, {"F_flag", Bool},
+                      {"F_clFlag", Int}, {"F_carS", Text}}},
+        {"Limits", {{"F_code", Text}, {"F_name", Text}, {"F_flag", Bool}}},
+        {"OperLimit", {{"F_ID", Auto}, {"F_OperName", Text}, {"F_lmtName", Text}}},
+        {"LogRec", {{"F_EmpName", Text}, {"F_OperType", Text}, {"F_OperDate", Date}, {"F_OperTime", Text}}},
+        {"SysInfo", {{"F_ID", Auto}, {"F_Code", Text}, {"F_Name", Text}, {"F_BakPath", Text}, {"F_Manager", Text},
+                     {"F_Phone", Text}, {"F_HandPhone", Text}, {"F_Email", Text}, {"F_Homepage", Text},
+                     {"F_Enroler", Text}, {"F_Mem", Text}, {"F_YG", Bool}}},
+        {"KeyValue", {{"F_ID", Auto}, {"F_Value", Text}}},
+        {"cfg_Grid", {{"F_name", Text}, {"F_FieldName", Text}, {"F_Caption", Text}, {"F_Width", Int},
+                      {"F_Visible", Bool}, {"F_ReadOnly", Bool}, {"F_DisplayFormat", Text},
+                      {"F_FooterValue", Text}, {"F_FooterType", Int}, {"F_Alignment", Int}, {"F_Order", Int}}},
+        {"cfg_import", {{"F_tablename", Text}, {"S_Field", Text}, {"F_FieldName", Text}, {"F_Field", Text},
+                        {"F_iFlag", Int}}},
+        {"t_code", {{"F_ID", Auto}, {"F_type", Text}, {"F_name", Text}}},
+        {"t_treecode", {{"F_code", Text}, {"F_name", Text}, {"F_likecode", Text}, {"F_flag", Text}}},
+        {"t_employee", {{"F_ID", Auto}, {"F_Code", Text}, {"F_Name", Text}, {"F_Sex", Text}, {"F_Duty", Text},
+                        {"F_Dept", Text}, {"F_Address", Text}, {"F_Phone", Text}, {"F_Mem", Memo},
+                        {"F_Flag", Bool}, {"F_imagePath", Text}, {"F_EmpImage", Blob}, {"F_birthday", Text}}},
+        {"t_Goods", {{"F_ID", Auto}, {"F_code", Text}, {"F_name", Text}, {"F_type", Text}, {"F_typeID", Int},
+                     {"F_spec", Text}, {"F_unit", Text}, {"F_address", Text}, {"F_price1", Dbl}, {"F_price2", Dbl},
+                     {"F_amount", Dbl}, {"F_rate", Dbl}, {"F_mem", Memo}, {"F_flag", Bool},
+                     {"F_IFduihuan", Bool}, {"F_dhJF", Dbl}}},
+        {"T_goodJHrec", {{"F_ID", Auto}, {"F_GoodCode", Text}, {"F_editDate", Date}, {"F_amount", Dbl},
+                         {"F_memo1", Text}, {"F_price1", Dbl}, {"F_price2", Dbl}, {"F_OperName", Text},
+                         {"F_OperFlag", Int}}},
+        {"t_ctInfo", {{"F_ID", Auto}, {"F_name", Text}, {"F_num", Int}, {"F_mem", Memo}}},
+        {"t_czInfo", {{"F_ID", Auto}, {"F_CTname", Text}, {"F_CZcode", Text}, {"F_num", Text}, {"F_price", Int},
+                      {"F_mem", Memo}, {"F_flag", Bool}, {"F_status", Int}}},
+        {"t_YuDingD", {{"F_ID", Auto}, {"F_YDcode", Text}, {"F_CTname", Text}, {"F_CZcode", Text},
+                       {"F_YDtime", Date}, {"F_DDtime", Date}, {"F_BLtime", Date}, {"F_status", Int},
+                       {"F_KHname", Text}, {"F_KHphone", Text}, {"F_KHZJtype", Text}, {"F_KHZJcode", Text},
+                       {"F_KHunit", Text}, {"F_KHlaiyuan", Text}, {"F_memo1", Text}, {"F_YWemp", Text},
+                       {"F_operEmp", Text}, {"F_IFhuiY", Bool}, {"F_HYcode", Text}}},
+        {"t_kaiDanD", {{"F_ID", Auto}, {"F_KDcode", Text}, {"F_CTname", Text}, {"F_CZcode", Text},
+                       {"F_ZDXFprice", Text}, {"F_KHname", Text}, {"F_KHphone", Text}, {"F_KHnum", Int},
+                       {"F_RZnum", Int}, {"F_FWemp", Text}, {"F_KDtime", Date}, {"F_YDcode", Text},
+                       {"F_IFhuiY", Bool}, {"F_HYcode", Text}, {"F_memo1", Memo}, {"F_status", Int},
+                       {"F_operEmp", Text}, {"F_JZcode", Text}, {"F_JZtime", Date}, {"F_XFtype", Text},
+                       {"F_AddJF", Dbl}, {"F_XFprice", Dbl}, {"F_MLprice", Dbl}, {"F_YSprice", Dbl},
+                       {"F_memo2", Text}, {"F_JZstatus", Int}, {"F_SKtype", Text}, {"F_SKemp", Text}}},
+        {"t_kaiDanDetail", {{"F_ID", Auto}, {"F_KDcode", Text}, {"F_czCode", Text}, {"F_ctName", Text},
+                            {"F_KHname", Text}, {"F_KHphone", Text}, {"F_goodCode", Text}, {"F_goodName", Text},
+                            {"F_type", Text}, {"F_spec", Text}, {"F_address", Text}, {"F_unit", Text},
+                            {"F_rate", Dbl}, {"F_amount", Dbl}, {"F_price", Dbl}, {"F_totalprice", Dbl},
+                            {"F_memo1", Memo}, {"F_date", Date}, {"F_flag", Int, "1"}, {"F_YWemp", Text}}},
+        {"t_jieZ", {{"F_ID", Auto}, {"F_JZcode", Text}, {"F_JZdate", Date}, {"F_CZcode", Text}, {"F_KDcode", Text},
+                    {"F_KHname", Text}, {"F_KHphone", Text}, {"F_SKtype", Text}, {"F_SKemp", Text},
+                    {"F_YSprice", Dbl}, {"F_AddJF", Dbl}, {"F_KHZFprice", Dbl}, {"F_ZLprice", Dbl},
+                    {"F_memo1", Text}, {"F_operEmp", Text}, {"F_HyCode", Text}, {"F_JZflag", Int}}},
+        {"JiaoBanR", {{"F_ID", Auto}, {"F_fromDate", Date}, {"F_toDate", Date}, {"F_beginPrice", Dbl},
+                      {"F_enterPrice", Dbl}, {"F_SJprice", Dbl}, {"F_BCprice", Dbl}, {"F_endPrice", Dbl},
+                      {"F_banCI", Text}, {"F_JBemp", Text}, {"F_memo1", Text}}},
+        {"t_member", {{"F_ID", Auto}, {"F_code", Text}, {"F_name", Text}, {"F_imagePath", Text}, {"F_sex", Text},
+                      {"F_homephone", Text}, {"F_movephone", Text}, {"F_birthday", Date}, {"F_type", Text},
+                      {"F_typeID", Int}, {"F_unit", Text}, {"F_address", Text}, {"F_postcode", Text},
+                      {"F_minzu", Text}, {"F_email", Text}, {"F_hycode", Text}, {"F_jibie", Text}, {"F_rate", Dbl},
+                      {"F_fromDate", Date}, {"F_toDate", Date}, {"F_OperName", Text}, {"F_hyJF", Dbl},
+                      {"F_beginJF", Dbl}, {"F_hyXF", Cur}, {"F_beginXF", Cur}, {"F_hyJE", Dbl},
+                      {"F_beginJE", Dbl}, {"F_mem", Memo}, {"F_useFlag", Bool}, {"F_SFZcode", Text},
+                      {"F_HYstatus", Text}, {"F_YHtype", Text}, {"F_PSword", Text}, {"F_ZJname", Text},
+                      {"F_ZJcode", Text}, {"F_empImage", Blob}, {"F_IFnew", Text}}},
+        {"T_jibie", {{"F_ID", Auto}, {"F_code", Text}, {"F_name", Text}, {"F_rate", Dbl}, {"F_begin", Dbl},
+                     {"F_end", Dbl}}},
+        {"t_xuFeiRec", {{"F_ID", Auto}, {"F_empID", Int}, {"F_HYcode", Text}, {"F_editDate", Text},
+                        {"F_JFprice", Dbl}, {"F_YHprice", Dbl}, {"F_OperName", Text}, {"F_memo1", Text}}},
+        {"tempTotal", {{"F_XFdate", Date}, {"F_tempDate", Text}, {"F_XFtotal", Dbl}, {"F_CZcode", Text},
+                       {"F_flag", Int}}},
+        {"tempDetail", {{"F_JZcode", Text}, {"F_JZdate", Date}, {"F_CZcode", Text}, {"F_KDcode", Text},
+                        {"F_KHname", Text}, {"F_KHphone", Text}, {"F_SKtype", Text}, {"F_SKemp", Text},
+                        {"F_YSprice", Dbl}, {"F_operEmp", Text}, {"F_YWemp", Text}, {"F_HYcode", Text},
+                        {"F_Flag", Int}}},
+        {"t_RuZhuD", {{"F_ID", Auto}, {"F_Hycode", Text}}},
+    };
+    return t;
+}
+
+// Archives with the live table's columns; the live F_ID is kept as a plain integer.
+const std::vector<std::pair<const char*, const char*>> kArchives = {
+    {"t_YuDingDold", "t_YuDingD"},
+    {"t_kaiDanDold", "t_kaiDanD"},
+    {"t_kaiDanDetailold", "t_kaiDanDetail"},
+    {"t_RuZhuDold", "t_RuZhuD"},
+};
+
+const Table* findTable(const QString& name)
+{
+    for (const Table& t : tables())
+        if (name.compare(t.name, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+QString columnSql(const Col& c, bool archive)
+{
+    QString type;
+    switch (c.kind) {
+    case Auto:
+        type = archive ? "INTEGER" : "INTEGER PRIMARY KEY AUTOINCREMENT";
+        break;
+    case Text:
+    case Memo:
+        type = "TEXT COLLATE NOCASE";
+        break;
+    case Int:
+        type = "INTEGER";
+        break;
+    case Dbl:
+    case Cur:
+        type = "DOUBLE PRECISION";
+        break;
+    case Date:
+        type = "TEXT";
+        break;
+    case Bool:
+        type = "INTEGER NOT NULL DEFAULT 0";
+        break;
+    case Blob:
+        type = "BLOB";
+        break;
+    }
+    QString sql = QString(c.name) + " " + type;
+    if (c.def)
+        sql += QString(" DEFAULT ") + c.def;
+    return sql;
+}
+
+QString createTable(const QString& name, const Table& t, bool archive)
+{
+    QStringList cols;
+    for (const Col& c : t.cols)
+        cols << columnSql(c, archive);
+    return "CREATE TABLE " + name + " (" + cols.join(", ") + ")";
+}
+
+// Non-unique indexes on the columns screens look up, join or filter on.
+const QStringList kIndexes = {
+    "OperList(F_Name)", "OperLimit(F_OperName)", "LogRec(F_OperDate)", "cfg_Grid(F_name)", "t_code(F_type)",
+    "t_treecode(F_flag, F_code)", "t_employee(F_Code)", "t_Goods(F_code)", "t_Goods(F_type)",
+    "T_goodJHrec(F_GoodCode)", "t_czInfo(F_CZcode)", "t_czInfo(F_CTname)", "t_YuDingD(F_YDcode)",
+    "t_YuDingD(F_CZcode)", "t_YuDingD(F_DDtime)", "t_YuDingDold(F_YDcode)", "t_YuDingDold(F_CZcode)",
+    "t_kaiDanD(F_KDcode)", "t_kaiDanD(F_CZcode)", "t_kaiDanD(F_JZtime)", "t_kaiDanDold(F_KDcode)",
+    "t_kaiDanDold(F_CZcode)", "t_kaiDanDold(F_JZtime)", "t_kaiDanDetail(F_KDcode)", "t_kaiDanDetail(F_czCode)",
+    "t_kaiDanDetail(F_date)", "t_kaiDanDetailold(F_KDcode)", "t_kaiDanDetailold(F_czCode)",
+    "t_kaiDanDetailold(F_date)", "t_jieZ(F_JZcode)", "t_jieZ(F_JZdate)", "t_jieZ(F_HyCode)",
+    "t_member(F_hycode)", "t_xuFeiRec(F_HYcode)", "JiaoBanR(F_toDate)", "t_RuZhuD(F_Hycode)",
+    "t_RuZhuDold(F_Hycode)",
+};
+
+bool exec(QSqlDatabase& db, const QString& sql, const QVariantList& params, QString* error)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql)) {
+        if (error)
+            *error = q.lastError().text() + " | " + sql;
+        return false;
+    }
+    for (const QVariant& v : params)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        if (error)
+            *error = q.lastError().text() + " | " + sql;
+        return false;
+    }
+    return true;
+}
+
+QList<QStringList> readTsv(const QString& resource)
+{
+    QList<QStringList> rows;
+    QFile f(resource);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return rows;
+    QTextStream in(&f);
+    in.setEncoding(QStringConverter::Utf8);
+    bool header = true;
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (header) {
+            header = false;
+            continue;
+        }
+        if (line.trimmed().isEmpty())
+            continue;
+        rows << line.split('\t');
+    }
+    return rows;
+}
+
+} // namespace
+
+QStringList Schema::columnsOf(const QString& table)
+{
+    QString live = table;
+    for (const auto& [archive, source] : kArchives)
+        if (table.compare(archive, Qt::CaseInsensitive) == 0)
+            live = source;
+    QStringList names;
+    if (const Table* t = findTable(live))
+        for (const Col& c : t->cols)
+            names << c.name;
+    return names;
+}
+
+QStringList Schema::createStatements()
+{
+    QStringList out;
+    for (const Table& t : tables())
+        out << createTable(t.name, t, false);
+    for (const auto& [archive, source] : kArchives)
+        out << createTable(archive, *findTable(source), true);
+    int n = 0;
+    for (const QString& idx : kIndexes)
+        out << QString("CREATE INDEX ix_%1 ON %2").arg(++n).arg(idx);
+    return out;
+}
+
+bool Schema::createTables(QSqlDatabase& db, QString* error)
+{
+    for (const QString& sql : createStatements())
+        if (!exec(db, sql, {}, error))
+            return false;
+    return true;
+}
+
+bool Schema::insertDeliveredRows(QSqlDatabase& db, QString* error)
+{
+    auto run = [&](const QString& sql, const QVariantList& params = {}) { return exec(db, sql, params, error); };
+
+    if (!run("insert into OperList(F_Name,F_Mem,F_PassWord,F_flag,F_clFlag,F_carS) values(?,?,?,0,0,'')",
+             {"admin", QStringLiteral("系统管理员"), SavePass(QString())}))
+        return false;
+
+    const QList<QPair<QString, QString>> limits = {
+        {"302", QStringLiteral("餐桌预订")},   {"303", QStringLiteral("餐桌开单")},
+        {"304", QStringLiteral("增加消费")},   {"305", QStringLiteral("顾客结单")},
+        {"511", QStringLiteral("会员充值")},   {"512", QStringLiteral("会员卡挂失")},
+        {"513", QStringLiteral("会员换卡")},   {"514", QStringLiteral("会员卡转帐")},
+    };
+    for (const auto& [code, name] : limits)
+        if (!run("insert into Limits(F_code,F_name,F_flag) values(?,?,1)", {code, name}))
+            return false;
+
+    // Twenty stored settings; positions 12, 13 and 14 are the decimal counts of
+    // quantities, prices and amounts.
+    for (int i = 1; i <= 20; ++i) {
+        QString value = "0";
+        if (i == 12)
+            value = "2";
+        else if (i == 13 || i == 14)
+            value = "4";
+        if (!run("insert into KeyValue(F_Value) values(?)", {value}))
+            return false;
+    }
+
+    if (!run("insert into SysInfo(F_Code,F_Name,F_BakPath,F_Manager,F_Phone,F_HandPhone,F_Email,F_Homepage,"
+             "F_Enroler,F_Mem,F_YG) values(?,?,?,?,?,?,?,?,?,?,1)",
+             {QStringLiteral("禾梧餐厅"), QString(), QString(), QString(), QString(), QString(), QString(),
+              QString(), QString(), QString()}))
+        return false;
+
+    const QList<QStringList> levels = {
+        {"01", QStringLiteral("普通会员"), "1", "0", "999.99"},
+        {"02", QStringLiteral("银卡会员"), "0.95", "1000", "4999.99"},
+        {"03", QStringLiteral("金卡会员"), "0.9", "5000", "19999.99"},
+        {"04", QStringLiteral("钻石会员"), "0.85", "20000", "9999999"},
+    };
+    for (const QStringList& l : levels)
+        if (!run("insert into T_jibie(F_code,F_name,F_rate,F_begin,F_end) values(?,?,?,?,?)",
+                 {l[0], l[1], l[2].toDouble(), l[3].toDouble(), l[4].toDouble()}))
+            return false;
+
+    // Starting entries of the short pick lists; the code list screen maintains them.
+    const QList<QPair<QString, QStringList>> codes = {
+        {"dept", {QStringLiteral("前厅部"), QStringLiteral("厨房部"), QStringLiteral("财务部"), QStringLiteral("管理部")}},
+        {"empduty", {QStringLiteral("服务员"), QStringLiteral("收银员"), QStringLiteral("厨师"), QStringLiteral("领班"), QStringLiteral("经理")}},
+        {"unit", {QStringLiteral("份"), QStringLiteral("盘"), QStringLiteral("瓶"), QStringLiteral("杯"), QStringLiteral("位"), QStringLiteral("次")}},
+        {"goodtype", {QStringLiteral("热菜"), QStringLiteral("凉菜"), QStringLiteral("主食"), QStringLiteral("酒水"), QStringLiteral("服务类")}},
+        {"sktype", {QStringLiteral("现金"), QStringLiteral("银行卡"), QStringLiteral("微信"), QStringLiteral("支付宝")}},
+        {"xftype", {"1", "2", "5", "10"}},
+        {"ifnew", {QStringLiteral("储值卡"), QStringLiteral("计次卡")}},
+        {"minzu", {QStringLiteral("汉族"), QStringLiteral("回族"), QStringLiteral("满族"), QStringLiteral("蒙古族"), QStringLiteral("壮族")}},
+        {"banci", {QStringLiteral("早班"), QStringLiteral("中班"), QStringLiteral("晚班")}},
+    };
+    for (const auto& [type, names] : codes)
+        for (const QString& name : names)
+            if (!run("insert into t_code(F_type,F_name) values(?,?)", {type, name}))
+                return false;
+
+    HewuInitResources();
+    for (const QStringList& r : readTsv(":/db/cfg_grid.tsv")) {
+        if (r.size() < 11)
+            continue;
+        if (!run("insert into cfg_Grid(F_name,F_FieldName,F_Caption,F_Width,F_Visible,F_ReadOnly,F_DisplayFormat,"
+                 "F_FooterValue,F_FooterType,F_Alignment,F_Order) values(?,?,?,?,?,?,?,?,?,?,?)",
+                 {r[0], r[1], r[2], r[3].toInt(), r[4].toInt(), r[5].toInt(), r[6], r[7], r[8].toInt(),
+                  r[9].toInt(), r[10].toInt()}))
+            return false;
+    }
+    for (const QStringList& r : readTsv(":/db/cfg_import.tsv")) {
+        if (r.size() < 5)
+            continue;
+        if (!run("insert into cfg_import(F_tablename,S_Field,F_FieldName,F_Field,F_iFlag) values(?,?,?,?,?)",
+                 {r[0], r[1], r[2], r[3], r[4].toInt()}))
+            return false;
+    }
+    return true;
+}
+
+bool Schema::buildDatabaseFile(const QString& path, QString* error)
+{
+    if (QFileInfo::exists(path)) {
+        if (error)
+            *error = "file exists: " + path;
+        return false;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString tmp = path + ".part";
+    QFile::remove(tmp);
+    const QString name = "build-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(tmp);
+        if (db.open()) {
+            db.transaction();
+            ok = createTables(db, error) && insertDeliveredRows(db, error);
+            ok = ok ? db.commit() : (db.rollback(), false);
+            db.close();
+        } else if (error) {
+            *error = db.lastError().text();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!ok) {
+        QFile::remove(tmp);
+        return false;
+    }
+    return QFile::rename(tmp, path);
+}

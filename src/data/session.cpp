@@ -1,0 +1,7 @@
+#include "data/session.h"
+
+LoginValues& Login()
+{
+    static LoginValues values;
+    return values;
+}

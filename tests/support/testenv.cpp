@@ -1,0 +1,193 @@
+#include "testenv.h"
+#include "app/appcontrol.h"
+#include "data/apppaths.h"
+#include "data/clock.h"
+#include "data/configini.h"
+#include "data/database.h"
+#include "data/schema.h"
+#include "data/session.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QPrinter>
+#include <QSqlQuery>
+#include <QTest>
+
+int ScriptedPrompts::message(const QString& text, int kind)
+{
+    messages << Message{text, kind};
+    if (onMessage)
+        onMessage(messages.last());
+    if (kind == 1)
+        return answers.isEmpty() ? 1 : answers.dequeue();
+    return 0;
+}
+
+void ScriptedPrompts::errorBox(const QString& text, const QString& title) { errorBoxes << title + ": " + text; }
+
+QString ScriptedPrompts::openFileName(QWidget*, const QString&, const QString& dir, const QString&)
+{
+    fileDialogDirs << dir;
+    return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+}
+
+QString ScriptedPrompts::saveFileName(QWidget*, const QString&, const QString& proposed, const QStringList&,
+                                      int* filterIndex)
+{
+    fileDialogDirs << proposed;
+    if (filterIndex && !filterAnswers.isEmpty())
+        *filterIndex = filterAnswers.dequeue();
+    return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+}
+
+QString ScriptedPrompts::existingDirectory(QWidget*, const QString&, const QString& dir)
+{
+    fileDialogDirs << dir;
+    return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+}
+
+bool ScriptedPrompts::getText(QWidget*, const QString&, const QString&, QString* value)
+{
+    if (textAnswers.isEmpty())
+        return false;
+    if (value)
+        *value = textAnswers.dequeue();
+    return true;
+}
+
+void ScriptedPrompts::openWithAssociatedProgram(const QString& pathOrUrl) { opened << pathOrUrl; }
+
+void ScriptedPrompts::startProgram(const QString& program, const QStringList& arguments)
+{
+    started << (arguments.isEmpty() ? program : program + " " + arguments.join(' '));
+}
+
+void ScriptedPrompts::printPreview(QWidget*, const QString& title, const std::function<void(QPrinter*)>& paint)
+{
+    previews << title;
+    if (previewPdfFolder.isEmpty())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString("%1/%2.pdf").arg(previewPdfFolder).arg(previews.size()));
+    paint(&printer);
+}
+
+QStringList ScriptedPrompts::texts() const
+{
+    QStringList out;
+    for (const Message& m : messages)
+        out << m.text;
+    return out;
+}
+
+int ScriptedPrompts::kindOf(const QString& text) const
+{
+    for (const Message& m : messages)
+        if (m.text == text)
+            return m.kind;
+    return -1;
+}
+
+TestEnv::TestEnv(bool openDatabase) : m_dir(std::make_unique<QTemporaryDir>())
+{
+    HewuInitResources();
+    AppPaths::setProgramDir(m_dir->path());
+    QDir(m_dir->path()).mkpath("data");
+    QDir(m_dir->path()).mkpath("Qr");
+    QString error;
+    if (!Schema::buildDatabaseFile(dbPath(), &error))
+        qFatal("cannot build test database: %s", qPrintable(error));
+    ConfigIni::reopenShared();
+    Prompts::install(&prompts);
+    AppControl::reset();
+    Clock::setFixed({});
+    Login() = LoginValues();
+    if (openDatabase && !Db::open(dbPath()))
+        qFatal("cannot open test database");
+}
+
+TestEnv::~TestEnv()
+{
+    Db::close();
+    Prompts::install(nullptr);
+    Clock::setFixed({});
+}
+
+QString TestEnv::dir() const { return AppPaths::programDir(); }
+QString TestEnv::dbPath() const { return m_dir->path() + "/data/zeVadEviD.mdb"; }
+
+void TestEnv::loginAs(const QString& name)
+{
+    Login().OperName = name;
+    Login().bAutoEmpCode = value("select F_YG from SysInfo").toInt() != 0;
+    Login().CompanyName = value("select F_Code from SysInfo").toString();
+    Login().QtyFormat = "0.##";
+    Login().PriceFormat = ",0.00##";
+    Login().AmountFormat = ",0.00##";
+}
+
+QVariant TestEnv::value(const QString& sql, const QVariantList& params) const
+{
+    QSqlQuery q(Db::connection());
+    q.prepare(sql);
+    for (const QVariant& v : params)
+        q.addBindValue(v);
+    if (!q.exec() || !q.next())
+        return {};
+    return q.value(0);
+}
+
+int TestEnv::count(const QString& table, const QString& where, const QVariantList& params) const
+{
+    return value("select count(*) from " + table + " where " + where, params).toInt();
+}
+
+bool TestEnv::exec(const QString& sql, const QVariantList& params) const
+{
+    QSqlQuery q(Db::connection());
+    q.prepare(sql);
+    for (const QVariant& v : params)
+        q.addBindValue(v);
+    return q.exec();
+}
+
+namespace TestRegistry {
+namespace {
+QList<QPair<QString, Factory>>& registry()
+{
+    static QList<QPair<QString, Factory>> r;
+    return r;
+}
+}
+
+int add(const char* name, Factory factory)
+{
+    registry() << qMakePair(QString(name), std::move(factory));
+    return registry().size();
+}
+
+int runAll(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString only = qEnvironmentVariable("HEWU_TEST_CLASS");
+    int failed = 0;
+    for (const auto& [name, factory] : registry()) {
+        if (!only.isEmpty() && name != only)
+            continue;
+        std::unique_ptr<QObject> test(factory());
+        failed += QTest::qExec(test.get(), argc, argv);
+    }
+    return failed == 0 ? 0 : 1;
+}
+}
+
+void clickButton(QWidget* w, const QString& name)
+{
+    auto* b = w->findChild<QAbstractButton*>(name);
+    if (!b)
+        qFatal("no button %s", qPrintable(name));
+    b->click();
+}
+
+int main(int argc, char** argv) { return TestRegistry::runAll(argc, argv); }
