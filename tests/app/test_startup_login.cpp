@@ -1,0 +1,228 @@
+#include "app/appcontrol.h"
+#include "app/helperlib/helperlib.h"
+#include "app/splash.h"
+#include "app/operlogin.h"
+#include "app/startup.h"
+#include "data/configini.h"
+#include "data/database.h"
+#include "data/session.h"
+#include "testenv.h"
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTest>
+
+namespace {
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Fills in the login window and presses OK.
+void tryLogin(TfrmOperLogin& w, const QString& name, const QString& password)
+{
+    w.cbbOperName->setEditText(name);
+    w.edtPassWord->setText(password);
+    w.btnOk->click();
+}
+}
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void defaultPathWhenDsBlank_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::newRow("no config.ini") << QByteArray();
+        QTest::newRow("ds empty") << QByteArray("[config]\nds=\n");
+        QTest::newRow("ds blanks") << QByteArray("[Config]\nDS=   \n");
+    }
+    void defaultPathWhenDsBlank()
+    {
+        QFETCH(QByteArray, ini);
+        TestEnv env(false);
+        if (!ini.isEmpty())
+            writeFile(env.dir() + "config.ini", ini);
+        TfrmSplash* splash = nullptr;
+        QVERIFY(Startup::connectDatabase(&splash));
+        QCOMPARE(Db::path(), env.dir() + "data/zeVadEviD.mdb");
+        QCOMPARE(Startup::attempts(), 1);
+        QVERIFY(env.prompts.fileDialogDirs.isEmpty());
+    }
+
+    void wrongFilesThenRightOne()
+    {
+        TestEnv env(false);
+        QFile::rename(env.dbPath(), env.dir() + "moved.mdb");
+        writeFile(env.dir() + "notes.txt", "plain text, not a database");
+        QByteArray noise(4096, 0);
+        for (char& c : noise)
+            c = char(QRandomGenerator::global()->bounded(256));
+        writeFile(env.dir() + "noise.bin", noise);
+        env.prompts.fileAnswers << env.dir() + "notes.txt" << env.dir() + "noise.bin" << env.dir() + "moved.mdb";
+        TfrmSplash* splash = nullptr;
+        QVERIFY(Startup::connectDatabase(&splash));
+        delete splash;
+        QCOMPARE(Startup::attempts(), 4);
+        QCOMPARE(env.prompts.fileDialogDirs.size(), 3);
+        QCOMPARE(env.prompts.fileDialogDirs.first(), env.dir()); // starts in the program folder
+        QCOMPARE(ConfigIni(env.dir() + "config.ini").readString("config", "ds"), env.dir() + "moved.mdb");
+        QCOMPARE(Db::path(), env.dir() + "moved.mdb");
+        QVERIFY(env.prompts.messages.isEmpty()); // no error text, only the dialog
+    }
+
+    void cancelEndsWithDsUnchanged()
+    {
+        TestEnv env(false);
+        writeFile(env.dir() + "config.ini", "[config]\nds= /nowhere/x.mdb\n");
+        TfrmSplash* splash = nullptr;
+        QVERIFY(!Startup::connectDatabase(&splash));
+        QVERIFY(!splash);
+        QVERIFY(!Db::isOpen());
+        QCOMPARE(ConfigIni(env.dir() + "config.ini").readString("config", "ds"), QString(" /nowhere/x.mdb"));
+        QVERIFY(!QFile::exists("/nowhere/x.mdb"));
+    }
+
+    void dsWithBlanksIsUsedAsRead()
+    {
+        TestEnv env(false);
+        writeFile(env.dir() + "config.ini", ("[config]\nds=" + env.dbPath() + " \n").toUtf8());
+        TfrmSplash* splash = nullptr;
+        QVERIFY(!Startup::connectDatabase(&splash)); // "<path> " names no file
+        QCOMPARE(Startup::attempts(), 1);
+    }
+};
+
+class TestLogin : public QObject {
+    Q_OBJECT
+private slots:
+    void adminWithEmptyPasswordLogsIn()
+    {
+        TestEnv env;
+        TfrmOperLogin w(0);
+        w.show();
+        QCOMPARE(w.cbbOperName->count(), 2); // the empty entry and admin
+        tryLogin(w, "  admin  ", "");
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(Login().OperName, QString("admin"));
+        QCOMPARE(ConfigIni(env.dir() + "config.ini").readString("Config", "CurOperName"), QString("admin"));
+        QCOMPARE(env.count("LogRec", "F_EmpName = 'admin' and F_OperType = '操作员登录成功！'"), 1);
+        QCOMPARE(Login().CompanyName, env.value("select F_Code from SysInfo").toString());
+        QVERIFY(Login().bAutoEmpCode);
+        QCOMPARE(Login().KeyValues.value(12), QString("2"));
+        QCOMPARE(Login().QtyFormat, QString("0.##"));
+        QCOMPARE(Login().PriceFormat, QString(",0.00##"));
+        QCOMPARE(Login().AmountFormat, QString(",0.00##"));
+        QVERIFY(!AppControl::exitRequested());
+    }
+
+    void lastOperatorIsOffered()
+    {
+        TestEnv env;
+        ConfigIni::shared().writeString("config", "curopername", "收银员'1");
+        TfrmOperLogin w(0);
+        QCOMPARE(w.cbbOperName->currentText(), QString("收银员'1"));
+    }
+
+    void nameInOtherLetterCaseIsFoundAndKeptAsTyped()
+    {
+        TestEnv env;
+        env.exec("update OperList set F_PassWord = ? where F_Name = 'admin'", {SavePass("Pw'%")});
+        TfrmOperLogin w(0);
+        w.show();
+        tryLogin(w, "ADMIN", "pw'%"); // the password compares with case
+        QCOMPARE(env.prompts.texts(), QStringList{"用户名或密码不正确，请重新输入！"});
+        tryLogin(w, "ADMIN", "Pw'%");
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(Login().OperName, QString("ADMIN"));
+        QCOMPARE(env.count("LogRec", "F_EmpName = 'ADMIN'"), 1);
+    }
+
+    void unknownAndEmptyNamesNeverEndTheAttempt()
+    {
+        TestEnv env;
+        TfrmOperLogin w(0);
+        w.show();
+        for (int i = 0; i < 6; ++i)
+            tryLogin(w, "不存在'%", "x");
+        tryLogin(w, "   ", "");
+        QCOMPARE(env.prompts.texts().count("此操作员并不存在，请重新选择操作员！"), 6);
+        QVERIFY(env.prompts.has("请选择用户！"));
+        QCOMPARE(w.wrongPasswords(), 0);
+        QVERIFY(w.isVisible());
+        QVERIFY(!AppControl::exitRequested());
+    }
+
+    void fourthWrongPassword_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("logText");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("start-up") << 0 << "登录失败！" << "非法操作员!";
+        QTest::newRow("change of operator") << 1 << "更换操作员失败！" << "更换操作员失败!";
+    }
+    void fourthWrongPassword()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, logText);
+        QFETCH(QString, message);
+        TestEnv env;
+        Login().OperName = mode == 1 ? "前任" : "";
+        TfrmOperLogin w(mode);
+        w.show();
+        for (int i = 0; i < 3; ++i)
+            tryLogin(w, "admin", "wrong");
+        QCOMPARE(env.prompts.texts().count("用户名或密码不正确，请重新输入！"), 3);
+        QVERIFY(w.isVisible());
+        QCOMPARE(env.count("LogRec"), 0);
+        tryLogin(w, "admin", "wrong");
+        QCOMPARE(env.prompts.kindOf(message), 3);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QCOMPARE(env.count("LogRec", "F_OperType = ? and F_EmpName = ?", {logText, Login().OperName}), 1);
+        QCOMPARE(AppControl::exitRequested(), mode == 0);
+        QCOMPARE(Login().OperName, QString(mode == 1 ? "前任" : ""));
+    }
+
+    void cancelAndAltF4()
+    {
+        TestEnv env;
+        TfrmOperLogin change(1);
+        change.show();
+        QTest::keyClick(&change, Qt::Key_F4, Qt::AltModifier);
+        QTest::keyClick(&change, Qt::Key_Escape);
+        change.close();
+        QVERIFY(change.isVisible()); // only the two buttons leave the window
+        change.btnCancel->click();
+        QVERIFY(!change.isVisible());
+        QVERIFY(!AppControl::exitRequested());
+        TfrmOperLogin start(0);
+        start.show();
+        start.btnCancel->click();
+        QVERIFY(AppControl::exitRequested());
+    }
+
+    void enterMovesToTheNextField()
+    {
+        TestEnv env;
+        TfrmOperLogin w(0);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        w.cbbOperName->setFocus();
+        w.cbbOperName->setEditText("admin");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.edtPassWord));
+        QTest::keyClick(w.edtPassWord, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.btnOk));
+        QTest::keyClick(w.btnOk, Qt::Key_Return); // Enter on a button presses it
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+    }
+};
+
+HEWU_TEST(TestStartup)
+HEWU_TEST(TestLogin)
+#include "test_startup_login.moc"

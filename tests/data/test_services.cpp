@@ -1,0 +1,225 @@
+#include "app/helperlib/helperlib.h"
+#include "data/clock.h"
+#include "data/configini.h"
+#include "data/database.h"
+#include "data/datamodule.h"
+#include "data/session.h"
+#include "testenv.h"
+#include <QComboBox>
+#include <QFile>
+#include <QTest>
+#include <QTreeWidget>
+
+class TestServices : public QObject {
+    Q_OBJECT
+private slots:
+    void lookupsGiveNeutralResultsWithoutRows()
+    {
+        TestEnv env;
+        QCOMPARE(Dm::LookupInt("select F_ID from OperList where F_Name = ?", {"nobody"}), 0);
+        QCOMPARE(Dm::LookupText("select F_Name from OperList where F_Name = ?", {"nobody"}), QString());
+        QCOMPARE(Dm::LookupFloat("select F_price1 from t_Goods"), 0.0);
+        QVERIFY(env.prompts.messages.isEmpty());
+        // A failing statement reports with the service's message and kind, then gives 0.
+        QCOMPARE(Dm::LookupInt("select F_nothing from OperList"), 0);
+        QCOMPARE(env.prompts.kindOf("操作失败，请检查数据连接... "), 3);
+        QVERIFY(!Dm::ExecSql("update no_table set x = 1"));
+        QVERIFY(!Dm::DeleteById("no_table", 1));
+        QVERIFY(env.prompts.has("删除操作失败，请检查数据连接... "));
+    }
+
+    void valuesAreStoredAndComparedAsTyped_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("quote") << "O'Brien";
+        QTest::newRow("percent") << "100%_off";
+        QTest::newRow("backslash") << "a\\b";
+        QTest::newRow("chinese") << "张三'；--";
+    }
+    void valuesAreStoredAndComparedAsTyped()
+    {
+        QFETCH(QString, name);
+        TestEnv env;
+        QVERIFY(Dm::ExecSql("insert into t_code(F_type,F_name) values(?,?)", {"dept", name}));
+        QCOMPARE(Dm::LookupText("select F_name from t_code where F_name = ?", {name}), name);
+        QCOMPARE(Dm::LookupInt("select count(*) from t_code where F_type = 'dept' and F_name like ?", {name}), 1);
+        const int id = Dm::LookupInt("select F_ID from t_code where F_name = ?", {name});
+        QVERIFY(Dm::DeleteById("t_code", id));
+        QCOMPARE(env.count("t_code", "F_name = ?", {name}), 0);
+        QVERIFY(env.prompts.messages.isEmpty());
+    }
+
+    void textComparisonIgnoresLetterCase()
+    {
+        TestEnv env;
+        QVERIFY(Dm::LookupInt("select F_ID from OperList where F_name = ?", {"ADMIN"}) > 0);
+        QVERIFY(Dm::LookupInt("select count(*) from oPeRlIsT") == 1); // names of tables too
+    }
+
+    void fillComboSkipsBlankEntries()
+    {
+        TestEnv env;
+        env.exec("delete from t_code");
+        for (const char* n : {"", " ", "A"})
+            env.exec("insert into t_code(F_type,F_name) values('x',?)", {QString(n)});
+        QComboBox box;
+        Dm::FillCombo("select F_name from t_code where F_type = ? order by F_ID", &box, {"x"});
+        QCOMPARE(box.count(), 2);
+        QCOMPARE(box.itemText(0), QString());
+        QCOMPARE(box.itemText(1), QString("A"));
+        Dm::SelectComboText(" a ", &box);
+        QCOMPARE(box.currentIndex(), 1);
+        Dm::SelectComboText("zzz", &box); // no match keeps the selection
+        QCOMPARE(box.currentIndex(), 1);
+    }
+
+    void writeLogAndPermissions()
+    {
+        TestEnv env;
+        Login().OperName = "小王";
+        Dm::WriteLog("操作员登录成功！");
+        QCOMPARE(env.count("LogRec", "F_EmpName = ? and F_OperType = ?", {"小王", "操作员登录成功！"}), 1);
+        QVERIFY(!Dm::HasLimit("303"));
+        env.exec("insert into OperLimit(F_OperName,F_lmtName) select ?, F_name from Limits where F_code = '303'",
+                 {"小王"});
+        QVERIFY(Dm::HasLimit("303"));
+        QVERIFY(!Dm::HasLimit("302"));
+        Login().OperName = " Admin ";
+        QVERIFY(Dm::Allowed("514"));
+    }
+
+    void numberFormats()
+    {
+        QCOMPARE(Dm::NumberFormat(2, 1), QString("0.##"));
+        QCOMPARE(Dm::NumberFormat(2, 2), QString(",0.00"));
+        QCOMPARE(Dm::NumberFormat(4, 3), QString(",0.00##"));
+        QCOMPARE(Dm::NumberFormat(1, 2), QString(",0.0"));
+        QCOMPARE(Dm::NumberFormat(0, 1), QString("0."));
+        QCOMPARE(Dm::NumberFormat(0, 2), QString(",0."));
+        QCOMPARE(Dm::NumberFormat(2, 7), QString());
+    }
+
+    void documentNumbers()
+    {
+        TestEnv env;
+        Clock::setFixed(QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
+        QCOMPARE(Dm::NextDocCodeFor("t_YuDingD", "F_YDcode", "YD"), QString("YD202403001"));
+        env.exec("insert into t_YuDingD(F_YDcode) values('YD202402017')");
+        QCOMPARE(Dm::NextDocCodeFor("t_YuDingD", "F_YDcode", "YD"), QString("YD202403001"));
+        env.exec("insert into t_YuDingD(F_YDcode) values('YD202403009')");
+        QCOMPARE(Dm::NextDocCodeFor("t_YuDingD", "F_YDcode", "YD"), QString("YD202403010"));
+        env.exec("insert into t_YuDingD(F_YDcode) values('YD202403041')");
+        QCOMPARE(Dm::NextDocCodeFor("t_YuDingD", "F_YDcode", "YD"), QString("YD202403042"));
+        Clock::setFixed(QDateTime(QDate(2024, 4, 1), QTime(0, 0)));
+        QCOMPARE(Dm::NextDocCodeFor("t_YuDingD", "F_YDcode", "YD"), QString("YD202404001"));
+    }
+
+    void nextCodeAndDigits()
+    {
+        TestEnv env;
+        const QString q = "select max(F_code) as 最大编号 from t_employee";
+        QCOMPARE(Dm::NextCode(q, 3), QString("001"));
+        env.exec("insert into t_employee(F_Code) values('099')");
+        QCOMPARE(Dm::NextCode(q, 3), QString("100"));
+        env.exec("insert into t_employee(F_Code) values('ABC012')");
+        QCOMPARE(Dm::NextCode(q, 3), QString("ABC013"));
+        QVERIFY(Dm::IsAllDigits(""));
+        QVERIFY(Dm::IsAllDigits("0123"));
+        QVERIFY(!Dm::IsAllDigits("12a"));
+        QVERIFY(!Dm::IsAllDigits("１２")); // full-width digits are not 0-9
+    }
+
+    void dateRangeText()
+    {
+        const QDate a(2024, 3, 5), b(2024, 4, 1);
+        QCOMPARE(Dm::DateRangeText(a, true, b, true, " "), QString("统计日期：自 2024年03月05日 至 2024年04月01日"));
+        QCOMPARE(Dm::DateRangeText(a, false, b, false, "预订"), QString("预订日期：自 启用系统 至 记帐最后一天"));
+    }
+
+    void treeCodes()
+    {
+        TestEnv env;
+        auto add = [&](const QString& code, const QString& name, const QString& flag = "hy") {
+            env.exec("insert into t_treecode(F_code,F_name,F_likecode,F_flag) values(?,?,'',?)", {code, name, flag});
+        };
+        QCOMPARE(Dm::NextTreeCode("", "hy", 2), QString("001")); // first top-level node
+        add("001", "菜品");
+        add("002", "酒水");
+        QCOMPARE(Dm::NextTreeCode("", "hy", 2), QString("003"));
+        QCOMPARE(Dm::NextTreeCode("002", "hy", 2), QString("002001")); // first child
+        add("001001", "热菜");
+        add("001005", "凉菜");
+        add("001005001", "孙");
+        QCOMPARE(Dm::NextTreeCode("001001", "hy", 1), QString("001006")); // sibling past a grandchild
+        add("009", "别的树", "other");
+        QCOMPARE(Dm::NextTreeCode("001", "hy", 1), QString("003")); // other trees do not count
+
+        QTreeWidget tree;
+        Dm::LoadCodeTree(&tree, "会员分类", "hy");
+        QCOMPARE(tree.topLevelItemCount(), 1);
+        QTreeWidgetItem* root = tree.topLevelItem(0);
+        QCOMPARE(root->childCount(), 2);
+        QTreeWidgetItem* cold = root->child(0)->child(1);
+        QCOMPARE(cold->text(0), QString("凉菜"));
+        QCOMPARE(cold->child(0)->text(0), QString("孙"));
+        QCOMPARE(Dm::CodeTreePath(cold, 1), QString("\\\\菜品\\凉菜"));
+        QCOMPARE(Dm::CodeTreePath(cold, 0), QString("\\\\菜品"));
+        QCOMPARE(root->child(1)->text(0), QString("酒水")); // back up a level after the grandchild
+    }
+
+    void passwordsRoundTrip_data()
+    {
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("empty") << "";
+        QTest::newRow("ascii") << "Secret123";
+        QTest::newRow("blanks kept") << " a b ";
+        QTest::newRow("chinese") << "密码'%\\";
+        QTest::newRow("long") << QString(60, QChar(0x5BC6));
+    }
+    void passwordsRoundTrip()
+    {
+        QFETCH(QString, plain);
+        const QString stored = SavePass(plain);
+        QVERIFY(stored.size() <= 255);
+        QCOMPARE(GetPass(stored), plain);
+        if (!plain.isEmpty())
+            QVERIFY(stored != plain);
+    }
+
+    void compactDatabase()
+    {
+        TestEnv env(false);
+        QVERIFY(CompactDatabase(env.dbPath(), "pradovelma"));
+        QVERIFY(!CompactDatabase(env.dir() + "missing.mdb", "pradovelma"));
+        QFile f(env.dir() + "junk.mdb");
+        f.open(QIODevice::WriteOnly);
+        f.write("this is not a database at all");
+        f.close();
+        QVERIFY(!CompactDatabase(f.fileName(), "pradovelma"));
+    }
+
+    void configKeysIgnoreLetterCase()
+    {
+        TestEnv env;
+        QFile f(env.dir() + "config.ini");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[CONFIG]\nDS= /tmp/x.mdb \nIbak=2\n[Other]\nkey=1\n");
+        f.close();
+        ConfigIni ini(f.fileName());
+        QCOMPARE(ini.readString("config", "ds"), QString(" /tmp/x.mdb "));
+        QCOMPARE(ini.readInteger("Config", "IBAK"), 2);
+        QCOMPARE(ini.readString("config", "missing", "dflt"), QString("dflt"));
+        QVERIFY(ini.writeString("Config", "CurOperName", "张三"));
+        QVERIFY(ini.writeString("config", "ibak", "3"));
+        ConfigIni again(f.fileName());
+        QCOMPARE(again.readString("CONFIG", "curopername"), QString("张三"));
+        QCOMPARE(again.readInteger("config", "ibak"), 3);
+        QCOMPARE(again.readString("other", "KEY"), QString("1"));
+        // one section, never a second one differing only in case
+        f.open(QIODevice::ReadOnly);
+        QCOMPARE(QString::fromUtf8(f.readAll()).count("[", Qt::CaseInsensitive), 2);
+    }
+};
+
+HEWU_TEST(TestServices)
+#include "test_services.moc"
