@@ -89,8 +89,9 @@ TfrmOperLogin::TfrmOperLogin(int loginMode, QWidget* parent)
     buttons->addWidget(btnOk);
     buttons->addWidget(btnCancel);
     buttons->addStretch();
-    outer->addStretch();
+    outer->addSpacing(18);
     outer->addLayout(buttons);
+    outer->addStretch();
 
     setTabOrder(cbbOperName, edtPassWord);
     setTabOrder(edtPassWord, btnOk);
@@ -115,7 +116,7 @@ void TfrmOperLogin::RunLogin(int loginMode, QWidget* parent)
 
 bool TfrmOperLogin::event(QEvent* e)
 {
-    // Keyboard preview: Enter anywhere moves on as Tab does; on a button it presses it.
+    // Alt+F4 is swallowed: only the two buttons leave the window.
     if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_F4 && (k->modifiers() & Qt::AltModifier)) {
@@ -128,6 +129,7 @@ bool TfrmOperLogin::event(QEvent* e)
 
 void TfrmOperLogin::keyPressEvent(QKeyEvent* e)
 {
+    // Enter anywhere moves on as Tab does; on a button it presses it.
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         if (auto* b = qobject_cast<QPushButton*>(focusWidget())) {
             b->click();
