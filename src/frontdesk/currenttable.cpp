@@ -1,0 +1,7 @@
+#include "frontdesk/currenttable.h"
+
+CurrentTable& CurTable()
+{
+    static CurrentTable current;
+    return current;
+}
