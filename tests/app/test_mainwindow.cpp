@@ -161,12 +161,10 @@ private slots:
         QAction* menuItem = w.command(item);
         QVERIFY(menuItem);
         QCOMPARE(menuItem->text(), caption);
-        const QList<QMenu*> menus = w.menuBar()->findChildren<QMenu*>();
         QMenu* owner = nullptr;
         for (QMenu* m : w.findChildren<QMenu*>())
             if (m->actions().contains(menuItem))
                 owner = m;
-        Q_UNUSED(menus);
         QVERIFY(owner);
         QCOMPARE(owner->title(), menu);
         if (!action.isEmpty()) {
