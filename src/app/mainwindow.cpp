@@ -1,19 +1,72 @@
 #include "app/mainwindow.h"
+#include "admin/aboutinfo.h"
+#include "admin/backup.h"
+#include "app/appcontrol.h"
+#include "app/commandicons.h"
 #include "app/helperlib/helperlib.h"
 #include "app/operlogin.h"
+#include "data/apppaths.h"
 #include "data/clock.h"
 #include "data/configini.h"
+#include "data/database.h"
+#include "data/datamodule.h"
+#include "data/prompts.h"
 #include "data/session.h"
+#include "frontdesk/currenttable.h"
+#include <QAbstractButton>
+#include <QAction>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <memory>
+
+const QString TFrmMain::SoftName = QStringLiteral("禾梧餐饮管理软件 ");
+const QString TFrmMain::SoftVersion = QStringLiteral("v1.82(企业版) ");
 
 namespace {
 TFrmMain* g_main = nullptr;
-const QString kSoftName = QStringLiteral("禾梧餐饮管理软件 ");
-const QString kSoftVersion = QStringLiteral("v1.82(企业版) ");
+const char* const kBoardName = "frmCanZhuoStatus";
+const QString kDbPassword = QStringLiteral("pradovelma");
+
+// A child window of the main window: closing it only minimises it, so the table status board
+// lives until the program ends.
+class ChildSubWindow : public QMdiSubWindow {
+public:
+    using QMdiSubWindow::QMdiSubWindow;
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        e->ignore();
+        if (!isMinimized())
+            showMinimized();
+    }
+};
+
+void bringForward(QMdiArea* area, QMdiSubWindow* sub)
+{
+    if (sub->isMinimized())
+        sub->showNormal();
+    else if (!sub->isVisible())
+        sub->show();
+    if (sub->widget() && sub->widget()->isHidden())
+        sub->widget()->show();
+    sub->raise();
+    area->setActiveSubWindow(sub);
+    if (sub->widget())
+        sub->widget()->setFocus();
+}
 }
 
 TFrmMain* TFrmMain::instance() { return g_main; }
@@ -23,9 +76,12 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
     g_main = this;
     setObjectName("FrmMain");
     setWindowTitle(QStringLiteral("禾梧餐饮娱乐管理软件(企业版)"));
+    setWindowIcon(CommandIcon("board"));
     resize(1022, 738);
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName("mdiArea");
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
 
     auto* bar = new QStatusBar(this);
@@ -53,6 +109,33 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TFrmMain::Timer1Timer);
 
+    buildMenus();
+    buildToolBar();
+
+    // The commands this window carries out itself.
+    setCommand("Action110", [this] { compactDatabase(); });
+    setCommand("Action301", [this] { showBoard(); });
+    setCommand("Action304", [this] { addConsumption(); });
+    setCommand("Action305", [this] { checkoutTable(); });
+    for (const char* boardCommand : {"Action301", "Action304", "Action305"})
+        command(boardCommand)->setEnabled(false); // until the board exists
+    setCommand("actLogin", [this] { relogin(); });
+    setCommand("actClose", [this] { close(); });
+    setCommand("N5", [this] { close(); });
+    setCommand("N59", [this] { runUpgrade(); });
+    setCommand("N24", [] {
+        Prompts::instance().startProgram(
+            findProgram({"gnome-calculator", "kcalc", "galculator", "xcalc", "mate-calc"}), {});
+    });
+    setCommand("N25", [] {
+        Prompts::instance().startProgram(findProgram({"gedit", "mousepad", "kate", "xed", "pluma"}), {});
+    });
+    setCommand("N8", [this] { openHelp(); });
+    setCommand("actHelp", [this] { openHelp(); });
+    setCommand("N7", [this] { showAbout(); });
+    setCommand("N27", [this] { openWebPage(); });
+    wireCommands(this);
+
     TfrmOperLogin::setAfterLogin([this] {
         setPanelText(1, Login().OperName);
         setPanelText(3, Clock::today().startOfDay().toString("yyyy-MM-dd HH:mm:ss"));
@@ -60,6 +143,235 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
     ConfigIni::reopenShared();
     DispFormPos(this, 2);
 }
+
+TFrmMain::~TFrmMain()
+{
+    if (g_main == this) {
+        g_main = nullptr;
+        TfrmOperLogin::setAfterLogin(nullptr);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menus and toolbar
+
+QAction* TFrmMain::addCommand(QMenu* menu, const QString& itemName, const QString& actionName,
+                              const QString& caption, const QString& icon)
+{
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(itemName);
+    if (!icon.isEmpty())
+        item->setIcon(CommandIcon(icon));
+    m_actions.insert(itemName, item);
+    if (actionName.isEmpty()) {
+        item->setEnabled(false);
+        connect(item, &QAction::triggered, this, [this, itemName] { runCommand(itemName); });
+        return item;
+    }
+    // The command itself; the menu item follows its enabled state and triggers it.
+    auto* action = new QAction(caption, this);
+    action->setObjectName(actionName);
+    if (!icon.isEmpty())
+        action->setIcon(item->icon());
+    action->setEnabled(false);
+    item->setEnabled(false);
+    m_actions.insert(actionName, action);
+    connect(action, &QAction::triggered, this, [this, actionName] { runCommand(actionName); });
+    connect(item, &QAction::triggered, action, &QAction::trigger);
+    connect(action, &QAction::changed, item, [item, action] { item->setEnabled(action->isEnabled()); });
+    return action;
+}
+
+void TFrmMain::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName("MainMenu1");
+
+    QMenu* sys = bar->addMenu(QStringLiteral("系统管理"));
+    sys->setObjectName("mnuSystem");
+    addCommand(sys, "N1", "Action101", QStringLiteral("企业信息资料"));
+    addCommand(sys, "N4", "Action102", QStringLiteral("更改用户密码"));
+    addCommand(sys, "N66", "Action103", QStringLiteral("用户权限管理"));
+    sys->addSeparator();
+    addCommand(sys, "N33", "Action106", QStringLiteral("数据备份恢复"), "backup");
+    addCommand(sys, "N34", "Action107", QStringLiteral("系统数据清理"));
+    addCommand(sys, "N62", "Action110", QStringLiteral("压缩修复数据"), "compact");
+    QMenu* excel = sys->addMenu(QStringLiteral("Excel导数据"));
+    excel->setObjectName("N64");
+    addCommand(excel, "N61", "Action108", QStringLiteral("导入员工档案"));
+    addCommand(excel, "N57", "Action109", QStringLiteral("导入客房档案"));
+    sys->addSeparator();
+    addCommand(sys, "N2", "Action104", QStringLiteral("工作日志管理"));
+    addCommand(sys, "N67", "Action112", QStringLiteral("员工交班管理"), "shift");
+    sys->addSeparator();
+    addCommand(sys, "N5", {}, QStringLiteral("退出系统"), "close");
+
+    QMenu* basic = bar->addMenu(QStringLiteral("基本资料"));
+    basic->setObjectName("mnuBasic");
+    addCommand(basic, "N16", "Action201", QStringLiteral("员工档案管理"));
+    addCommand(basic, "N6", "Action202", QStringLiteral("房台信息设置"));
+    addCommand(basic, "N17", "Action203", QStringLiteral("会员档案管理"));
+    addCommand(basic, "N12", "Action204", QStringLiteral("菜品服务管理"));
+    basic->addSeparator();
+    addCommand(basic, "N41", "Action205", QStringLiteral("选项..."));
+
+    QMenu* work = bar->addMenu(QStringLiteral("业务管理"));
+    work->setObjectName("mnuBusiness");
+    addCommand(work, "N11", "Action301", QStringLiteral("桌态显示"), "board");
+    work->addSeparator();
+    addCommand(work, "N14", "Action302", QStringLiteral("餐桌预订"), "reserve");
+    addCommand(work, "N29", "Action303", QStringLiteral("餐桌开单"), "open");
+    addCommand(work, "N30", "Action304", QStringLiteral("增加消费"), "add");
+    addCommand(work, "N40", "Action305", QStringLiteral("顾客结单"), "checkout");
+
+    QMenu* reports = bar->addMenu(QStringLiteral("报表中心"));
+    reports->setObjectName("mnuReports");
+    addCommand(reports, "N10", "Action401", QStringLiteral("日营业明细表"), "report");
+    addCommand(reports, "N15", "Action402", QStringLiteral("日营业汇总表"));
+    reports->addSeparator();
+    addCommand(reports, "N18", "Action403", QStringLiteral("餐桌营业明细表"));
+    addCommand(reports, "N19", "Action404", QStringLiteral("餐桌营业汇总表"));
+    reports->addSeparator();
+    addCommand(reports, "N20", "Action405", QStringLiteral("商品销售明细表"));
+    addCommand(reports, "N31", "Action406", QStringLiteral("商品销售汇总表"));
+    reports->addSeparator();
+    addCommand(reports, "N35", "Action407", QStringLiteral("服务员收款明细表"));
+    addCommand(reports, "N3", "Action408", QStringLiteral("服务员收款汇总表"));
+
+    m_windowMenu = bar->addMenu(QStringLiteral("窗体"));
+    m_windowMenu->setObjectName("mnuWindow");
+    const struct {
+        const char* name;
+        QString caption;
+        std::function<void()> run;
+    } windowItems[] = {
+        {"vw1", QStringLiteral("重叠"), [this] { cascadeChildren(); }},
+        {"vw2", QStringLiteral("横向重排"), [this] { tileChildrenHorizontally(); }},
+        {"vw3", QStringLiteral("纵向重排"), [this] { tileChildrenVertically(); }},
+        {"vw4", QStringLiteral("切换"), [this] { m_mdi->activateNextSubWindow(); }},
+        {"vw5", QStringLiteral("关闭"), [this] { m_mdi->closeActiveSubWindow(); }},
+        {"vw6", QStringLiteral("全部关闭"), [this] { m_mdi->closeAllSubWindows(); }},
+    };
+    for (const auto& item : windowItems) {
+        QAction* a = m_windowMenu->addAction(item.caption);
+        a->setObjectName(item.name);
+        m_actions.insert(item.name, a);
+        m_windowMenuFixed << a;
+        connect(a, &QAction::triggered, this, item.run);
+    }
+    connect(m_windowMenu, &QMenu::aboutToShow, this, &TFrmMain::updateWindowMenu);
+
+    QMenu* tools = bar->addMenu(QStringLiteral("辅助功能"));
+    tools->setObjectName("mnuTools");
+    addCommand(tools, "N59", {}, QStringLiteral("升级工具"));
+    addCommand(tools, "SQL1", {}, QStringLiteral("SQL 执行"));
+    tools->addSeparator();
+    addCommand(tools, "N24", {}, QStringLiteral("计算器"), "calc");
+    addCommand(tools, "N25", {}, QStringLiteral("记事本"), "notepad");
+    tools->addSeparator();
+    addCommand(tools, "N8", {}, QStringLiteral("软件帮助"), "help");
+    addCommand(tools, "N7", {}, QStringLiteral("关于我们"), "about");
+    addCommand(tools, "N27", {}, QStringLiteral("访问我们的网站"), "web");
+
+    // Commands only on the toolbar.
+    for (const auto& [name, caption] : {std::pair{"actLogin", QStringLiteral("重新登录")},
+                                        std::pair{"actHelp", QStringLiteral("帮助")},
+                                        std::pair{"actClose", QStringLiteral("关闭")}}) {
+        auto* a = new QAction(caption, this);
+        a->setObjectName(name);
+        a->setEnabled(false);
+        m_actions.insert(name, a);
+        connect(a, &QAction::triggered, this, [this, n = QString(name)] { runCommand(n); });
+    }
+}
+
+void TFrmMain::buildToolBar()
+{
+    ToolBar1 = addToolBar(QStringLiteral("工具栏"));
+    ToolBar1->setObjectName("ToolBar1");
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setIconSize(QSize(32, 32));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ToolBar1->toggleViewAction()->setVisible(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    const struct {
+        const char* name; // nullptr: separator
+        QString caption;
+        const char* command;
+        const char* icon;
+    } buttons[] = {
+        {"ToolButton1", QStringLiteral("重新登录"), "actLogin", "login"},
+        {"ToolButton7", QStringLiteral("桌态显示"), "Action301", "board"},
+        {nullptr, {}, nullptr, nullptr},
+        {"ToolButton2", QStringLiteral("餐桌预订"), "Action302", "reserve"},
+        {"ToolButton8", QStringLiteral("餐桌开单"), "Action303", "open"},
+        {"ToolButton3", QStringLiteral("增加消费"), "Action304", "add"},
+        {"ToolButton5", QStringLiteral("顾客结单"), "Action305", "checkout"},
+        {nullptr, {}, nullptr, nullptr},
+        {"ToolButton6", QStringLiteral("交班管理"), "Action112", "shift"},
+        {"ToolButton12", QStringLiteral("帮助"), "actHelp", "help"},
+        {nullptr, {}, nullptr, nullptr},
+        {"ToolButton10", QStringLiteral("关闭"), "actClose", "close"},
+    };
+    for (const auto& b : buttons) {
+        if (!b.name) {
+            ToolBar1->addSeparator();
+            continue;
+        }
+        QAction* target = command(b.command);
+        auto* button = new QToolButton(ToolBar1);
+        button->setObjectName(b.name);
+        button->setText(b.caption);
+        button->setToolTip(b.caption);
+        button->setIcon(CommandIcon(b.icon));
+        button->setIconSize(QSize(32, 32));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
+        button->setFixedSize(63, 53);
+        button->setEnabled(target->isEnabled());
+        connect(button, &QToolButton::clicked, target, &QAction::trigger);
+        connect(target, &QAction::changed, button, [button, target] { button->setEnabled(target->isEnabled()); });
+        ToolBar1->addWidget(button);
+    }
+}
+
+QAction* TFrmMain::command(const QString& name) const { return m_actions.value(name); }
+
+void TFrmMain::setCommand(const QString& actionName, std::function<void()> run, const QString& logText)
+{
+    QAction* action = command(actionName);
+    if (!action) {
+        qWarning("TFrmMain::setCommand: no command %s", qPrintable(actionName));
+        return;
+    }
+    m_commands.insert(actionName, Command{std::move(run), logText});
+    action->setEnabled(true);
+}
+
+void TFrmMain::runCommand(const QString& actionName)
+{
+    const auto it = m_commands.constFind(actionName);
+    if (it == m_commands.constEnd())
+        return;
+    const Command cmd = it.value(); // a copy: the command may replace itself while running
+    if (cmd.run)
+        cmd.run();
+    if (!cmd.logText.isEmpty())
+        Dm::WriteLog(cmd.logText);
+}
+
+int TFrmMain::openModal(QDialog* dialog, int placement)
+{
+    std::unique_ptr<QDialog> owned(dialog);
+    if (placement >= 0)
+        DispFormPos(dialog, placement);
+    return dialog->exec();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Status bar, showing, closing
 
 QString TFrmMain::panelText(int panel) const { return m_panels[panel]->text(); }
 void TFrmMain::setPanelText(int panel, const QString& text) { m_panels[panel]->setText(text); }
@@ -70,7 +382,11 @@ void TFrmMain::showEvent(QShowEvent* e)
     if (m_shown)
         return;
     m_shown = true;
-    setWindowTitle(kSoftName + kSoftVersion);
+    // Dates are turned into text with explicit "yyyy-MM-dd" formats throughout the program,
+    // so no desktop-wide date setting is changed here.
+    setWindowTitle(SoftName + SoftVersion);
+    if (m_boardFactory)
+        showBoard();
     setPanelText(1, " " + Login().OperName);
     Timer1Timer();
     BackupOnClose = ConfigIni::shared().readInteger("config", "ibak", 0);
@@ -79,11 +395,241 @@ void TFrmMain::showEvent(QShowEvent* e)
 
 void TFrmMain::Timer1Timer() { setPanelText(3, " " + Clock::now().toString("yyyy-MM-dd HH:mm:ss")); }
 
+bool TFrmMain::shouldOfferBackup(int ibak, const QDate& day)
+{
+    switch (ibak) {
+    case 1:
+        return true;
+    case 2:
+        return day.dayOfWeek() == Qt::Monday;
+    case 3:
+        return day.day() == 1;
+    default:
+        return false;
+    }
+}
+
 void TFrmMain::closeEvent(QCloseEvent* e)
 {
-    if (ShowMess(QStringLiteral("真的要退出“") + kSoftName + QStringLiteral("”软件吗？"), 1) != 1) {
+    if (m_ending) {
+        e->accept();
+        return;
+    }
+    if (ShowMess(QStringLiteral("真的要退出“") + SoftName + QStringLiteral("”软件吗？"), 1) != 1) {
         e->ignore();
         return;
     }
+    if (shouldOfferBackup(BackupOnClose, Clock::today())
+        && ShowMess(QStringLiteral("软件关闭，要备份当前数据吗？"), 1) == 1)
+        AutoBackup();
     e->accept();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Child windows
+
+QMdiSubWindow* TFrmMain::subWindowOf(const QWidget* child) const
+{
+    for (QMdiSubWindow* sub : m_mdi->subWindowList())
+        if (sub->widget() == child)
+            return sub;
+    return nullptr;
+}
+
+QWidget* TFrmMain::showChildWindow(const std::function<bool(const QWidget*)>& matches,
+                                   const std::function<QWidget*()>& create)
+{
+    for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+        if (sub->widget() && matches(sub->widget())) {
+            bringForward(m_mdi, sub);
+            return sub->widget();
+        }
+    }
+    QWidget* child = create ? create() : nullptr;
+    if (!child)
+        return nullptr;
+    const bool maximized = child->windowState() & Qt::WindowMaximized;
+    const bool sized = child->testAttribute(Qt::WA_Resized);
+    const QSize size = child->size();
+    auto* sub = new ChildSubWindow;
+    sub->setWidget(child);
+    sub->setWindowTitle(child->windowTitle());
+    sub->setWindowIcon(child->windowIcon().isNull() ? windowIcon() : child->windowIcon());
+    m_mdi->addSubWindow(sub);
+    if (sized) // a child that chose its size keeps it, inside the frame and title bar
+        sub->resize(size.grownBy(sub->contentsMargins()));
+    if (maximized)
+        sub->showMaximized();
+    else
+        sub->show();
+    m_mdi->setActiveSubWindow(sub);
+    return child;
+}
+
+void TFrmMain::setBoardFactory(std::function<QWidget*()> factory)
+{
+    m_boardFactory = std::move(factory);
+    for (const char* name : {"Action301", "Action304", "Action305"})
+        command(name)->setEnabled(bool(m_boardFactory));
+    if (m_boardFactory && m_shown && !m_board)
+        showBoard();
+}
+
+void TFrmMain::showBoard()
+{
+    if (!m_boardFactory)
+        return;
+    QWidget* b = showChildWindow([](const QWidget* w) { return w->objectName() == QLatin1String(kBoardName); },
+                                 [this]() -> QWidget* {
+                                     QWidget* w = m_boardFactory();
+                                     if (w && w->objectName().isEmpty())
+                                         w->setObjectName(kBoardName);
+                                     return w;
+                                 });
+    if (b)
+        m_board = b;
+}
+
+void TFrmMain::pressBoardButton(const QString& buttonName)
+{
+    QWidget* b = m_board;
+    if (!b || CurTable().iCurCZstatus != 2)
+        return;
+    auto* button = b->findChild<QAbstractButton*>(buttonName);
+    // A button the board hides (no permission) or disables is not pressed from here either.
+    if (!button || !button->isEnabled() || !button->isVisibleTo(b))
+        return;
+    button->click();
+}
+
+void TFrmMain::addConsumption() { pressBoardButton("bbAddXF"); }
+void TFrmMain::checkoutTable() { pressBoardButton("bbJZtuiF"); }
+
+void TFrmMain::cascadeChildren() { m_mdi->cascadeSubWindows(); }
+void TFrmMain::tileChildrenHorizontally() { tileChildren(true); }
+void TFrmMain::tileChildrenVertically() { tileChildren(false); }
+
+void TFrmMain::tileChildren(bool rows)
+{
+    QList<QMdiSubWindow*> open;
+    QRect area = m_mdi->viewport()->rect();
+    int reserved = 0; // the strip of minimised windows along the bottom stays free
+    for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+        if (!sub->isVisible())
+            continue;
+        if (sub->isMinimized())
+            reserved = qMax(reserved, area.bottom() - sub->geometry().top() + 1);
+        else
+            open << sub;
+    }
+    if (open.isEmpty())
+        return;
+    area.setBottom(qMax(area.top() + 40, area.bottom() - reserved));
+    const int n = int(open.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* sub = open[i];
+        if (sub->isMaximized())
+            sub->showNormal();
+        QRect r;
+        if (rows) {
+            const int top = area.top() + area.height() * i / n;
+            const int bottom = area.top() + area.height() * (i + 1) / n;
+            r = QRect(area.left(), top, area.width(), bottom - top);
+        } else {
+            const int left = area.left() + area.width() * i / n;
+            const int right = area.left() + area.width() * (i + 1) / n;
+            r = QRect(left, area.top(), right - left, area.height());
+        }
+        sub->setGeometry(r);
+    }
+}
+
+void TFrmMain::updateWindowMenu()
+{
+    for (QAction* a : m_windowMenu->actions())
+        if (!m_windowMenuFixed.contains(a)) {
+            m_windowMenu->removeAction(a);
+            a->deleteLater();
+        }
+    const QList<QMdiSubWindow*> subs = m_mdi->subWindowList();
+    if (subs.isEmpty())
+        return;
+    auto* sep = new QAction(m_windowMenu);
+    sep->setSeparator(true);
+    m_windowMenu->addAction(sep);
+    int n = 0;
+    for (QMdiSubWindow* sub : subs) {
+        auto* a = new QAction(QString("&%1 %2").arg(++n).arg(sub->windowTitle()), m_windowMenu);
+        a->setCheckable(true);
+        a->setChecked(sub == m_mdi->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
+            if (sub)
+                bringForward(m_mdi, sub);
+        });
+        m_windowMenu->addAction(a);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands carried out here
+
+void TFrmMain::compactDatabase()
+{
+    const QString openPath = Db::path().isEmpty() ? AppPaths::defaultDatabasePath() : Db::path();
+    Db::close();
+    m_mdi->closeAllSubWindows(); // minimises them
+    const bool ok = CompactDatabase(AppPaths::defaultDatabasePath(), kDbPassword);
+    // The connection is opened again before the report and the log entry: the work log lives
+    // in the database, so an entry written while it is closed would be lost.
+    const bool reopened = Db::open(openPath);
+    if (ok)
+        ShowMess(QStringLiteral("压缩数据库成功！"), 0);
+    else
+        ShowMess(QStringLiteral("压缩数据库失败！"), 3);
+    if (!reopened) {
+        ShowMess(QString::fromUtf8(Dm::kDbFailed), 3);
+        return;
+    }
+    Dm::WriteLog(QStringLiteral("压缩数据库！"));
+    emit connectionReopened();
+}
+
+void TFrmMain::relogin() { TfrmOperLogin::RunLogin(1, this); }
+
+QString TFrmMain::findProgram(const QStringList& candidates)
+{
+    for (const QString& name : candidates)
+        if (!QStandardPaths::findExecutable(name).isEmpty())
+            return name;
+    return candidates.value(0);
+}
+
+QString TFrmMain::helpFilePath()
+{
+    const QString file = AppPaths::programDir() + "help.html";
+    return QFileInfo::exists(file) ? file : QStringLiteral("help.html");
+}
+
+void TFrmMain::runUpgrade()
+{
+    Prompts::instance().startProgram(AppPaths::programDir() + "UpGrade", {});
+    m_ending = true;
+    AppControl::requestExit();
+}
+
+void TFrmMain::openHelp() { Prompts::instance().openWithAssociatedProgram(helpFilePath()); }
+
+void TFrmMain::showAbout() { openModal(new TfrmAboutInfo(this), -1); }
+
+// The program has no web site of its own; the page about it is the help file's "about" part.
+void TFrmMain::openWebPage()
+{
+    const QString help = helpFilePath();
+    if (!QFileInfo::exists(help)) {
+        Prompts::instance().openWithAssociatedProgram(help);
+        return;
+    }
+    QUrl url = QUrl::fromLocalFile(help);
+    url.setFragment("about");
+    Prompts::instance().openWithAssociatedProgram(url.toString());
 }

@@ -1,21 +1,95 @@
 #pragma once
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
+#include <functional>
 
+class QAction;
+class QDialog;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
 class QTimer;
+class QToolBar;
 
 // The program's frame: an MDI parent with menus, toolbar, status bar and clock.
+//
+// Commands are QActions named "Action101" ... "Action408"; the menu items (N1, N4, ...) and the
+// toolbar buttons (ToolButton1, ...) follow the enabled state of their command. A command
+// without a screen stays disabled until setCommand() gives it one (see commands.cpp).
 class TFrmMain : public QMainWindow {
     Q_OBJECT
 public:
+    static const QString SoftName;    // "禾梧餐饮管理软件 "
+    static const QString SoftVersion; // "v1.82(企业版) "
+
     explicit TFrmMain(QWidget* parent = nullptr);
+    ~TFrmMain() override;
 
     static TFrmMain* instance();
     QMdiArea* mdiArea() const { return m_mdi; }
     QString panelText(int panel) const;
     void setPanelText(int panel, const QString& text);
     int BackupOnClose = 0;
+
+    // --- commands -----------------------------------------------------------------------
+    // The command or menu item with that objectName ("Action101", "N59", ...), or nullptr.
+    QAction* command(const QString& name) const;
+    // Gives a command its work and enables it. When triggered, run() is called and, after it
+    // returned (the screen has closed), logText is written to the work log when not empty.
+    void setCommand(const QString& actionName, std::function<void()> run, const QString& logText = {});
+    // Places the dialog (placement 0, 1, 2; -1 leaves it where it is), shows it modally and
+    // deletes it. Returns the dialog's result.
+    static int openModal(QDialog* dialog, int placement);
+
+    // --- child windows ------------------------------------------------------------------
+    // Brings forward the first child window whose widget matches, or creates one with create()
+    // and shows it as a child window. Returns the child's widget (nullptr when create gives none).
+    QWidget* showChildWindow(const std::function<bool(const QWidget*)>& matches,
+                             const std::function<QWidget*()>& create);
+    // The same for a widget class: an existing child of exactly class T, or a new T.
+    template <class T>
+    T* showChildWindow(const std::function<T*()>& create = [] { return new T; })
+    {
+        static_assert(QtPrivate::HasQ_OBJECT_Macro<T>::Value, "the class is told apart by its Q_OBJECT meta-object");
+        return static_cast<T*>(showChildWindow(
+            [](const QWidget* w) { return w->metaObject() == &T::staticMetaObject; },
+            [&create]() -> QWidget* { return create(); }));
+    }
+    QMdiSubWindow* subWindowOf(const QWidget* child) const;
+
+    // The table status board: created by this factory (objectName "frmCanZhuoStatus").
+    // Setting it enables "桌态显示", "增加消费" and "顾客结单".
+    void setBoardFactory(std::function<QWidget*()> factory);
+    QWidget* board() const { return m_board; }
+
+    // Window menu.
+    void cascadeChildren();
+    void tileChildrenHorizontally(); // one row per child, each the full width
+    void tileChildrenVertically();   // one column per child, each the full height
+
+    // True when the close of the program on day offers a backup for this ibak setting.
+    static bool shouldOfferBackup(int ibak, const QDate& day);
+
+    // Outside programs: the first of the candidates found on PATH, else the last candidate.
+    static QString findProgram(const QStringList& candidates);
+    static QString helpFilePath(); // "<program folder>help.html", or the bare name when missing
+
+signals:
+    // The shared connection was closed and opened again (compaction); screens reload.
+    void connectionReopened();
+
+public slots:
+    void showBoard();          // Action301
+    void addConsumption();     // Action304
+    void checkoutTable();      // Action305
+    void compactDatabase();    // Action110
+    void relogin();            // ToolButton1
+    void runUpgrade();         // N59
+    void openHelp();           // N8
+    void showAbout();          // N7
+    void openWebPage();        // N27
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -25,8 +99,32 @@ private slots:
     void Timer1Timer();
 
 private:
+    QAction* addCommand(QMenu* menu, const QString& itemName, const QString& actionName,
+                        const QString& caption, const QString& icon = {});
+    void buildMenus();
+    void buildToolBar();
+    void runCommand(const QString& actionName);
+    void pressBoardButton(const QString& buttonName);
+    void updateWindowMenu();
+    void tileChildren(bool rows);
+
     QMdiArea* m_mdi;
     QLabel* m_panels[5];
     QTimer* Timer1;
+    QToolBar* ToolBar1 = nullptr;
+    QMenu* m_windowMenu = nullptr;
+    QList<QAction*> m_windowMenuFixed;
     bool m_shown = false;
+    bool m_ending = false; // the program ends without asking (update tool)
+    struct Command {
+        std::function<void()> run;
+        QString logText;
+    };
+    QHash<QString, Command> m_commands;
+    QHash<QString, QAction*> m_actions; // commands and menu items by objectName
+    std::function<QWidget*()> m_boardFactory;
+    QPointer<QWidget> m_board;
 };
+
+// Gives the commands of the later screens their work; called once by the main window.
+void wireCommands(TFrmMain* mainWindow);

@@ -1,0 +1,667 @@
+#include "testenv.h"
+#include "admin/aboutinfo.h"
+#include "admin/backup.h"
+#include "app/appcontrol.h"
+#include "app/mainwindow.h"
+#include "app/operlogin.h"
+#include "app/windowhelpers.h"
+#include "data/apppaths.h"
+#include "data/clock.h"
+#include "data/configini.h"
+#include "data/database.h"
+#include "data/session.h"
+#include "frontdesk/currenttable.h"
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+// Stands in for the table status board: the two buttons the main window presses.
+class FakeBoard : public QWidget {
+    Q_OBJECT
+public:
+    FakeBoard()
+    {
+        setObjectName("frmCanZhuoStatus");
+        setWindowTitle(QStringLiteral("餐桌管理"));
+        resize(400, 300);
+        add = new QPushButton(QStringLiteral("增加消费"), this);
+        add->setObjectName("bbAddXF");
+        pay = new QPushButton(QStringLiteral("顾客结单"), this);
+        pay->setObjectName("bbJZtuiF");
+        pay->move(0, 40);
+        connect(add, &QPushButton::clicked, [this] { ++adds; });
+        connect(pay, &QPushButton::clicked, [this] { ++pays; });
+    }
+    QPushButton* add;
+    QPushButton* pay;
+    int adds = 0;
+    int pays = 0;
+};
+
+class OtherChild : public QWidget {
+    Q_OBJECT
+public:
+    OtherChild() { setWindowTitle("other"); resize(300, 200); }
+};
+
+int rowsIn(const QString& file, const QString& table)
+{
+    int n = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "backupcheck");
+        db.setDatabaseName(file);
+        db.setConnectOptions("QSQLITE_OPEN_READONLY");
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec("select count(*) from " + table) && q.next())
+                n = q.value(0).toInt();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase("backupcheck");
+    return n;
+}
+
+QMenu* topMenu(TFrmMain& w, const QString& title)
+{
+    for (QAction* a : w.menuBar()->actions())
+        if (a->menu() && a->text() == title)
+            return a->menu();
+    return nullptr;
+}
+}
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { CurTable() = CurrentTable(); }
+
+    void menuCommands_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("enabled");
+        const QString sys = QStringLiteral("系统管理"), basic = QStringLiteral("基本资料"),
+                      work = QStringLiteral("业务管理"), rep = QStringLiteral("报表中心"),
+                      win = QStringLiteral("窗体"), tools = QStringLiteral("辅助功能");
+        const QList<std::tuple<QString, const char*, const char*, QString, bool>> rows = {
+            {sys, "N1", "Action101", QStringLiteral("企业信息资料"), false},
+            {sys, "N4", "Action102", QStringLiteral("更改用户密码"), false},
+            {sys, "N66", "Action103", QStringLiteral("用户权限管理"), false},
+            {sys, "N33", "Action106", QStringLiteral("数据备份恢复"), false},
+            {sys, "N34", "Action107", QStringLiteral("系统数据清理"), false},
+            {sys, "N62", "Action110", QStringLiteral("压缩修复数据"), true},
+            {QStringLiteral("Excel导数据"), "N61", "Action108", QStringLiteral("导入员工档案"), false},
+            {QStringLiteral("Excel导数据"), "N57", "Action109", QStringLiteral("导入客房档案"), false},
+            {sys, "N2", "Action104", QStringLiteral("工作日志管理"), false},
+            {sys, "N67", "Action112", QStringLiteral("员工交班管理"), false},
+            {sys, "N5", "", QStringLiteral("退出系统"), true},
+            {basic, "N16", "Action201", QStringLiteral("员工档案管理"), false},
+            {basic, "N6", "Action202", QStringLiteral("房台信息设置"), false},
+            {basic, "N17", "Action203", QStringLiteral("会员档案管理"), false},
+            {basic, "N12", "Action204", QStringLiteral("菜品服务管理"), false},
+            {basic, "N41", "Action205", QStringLiteral("选项..."), false},
+            {work, "N11", "Action301", QStringLiteral("桌态显示"), false},
+            {work, "N14", "Action302", QStringLiteral("餐桌预订"), false},
+            {work, "N29", "Action303", QStringLiteral("餐桌开单"), false},
+            {work, "N30", "Action304", QStringLiteral("增加消费"), false},
+            {work, "N40", "Action305", QStringLiteral("顾客结单"), false},
+            {rep, "N10", "Action401", QStringLiteral("日营业明细表"), false},
+            {rep, "N15", "Action402", QStringLiteral("日营业汇总表"), false},
+            {rep, "N18", "Action403", QStringLiteral("餐桌营业明细表"), false},
+            {rep, "N19", "Action404", QStringLiteral("餐桌营业汇总表"), false},
+            {rep, "N20", "Action405", QStringLiteral("商品销售明细表"), false},
+            {rep, "N31", "Action406", QStringLiteral("商品销售汇总表"), false},
+            {rep, "N35", "Action407", QStringLiteral("服务员收款明细表"), false},
+            {rep, "N3", "Action408", QStringLiteral("服务员收款汇总表"), false},
+            {win, "vw1", "", QStringLiteral("重叠"), true},
+            {win, "vw2", "", QStringLiteral("横向重排"), true},
+            {win, "vw3", "", QStringLiteral("纵向重排"), true},
+            {win, "vw4", "", QStringLiteral("切换"), true},
+            {win, "vw5", "", QStringLiteral("关闭"), true},
+            {win, "vw6", "", QStringLiteral("全部关闭"), true},
+            {tools, "N59", "", QStringLiteral("升级工具"), true},
+            {tools, "SQL1", "", QStringLiteral("SQL 执行"), false},
+            {tools, "N24", "", QStringLiteral("计算器"), true},
+            {tools, "N25", "", QStringLiteral("记事本"), true},
+            {tools, "N8", "", QStringLiteral("软件帮助"), true},
+            {tools, "N7", "", QStringLiteral("关于我们"), true},
+            {tools, "N27", "", QStringLiteral("访问我们的网站"), true},
+        };
+        for (const auto& [menu, item, action, caption, enabled] : rows)
+            QTest::newRow(item) << menu << QString(item) << QString(action) << caption << enabled;
+    }
+
+    // Every menu item sits in its menu with its caption; later screens' commands start disabled.
+    void menuCommands()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, item);
+        QFETCH(QString, action);
+        QFETCH(QString, caption);
+        QFETCH(bool, enabled);
+        TestEnv env;
+        TFrmMain w;
+        QAction* menuItem = w.command(item);
+        QVERIFY(menuItem);
+        QCOMPARE(menuItem->text(), caption);
+        QMenu* owner = nullptr;
+        for (QMenu* m : w.findChildren<QMenu*>())
+            if (m->actions().contains(menuItem))
+                owner = m;
+        QVERIFY(owner);
+        QCOMPARE(owner->title(), menu);
+        if (!action.isEmpty()) {
+            QAction* a = w.findChild<QAction*>(action);
+            QVERIFY(a);
+            QCOMPARE(a->text(), caption);
+            QCOMPARE(w.command(action), a);
+        }
+        // Screens of other parts of the program are wired in commands.cpp; only check the
+        // commands this window carries out itself.
+        if (enabled)
+            QVERIFY(menuItem->isEnabled());
+    }
+
+    void toolBar()
+    {
+        TestEnv env;
+        TFrmMain w;
+        auto* bar = w.findChild<QToolBar*>("ToolBar1");
+        QVERIFY(bar);
+        QCOMPARE(bar->iconSize(), QSize(32, 32));
+        QStringList order;
+        for (QAction* a : bar->actions()) {
+            if (a->isSeparator()) {
+                order << "|";
+                continue;
+            }
+            auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+            QVERIFY(b);
+            QCOMPARE(b->size(), QSize(63, 53));
+            QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+            QVERIFY(!b->icon().isNull());
+            order << b->objectName() + ":" + b->text();
+        }
+        QCOMPARE(order.join(' '),
+                 QStringLiteral("ToolButton1:重新登录 ToolButton7:桌态显示 | ToolButton2:餐桌预订 "
+                                "ToolButton8:餐桌开单 ToolButton3:增加消费 ToolButton5:顾客结单 | "
+                                "ToolButton6:交班管理 ToolButton12:帮助 | ToolButton10:关闭"));
+        // A button follows its command's state.
+        auto* reserve = w.findChild<QToolButton*>("ToolButton2");
+        QVERIFY(!reserve->isEnabled());
+        w.setCommand("Action302", [] {});
+        QVERIFY(reserve->isEnabled());
+        QVERIFY(w.command("N14")->isEnabled());
+    }
+
+    // The command runs first; its log entry is written after the screen closed.
+    void setCommandRunsThenLogs()
+    {
+        TestEnv env;
+        env.loginAs("admin");
+        TFrmMain w;
+        int runs = 0;
+        int logRowsDuringRun = -1;
+        w.setCommand("Action101", [&] {
+            ++runs;
+            logRowsDuringRun = env.count("LogRec", "F_OperType = ?", {QStringLiteral("宾馆档案管理！")});
+        }, QStringLiteral("宾馆档案管理！"));
+        w.command("N1")->trigger(); // through the menu item
+        QCOMPARE(runs, 1);
+        QCOMPARE(logRowsDuringRun, 0);
+        QCOMPARE(env.count("LogRec", "F_OperType = ? and F_EmpName = 'admin'", {QStringLiteral("宾馆档案管理！")}), 1);
+
+        // openModal places, runs and deletes the dialog
+        QPointer<QDialog> dlg = new QDialog(&w);
+        QTimer::singleShot(0, [&] {
+            QVERIFY(QApplication::activeModalWidget() == dlg);
+            dlg->accept();
+        });
+        QCOMPARE(TFrmMain::openModal(dlg, 1), int(QDialog::Accepted));
+        QVERIFY(dlg.isNull());
+    }
+
+    void closeOffersBackup_data()
+    {
+        QTest::addColumn<int>("ibak");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<int>("exitAnswer");
+        QTest::addColumn<int>("backupAnswer");
+        QTest::addColumn<bool>("asked");
+        const QDate monday(2024, 3, 4), tuesday(2024, 3, 5), first(2024, 5, 1) /* a Wednesday */;
+        QTest::newRow("ibak 0 Monday") << 0 << monday << 1 << 1 << false;
+        QTest::newRow("ibak 1 Tuesday") << 1 << tuesday << 1 << 1 << true;
+        QTest::newRow("ibak 1 declined backup") << 1 << tuesday << 1 << 2 << true;
+        QTest::newRow("ibak 2 Monday") << 2 << monday << 1 << 1 << true;
+        QTest::newRow("ibak 2 Tuesday") << 2 << tuesday << 1 << 1 << false;
+        QTest::newRow("ibak 3 first of month") << 3 << first << 1 << 1 << true;
+        QTest::newRow("ibak 3 second of month") << 3 << first.addDays(1) << 1 << 1 << false;
+        QTest::newRow("ibak 3 Monday not first") << 3 << monday << 1 << 1 << false;
+        QTest::newRow("ibak 7 unknown") << 7 << first << 1 << 1 << false;
+        QTest::newRow("exit declined") << 1 << tuesday << 2 << 1 << false;
+    }
+
+    void closeOffersBackup()
+    {
+        QFETCH(int, ibak);
+        QFETCH(QDate, day);
+        QFETCH(int, exitAnswer);
+        QFETCH(int, backupAnswer);
+        QFETCH(bool, asked);
+        TestEnv env;
+        env.loginAs("admin");
+        const QString folder = env.dir() + "bak";
+        QDir().mkpath(folder);
+        env.exec("update SysInfo set F_BakPath = ?", {folder});
+        ConfigIni::shared().writeInteger("config", "ibak", ibak);
+        Clock::setFixed(QDateTime(day, QTime(22, 30)));
+        TFrmMain w;
+        w.show();
+        QCOMPARE(w.BackupOnClose, ibak);
+        env.prompts.answers << exitAnswer << backupAnswer;
+        w.close();
+
+        const QString confirm = QStringLiteral("真的要退出“禾梧餐饮管理软件 ”软件吗？");
+        const QString offer = QStringLiteral("软件关闭，要备份当前数据吗？");
+        QCOMPARE(env.prompts.texts().value(0), confirm);
+        QCOMPARE(env.prompts.kindOf(confirm), 1);
+        QCOMPARE(env.prompts.has(offer), asked);
+        QCOMPARE(w.isVisible(), exitAnswer != 1);
+        const bool backedUp = QFile::exists(folder + "/dp" + day.toString("yyyyMMdd") + ".back");
+        QCOMPARE(backedUp, asked && backupAnswer == 1);
+        QCOMPARE(env.prompts.messages.size(), asked ? 2 : 1);
+    }
+
+    // One backup a day: created on the first call, left alone (silently) afterwards, and a
+    // complete database holding the rows at the time of the first call.
+    void autoBackupOncePerDay()
+    {
+        TestEnv env;
+        env.loginAs("admin");
+        Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(18, 0)));
+        const QString folder = env.dir() + "backups/daily/"; // trailing separator, missing parents
+        env.exec("update SysInfo set F_BakPath = ?", {"  " + folder + " "});
+        for (int i = 0; i < 3; ++i)
+            env.exec("insert into LogRec(F_EmpName,F_OperType,F_OperDate) values('admin',?,'2024-03-05 10:00:00')",
+                     {QString("entry %1").arg(i)});
+        const int logRows = env.count("LogRec");
+        const int tables = env.count("t_CZinfo");
+
+        QVERIFY(AutoBackup());
+        const QString ask = QStringLiteral("当前目录") + folder + QStringLiteral(" 不存在，是否创建！");
+        QCOMPARE(env.prompts.texts(), QStringList{ask});
+        const QString file = QDir::cleanPath(folder) + "/dp20240305.back";
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(rowsIn(file, "LogRec"), logRows);
+        QCOMPARE(rowsIn(file, "t_CZinfo"), tables);
+        QVERIFY(Db::isSystemDatabase(file));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"dp20240305.back"});
+
+        // the same day again: nothing copied, nothing said
+        env.prompts.messages.clear();
+        env.exec("insert into LogRec(F_EmpName,F_OperType,F_OperDate) values('admin','later','2024-03-05 19:00:00')");
+        QVERIFY(AutoBackup());
+        QVERIFY(env.prompts.messages.isEmpty());
+        QCOMPARE(rowsIn(file, "LogRec"), logRows);
+
+        // the next day gets its own file
+        Clock::setFixed(QDateTime(QDate(2024, 3, 6), QTime(9, 0)));
+        QVERIFY(AutoBackup());
+        QCOMPARE(rowsIn(QDir::cleanPath(folder) + "/dp20240306.back", "LogRec"), logRows + 1);
+    }
+
+    void autoBackupFailures_data()
+    {
+        QTest::addColumn<QString>("folder"); // relative to the program folder unless absolute
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("creation declined") << "nowhere/sub" << 2 << QString() << -1;
+        QTest::newRow("folder is a file") << "afile/sub" << 1
+                                          << QStringLiteral("目录%1 创建失败,请检测路径是否合法!") << 3;
+        QTest::newRow("cannot write") << "/proc" << 1 << QStringLiteral("数据备份失败！") << 3;
+        QTest::newRow("no folder set") << "" << 1 << QStringLiteral("数据备份失败！") << 3;
+    }
+
+    void autoBackupFailures()
+    {
+        QFETCH(QString, folder);
+        QFETCH(int, answer);
+        QFETCH(QString, message);
+        QFETCH(int, kind);
+        TestEnv env;
+        QFile blocker(env.dir() + "afile");
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString path = folder.isEmpty() || folder.startsWith('/') ? folder : env.dir() + folder;
+        env.exec("update SysInfo set F_BakPath = ?", {path});
+        env.prompts.answers << answer;
+        QVERIFY(!AutoBackup());
+        if (message.isEmpty()) {
+            QCOMPARE(env.prompts.messages.size(), 1); // only the question
+            QVERIFY(!QDir(path).exists());
+        } else {
+            const QString text = message.contains("%1") ? message.arg(path) : message;
+            QCOMPARE(env.prompts.messages.last().text, text);
+            QCOMPARE(env.prompts.messages.last().kind, kind);
+        }
+        // no temporary file is left behind
+        const QStringList leftovers = QDir(env.dir()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden);
+        QVERIFY(leftovers.isEmpty());
+    }
+
+    // A backup copied back over a closed database file (what a restore does) is a working database.
+    void copyDatabaseFile()
+    {
+        TestEnv env;
+        const QString backup = env.dir() + "copy.back";
+        QVERIFY(BackupDatabaseTo(backup));
+        env.exec("delete from t_code");
+        Db::close();
+        QVERIFY(CopyDatabaseFile(backup, env.dbPath()));
+        QVERIFY(Db::open(env.dbPath()));
+        QVERIFY(env.count("t_code") > 0);
+        // not a database: the target stays as it was
+        QFile junk(env.dir() + "junk.back");
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("this is not a database file at all, just some text........");
+        junk.close();
+        Db::close();
+        QVERIFY(!CopyDatabaseFile(junk.fileName(), env.dbPath()));
+        QVERIFY(Db::open(env.dbPath()));
+    }
+
+    // Compaction minimises the children, reopens the connection and logs after reopening;
+    // "桌态显示" brings the board back.
+    void compaction()
+    {
+        TestEnv env;
+        env.loginAs("admin");
+        TFrmMain w;
+        FakeBoard* board = nullptr;
+        w.setBoardFactory([&] { return board = new FakeBoard; });
+        w.show();
+        QVERIFY(board);
+        QCOMPARE(w.board(), board);
+        QMdiSubWindow* sub = w.subWindowOf(board);
+        QVERIFY(sub && !sub->isMinimized());
+        QSignalSpy reopened(&w, &TFrmMain::connectionReopened);
+
+        w.command("N62")->trigger();
+        QCOMPARE(env.prompts.texts(), QStringList{QStringLiteral("压缩数据库成功！")});
+        QCOMPARE(env.prompts.messages.first().kind, 0);
+        QVERIFY(Db::isOpen());
+        QCOMPARE(Db::path(), env.dbPath());
+        QCOMPARE(env.count("LogRec", "F_OperType = ?", {QStringLiteral("压缩数据库！")}), 1);
+        QCOMPARE(reopened.count(), 1);
+        QVERIFY(sub->isMinimized());
+        QCOMPARE(w.subWindowOf(board), sub); // minimised, not destroyed
+
+        w.command("Action301")->trigger();
+        QVERIFY(!sub->isMinimized());
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+        QCOMPARE(w.mdiArea()->activeSubWindow(), sub);
+    }
+
+    // Compaction works on the file at the default place even when another file is open; a
+    // failure is reported and the open file's connection comes back.
+    void compactionFailure()
+    {
+        TestEnv env;
+        env.loginAs("admin");
+        const QString other = env.dir() + "other.mdb";
+        QVERIFY(QFile::copy(env.dbPath(), other));
+        QVERIFY(Db::open(other));
+        QVERIFY(QFile::remove(env.dbPath()));
+        TFrmMain w;
+        w.command("Action110")->trigger();
+        QCOMPARE(env.prompts.texts(), QStringList{QStringLiteral("压缩数据库失败！")});
+        QCOMPARE(env.prompts.messages.first().kind, 3);
+        QVERIFY(Db::isOpen());
+        QCOMPARE(Db::path(), other);
+        QCOMPARE(env.count("LogRec", "F_OperType = ?", {QStringLiteral("压缩数据库！")}), 1);
+    }
+
+    void boardCommands_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("buttonsEnabled");
+        QTest::addColumn<bool>("buttonsHidden");
+        QTest::addColumn<int>("presses");
+        QTest::newRow("free") << 0 << true << false << 0;
+        QTest::newRow("reserved") << 1 << true << false << 0;
+        QTest::newRow("out of service") << 3 << true << false << 0;
+        QTest::newRow("nothing selected") << -1 << true << false << 0;
+        QTest::newRow("occupied") << 2 << true << false << 1;
+        QTest::newRow("occupied, board action disabled") << 2 << false << false << 0;
+        QTest::newRow("occupied, board action hidden") << 2 << true << true << 0;
+    }
+
+    // "增加消费" and "顾客结单" press the board's buttons only for an occupied table.
+    void boardCommands()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, buttonsEnabled);
+        QFETCH(bool, buttonsHidden);
+        QFETCH(int, presses);
+        TestEnv env;
+        TFrmMain w;
+        QVERIFY(!w.command("Action304")->isEnabled()); // no board yet
+        FakeBoard* board = nullptr;
+        w.setBoardFactory([&] { return board = new FakeBoard; });
+        w.show();
+        QVERIFY(w.command("Action304")->isEnabled() && w.command("Action305")->isEnabled());
+        for (QPushButton* b : {board->add, board->pay}) {
+            b->setEnabled(buttonsEnabled);
+            b->setHidden(buttonsHidden);
+        }
+        CurTable().iCurCZstatus = status;
+        w.findChild<QToolButton*>("ToolButton3")->click();
+        w.command("N40")->trigger();
+        QCOMPARE(board->adds, presses);
+        QCOMPARE(board->pays, presses);
+        QVERIFY(env.prompts.messages.isEmpty());
+    }
+
+    // Closing a child only minimises it; the tiles fill the area in rows or columns.
+    void windowMenu()
+    {
+        TestEnv env;
+        TFrmMain w;
+        w.resize(1022, 738);
+        FakeBoard* board = nullptr;
+        w.setBoardFactory([&] { return board = new FakeBoard; });
+        w.show();
+        OtherChild* other = w.showChildWindow<OtherChild>();
+        QVERIFY(other);
+        QCOMPARE(w.showChildWindow<OtherChild>(), other); // brought forward, not duplicated
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 2);
+        QMdiSubWindow* boardSub = w.subWindowOf(board);
+        QMdiSubWindow* otherSub = w.subWindowOf(other);
+        const QRect area = w.mdiArea()->viewport()->rect();
+
+        w.command("vw2")->trigger(); // rows
+        QCOMPARE(boardSub->geometry().width(), area.width());
+        QCOMPARE(otherSub->geometry().width(), area.width());
+        QCOMPARE(boardSub->geometry().height() + otherSub->geometry().height(), area.height());
+        QVERIFY(!boardSub->geometry().intersects(otherSub->geometry()));
+
+        w.command("vw3")->trigger(); // columns
+        QCOMPARE(boardSub->geometry().height(), area.height());
+        QCOMPARE(boardSub->geometry().width() + otherSub->geometry().width(), area.width());
+        QVERIFY(!boardSub->geometry().intersects(otherSub->geometry()));
+
+        w.mdiArea()->setActiveSubWindow(otherSub);
+        w.command("vw5")->trigger();
+        QVERIFY(otherSub->isMinimized());
+        QVERIFY(!boardSub->isMinimized());
+        w.command("vw6")->trigger();
+        QVERIFY(boardSub->isMinimized());
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 2);
+        QCOMPARE(w.board(), board);
+
+        // the window menu lists the open children after its own items
+        QMenu* menu = topMenu(w, QStringLiteral("窗体"));
+        QVERIFY(menu);
+        emit menu->aboutToShow();
+        QStringList listed;
+        for (QAction* a : menu->actions())
+            if (a->isCheckable())
+                listed << a->text();
+        QCOMPARE(listed, (QStringList{QStringLiteral("&1 餐桌管理"), "&2 other"}));
+    }
+
+    void outsidePrograms()
+    {
+        TestEnv env;
+        TFrmMain w;
+        w.command("N24")->trigger();
+        w.command("N25")->trigger();
+        QCOMPARE(env.prompts.started.size(), 2);
+        QVERIFY(QStringList({"gnome-calculator", "kcalc", "galculator", "xcalc", "mate-calc"})
+                    .contains(env.prompts.started[0]));
+        QVERIFY(QStringList({"gedit", "mousepad", "kate", "xed", "pluma"}).contains(env.prompts.started[1]));
+
+        // help: the bare name while the program folder has no help file
+        w.command("N8")->trigger();
+        QCOMPARE(env.prompts.opened.last(), QString("help.html"));
+        QFile help(env.dir() + "help.html");
+        QVERIFY(help.open(QIODevice::WriteOnly));
+        help.close();
+        w.findChild<QToolButton*>("ToolButton12")->click();
+        QCOMPARE(env.prompts.opened.last(), env.dir() + "help.html");
+        w.command("N27")->trigger();
+        QCOMPARE(env.prompts.opened.last(), QUrl::fromLocalFile(env.dir() + "help.html").toString() + "#about");
+
+        QVERIFY(!AppControl::exitRequested());
+        w.command("N59")->trigger();
+        QCOMPARE(env.prompts.started.last(), env.dir() + "UpGrade");
+        QVERIFY(AppControl::exitRequested());
+        // QApplication::exit outside the event loop leaves the request pending, and every later
+        // exec() of a dialog would return at once: let an application loop take it.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+        AppControl::reset();
+    }
+
+    void aboutBox()
+    {
+        TestEnv env;
+        TFrmMain w;
+        QString caption;
+        QTimer::singleShot(0, [&] {
+            auto* about = qobject_cast<TfrmAboutInfo*>(QApplication::activeModalWidget());
+            QVERIFY(about);
+            caption = about->windowTitle() + "|" + about->Label1->text();
+            emit about->lblWeb->linkActivated("help");
+            clickButton(about, "btnOk");
+        });
+        w.command("N7")->trigger();
+        QCOMPARE(caption, QStringLiteral("关于我们|禾梧餐饮管理软件 v1.82(企业版) "));
+        QCOMPARE(env.prompts.opened, QStringList{"help.html"});
+        QVERIFY(w.findChildren<TfrmAboutInfo*>().isEmpty());
+    }
+
+    // "重新登录" opens the login window in mode 1; cancelling keeps the operator.
+    void relogin()
+    {
+        TestEnv env;
+        env.loginAs("admin");
+        TFrmMain w;
+        w.show();
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* login = qobject_cast<TfrmOperLogin*>(QApplication::activeModalWidget());
+            seen = login != nullptr;
+            if (login)
+                clickButton(login, "btnCancel");
+        });
+        w.findChild<QToolButton*>("ToolButton1")->click();
+        QVERIFY(seen);
+        QCOMPARE(Login().OperName, QString("admin"));
+        QVERIFY(!AppControl::exitRequested());
+        QCOMPARE(w.panelText(1), QString(" admin"));
+    }
+
+    void showingSetsCaptionAndPanels()
+    {
+        TestEnv env;
+        env.loginAs("admin");
+        Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(8, 9, 10)));
+        TFrmMain w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("禾梧餐饮娱乐管理软件(企业版)"));
+        w.show();
+        QCOMPARE(w.windowTitle(), QStringLiteral("禾梧餐饮管理软件 v1.82(企业版) "));
+        QCOMPARE(w.panelText(0), QStringLiteral(" 当前用户"));
+        QCOMPARE(w.panelText(1), QString(" admin"));
+        QCOMPARE(w.panelText(3), QString(" 2024-03-05 08:09:10"));
+
+        if (!qEnvironmentVariableIsEmpty("HEWU_SHOT")) {
+            w.setBoardFactory([] { return new FakeBoard; });
+            QTest::qWait(50);
+            w.grab().save(qEnvironmentVariable("HEWU_SHOT") + "/mainwindow.png");
+            auto* about = new TfrmAboutInfo(&w);
+            about->show();
+            QTest::qWait(50);
+            about->grab().save(qEnvironmentVariable("HEWU_SHOT") + "/about.png");
+            QMenu* m = topMenu(w, QStringLiteral("系统管理"));
+            m->popup(w.mapToGlobal(QPoint(10, 30)));
+            QTest::qWait(50);
+            m->grab().save(qEnvironmentVariable("HEWU_SHOT") + "/menu.png");
+        }
+    }
+
+    void windowHelpers_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("bmp") << "a/photo.BMP" << 1;
+        QTest::newRow("jpg") << "photo.jpg" << 2;
+        QTest::newRow("jpeg") << "photo.JPEG" << 2;
+        QTest::newRow("gif") << "photo.gif" << 3;
+        QTest::newRow("png") << "photo.png" << 0;
+        QTest::newRow("no extension") << "jpg" << 0;
+    }
+
+    void windowHelpers()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, kind);
+        QCOMPARE(PictureKind(file), kind);
+    }
+
+    void listNavigationStopsAtMissingButton()
+    {
+        QWidget w;
+        QStringList names = {"tbFirst", "tbPrior", "tbNext", "tbPrint", "tbSet"}; // no tbLast
+        for (const QString& n : names) {
+            auto* b = new QToolButton(&w);
+            b->setObjectName(n);
+        }
+        EnableListNavigation(&w, false);
+        for (const char* n : {"tbFirst", "tbPrior", "tbNext"})
+            QVERIFY(!w.findChild<QToolButton*>(n)->isEnabled());
+        for (const char* n : {"tbPrint", "tbSet"})
+            QVERIFY(w.findChild<QToolButton*>(n)->isEnabled());
+    }
+};
+
+HEWU_TEST(TestMainWindow)
+#include "test_mainwindow.moc"
