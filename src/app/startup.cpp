@@ -38,10 +38,8 @@ bool Startup::connectDatabase(TfrmSplash** splash)
         *splash = nullptr;
         const QString chosen =
             Prompts::instance().openFileName(nullptr, QStringLiteral("打开"), AppPaths::programDir(), QString());
-        if (chosen.isEmpty()) {
-            QApplication::exit(0);
-            return false;
-        }
+        if (chosen.isEmpty())
+            return false; // main() ends the program
         ConfigIni::shared().writeString("config", "ds", chosen);
         *splash = new TfrmSplash;
         (*splash)->show();
