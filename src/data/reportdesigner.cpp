@@ -154,6 +154,11 @@ void TfrmReportDesigner::refreshPreview()
     m_previewTimer->stop();
     m_previewHtml = RenderReportHtml(templateText(), m_data, variables());
     const int scroll = m_preview->verticalScrollBar()->value();
+    // A receipt is previewed at its paper width; other reports follow the window.
+    const int receiptWidth = ReportReceiptWidth(m_previewHtml);
+    m_preview->setLineWrapMode(receiptWidth > 0 ? QTextEdit::FixedPixelWidth : QTextEdit::WidgetWidth);
+    if (receiptWidth > 0)
+        m_preview->setLineWrapColumnOrWidth(receiptWidth);
     m_preview->setHtml(m_previewHtml);
     m_preview->verticalScrollBar()->setValue(scroll);
 }

@@ -580,6 +580,12 @@ void SetupReportDocument(QTextDocument* doc, const QString& html)
         doc->setTextWidth((spec.receiptWidthMm - 2 * spec.marginMm) / 25.4 * kLayoutDpi);
 }
 
+int ReportReceiptWidth(const QString& html)
+{
+    const PageSpec spec = pageSpecOf(html);
+    return spec.receiptWidthMm > 0 ? qRound(spec.receiptWidthMm / 25.4 * kLayoutDpi) : 0;
+}
+
 QString ReportTitle(const QString& html, const QString& fallback)
 {
     QTextDocument doc;
@@ -628,7 +634,7 @@ bool PaintReport(QPrinter* printer, const QString& html)
             painter.save();
             painter.scale(scale, scale);
             QFont font = doc.defaultFont();
-            font.setPointSizeF(9);
+            font.setPixelSize(12); // layout pixels: scaled with the painter
             painter.setFont(font);
             painter.drawText(QRectF(0, height, width, kFooterHeight), Qt::AlignCenter,
                              QStringLiteral("第 %1 页 / 共 %2 页").arg(i + 1).arg(pages));

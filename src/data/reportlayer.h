@@ -59,6 +59,8 @@ bool SaveReportTemplate(const QString& templateName, const QString& text, QStrin
 
 // Builds the document of rendered HTML (page settings of the meta tag applied to its layout).
 void SetupReportDocument(QTextDocument* doc, const QString& html);
+// Width in layout pixels of a receipt (a page whose height follows its content); 0 otherwise.
+int ReportReceiptWidth(const QString& html);
 // Sets the page of the printer from the HTML's page meta and paints every page.
 bool PaintReport(QPrinter* printer, const QString& html);
 // The document title: the <title> of the rendered HTML or the fallback.
