@@ -1,4 +1,5 @@
 #include "data/reportlayer.h"
+#include "data/session.h"
 #include "data/apppaths.h"
 #include "data/clock.h"
 #include "data/database.h"
@@ -460,7 +461,11 @@ QString renderFor(const QString& templateName, QAbstractItemModel* query, const 
     QString text = LoadReportTemplate(templateName);
     if (text.isEmpty())
         text = DefaultReportTemplate(templateName, query);
-    return RenderReportHtml(text, query, variables);
+    // The enterprise name is the one variable every screen gives the same way.
+    ReportVariables all = variables;
+    if (!all.contains(QStringLiteral("sCurKHname")))
+        all.insert(QStringLiteral("sCurKHname"), Login().CompanyName);
+    return RenderReportHtml(text, query, all);
 }
 
 } // namespace

@@ -1,0 +1,387 @@
+#include "reference/goodedit.h"
+#include "app/helperlib/helperlib.h"
+#include "data/database.h"
+#include "data/datagrid.h"
+#include "data/datamodule.h"
+#include "data/numberedit.h"
+#include "reference/goodset.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const char* const kMoneyFormat = "￥,0.00##;-￥,0.00##";
+const char* const kKindsQuery = "select distinct F_name from t_code where f_name <> '' and F_type = 'goodtype' ";
+const char* const kUnitsQuery = "select distinct F_name from t_code where (F_name <> '') and F_type = 'unit' ";
+const char* const kRateText =
+    "  在菜品服务项目设置中有个属性 “最低折扣”这里给大家详细解释一下，比如啤酒这个商品我们设置 “最低折扣”为8折，"
+    "那么不同人消费这个啤酒折扣会有所不同，比如普通会员消费打9折，那么普通会员消费啤酒就打9折。高级会员打折属性是7折，"
+    "那么当他消费这啤酒时，7折小于最低折扣8折，那么还按照8折来走。 如果最低折扣是1，那么所有会员消费这个商品都不再打折，"
+    "这样设置适合特价商品的情况。如果最低折扣是0，那么此商品的实际折扣按照会员折扣来确定。";
+
+NumberEdit* moneyEdit(QWidget* parent, const QString& name)
+{
+    auto* e = new NumberEdit(parent);
+    e->setObjectName(name);
+    e->setDisplayFormat(QString::fromUtf8(kMoneyFormat));
+    e->setDecimals(4);
+    return e;
+}
+
+QLineEdit* lineEdit(QWidget* parent, const QString& name, int maxLength = 50)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setMaxLength(maxLength);
+    return e;
+}
+
+QComboBox* pickList(QWidget* parent, const QString& name)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->lineEdit()->setMaxLength(50);
+    return c;
+}
+
+QToolButton* navButton(QWidget* parent, const QString& name, QStyle::StandardPixmap icon, const QString& tip)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setIcon(parent->style()->standardIcon(icon));
+    b->setToolTip(tip);
+    b->setAccessibleName(tip);
+    b->setAutoRaise(true);
+    return b;
+}
+}
+
+TfrmGoodEdit::TfrmGoodEdit(TfrmGoodSet* list, Mode mode) : QDialog(list), m_list(list), m_mode(mode)
+{
+    setObjectName("frmGoodEdit");
+    setWindowTitle(mode == AddMode ? QStringLiteral("菜品服务资料 - 新增") : QStringLiteral("菜品服务资料 - 修改"));
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(14, 14, 14, 10);
+    auto* form = new QGridLayout;
+    form->setHorizontalSpacing(8);
+    form->setVerticalSpacing(8);
+
+    edtCode = lineEdit(this, "edtCode");
+    edtName = lineEdit(this, "edtName");
+    cbbType = pickList(this, "cbbType");
+    edtSpec = lineEdit(this, "edtSpec");
+    edtAddress = lineEdit(this, "edtAddress", 200);
+    cbbUnit = pickList(this, "cbbUnit");
+    cePrice1 = moneyEdit(this, "cePrice1");
+    cePrice2 = moneyEdit(this, "cePrice2");
+    ceAmount = new NumberEdit(this);
+    ceAmount->setObjectName("ceAmount");
+    ceAmount->setDisplayFormat("0.####");
+    ceAmount->setDecimals(4);
+    ceRate = new QDoubleSpinBox(this);
+    ceRate->setObjectName("ceRate");
+    ceRate->setRange(0, 1);
+    ceRate->setDecimals(2);
+    ceRate->setSingleStep(0.05);
+    ceRate->setAlignment(Qt::AlignRight);
+    mmMem = new QPlainTextEdit(this);
+    mmMem->setObjectName("mmMem");
+    mmMem->setFixedHeight(64);
+    mmMem->setTabChangesFocus(true);
+
+    auto label = [this](const QString& text) { return new QLabel(text, this); };
+    form->addWidget(label(QStringLiteral("编    号：")), 0, 0);
+    form->addWidget(edtCode, 0, 1);
+    form->addWidget(label(QStringLiteral("名    称：")), 0, 2);
+    form->addWidget(edtName, 0, 3);
+    form->addWidget(label(QStringLiteral("类    型：")), 1, 0);
+    form->addWidget(cbbType, 1, 1);
+    form->addWidget(label(QStringLiteral("规    格：")), 1, 2);
+    form->addWidget(edtSpec, 1, 3);
+    form->addWidget(label(QStringLiteral("产    地：")), 2, 0);
+    form->addWidget(edtAddress, 2, 1);
+    form->addWidget(label(QStringLiteral("单    位：")), 2, 2);
+    form->addWidget(cbbUnit, 2, 3);
+    form->addWidget(label(QStringLiteral("预售单价：")), 3, 0);
+    form->addWidget(cePrice1, 3, 1);
+    form->addWidget(label(QStringLiteral("进货价格：")), 3, 2);
+    form->addWidget(cePrice2, 3, 3);
+    form->addWidget(label(QStringLiteral("库存数量：")), 4, 0);
+    form->addWidget(ceAmount, 4, 1);
+    form->addWidget(label(QStringLiteral("最低折扣：")), 4, 2);
+    auto* rateBox = new QHBoxLayout;
+    rateBox->addWidget(ceRate, 1);
+    lblRateNote = new QLabel(QStringLiteral("注：0.8为八折"), this);
+    lblRateNote->setObjectName("lblRateNote");
+    lblRateNote->setStyleSheet("color: #a03030;");
+    rateBox->addWidget(lblRateNote);
+    btnDetail = new QPushButton(QStringLiteral("详细"), this);
+    btnDetail->setObjectName("btnDetail");
+    btnDetail->setAutoDefault(false);
+    btnDetail->setFocusPolicy(Qt::ClickFocus);
+    btnDetail->setFixedWidth(48);
+    rateBox->addWidget(btnDetail);
+    form->addLayout(rateBox, 4, 3);
+    form->addWidget(label(QStringLiteral("备注信息：")), 5, 0, Qt::AlignTop);
+    form->addWidget(mmMem, 5, 1, 1, 3);
+    form->setColumnStretch(1, 1);
+    form->setColumnStretch(3, 1);
+    form->setColumnMinimumWidth(1, 170);
+    form->setColumnMinimumWidth(3, 170);
+    root->addLayout(form);
+
+    pnlDetail = new QLabel(QString::fromUtf8(kRateText), this);
+    pnlDetail->setObjectName("pnlDetail");
+    pnlDetail->setWordWrap(true);
+    pnlDetail->setFrameShape(QFrame::StyledPanel);
+    pnlDetail->setMargin(6);
+    pnlDetail->setStyleSheet("background: #fffbe6;");
+    pnlDetail->setVisible(false);
+    root->addWidget(pnlDetail);
+
+    auto* bottom = new QHBoxLayout;
+    cbContinue = new QCheckBox(QStringLiteral("连续新增"), this);
+    cbContinue->setObjectName("cbContinue");
+    cbContinue->setFocusPolicy(Qt::ClickFocus);
+    bottom->addWidget(cbContinue);
+    DBNavigator1 = new QWidget(this);
+    DBNavigator1->setObjectName("DBNavigator1");
+    auto* nav = new QHBoxLayout(DBNavigator1);
+    nav->setContentsMargins(0, 0, 0, 0);
+    nbFirst = navButton(DBNavigator1, "nbFirst", QStyle::SP_MediaSkipBackward, QStringLiteral("第一条"));
+    nbPrior = navButton(DBNavigator1, "nbPrior", QStyle::SP_MediaSeekBackward, QStringLiteral("上一条"));
+    nbNext = navButton(DBNavigator1, "nbNext", QStyle::SP_MediaSeekForward, QStringLiteral("下一条"));
+    nbLast = navButton(DBNavigator1, "nbLast", QStyle::SP_MediaSkipForward, QStringLiteral("最后一条"));
+    for (QToolButton* b : {nbFirst, nbPrior, nbNext, nbLast})
+        nav->addWidget(b);
+    bottom->addWidget(DBNavigator1);
+    bottom->addStretch(1);
+    bbOk = new QPushButton(QStringLiteral("确定"), this);
+    bbOk->setObjectName("bbOk");
+    bbCancel = new QPushButton(QStringLiteral("取消"), this);
+    bbCancel->setObjectName("bbCancel");
+    bottom->addWidget(bbOk);
+    bottom->addWidget(bbCancel);
+    root->addLayout(bottom);
+
+    setTabOrder(edtCode, edtName);
+    setTabOrder(edtName, cbbType);
+    setTabOrder(cbbType, edtSpec);
+    setTabOrder(edtSpec, edtAddress);
+    setTabOrder(edtAddress, cbbUnit);
+    setTabOrder(cbbUnit, cePrice1);
+    setTabOrder(cePrice1, cePrice2);
+    setTabOrder(cePrice2, ceAmount);
+    setTabOrder(ceAmount, ceRate);
+    setTabOrder(ceRate, mmMem);
+    setTabOrder(mmMem, bbOk);
+    setTabOrder(bbOk, bbCancel);
+
+    connect(bbOk, &QPushButton::clicked, this, &TfrmGoodEdit::bbOkClick);
+    connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnDetail, &QPushButton::clicked, this, &TfrmGoodEdit::toggleDetail);
+    connect(nbFirst, &QToolButton::clicked, this, [this] { moveTo(0); });
+    connect(nbPrior, &QToolButton::clicked, this, [this] { moveTo(m_list->grid()->currentRecord() - 1); });
+    connect(nbNext, &QToolButton::clicked, this, [this] { moveTo(m_list->grid()->currentRecord() + 1); });
+    connect(nbLast, &QToolButton::clicked, this, [this] { moveTo(m_list->grid()->recordCount() - 1); });
+    // The dialog sees its keys, the focus of its pick lists and the clicks on the
+    // discount note before its controls do.
+    qApp->installEventFilter(this);
+
+    if (mode == AddMode) {
+        DBNavigator1->setVisible(false);
+        clearFields();
+    } else {
+        cbContinue->setVisible(false);
+        ceAmount->setReadOnly(true);
+        ceAmount->setFocusPolicy(Qt::ClickFocus);
+        ceAmount->setStyleSheet("background: cyan;");
+        loadCurrent();
+    }
+    edtCode->setFocus();
+}
+
+bool TfrmGoodEdit::detailShown() const { return !pnlDetail->isHidden(); }
+
+void TfrmGoodEdit::toggleDetail()
+{
+    pnlDetail->setVisible(pnlDetail->isHidden());
+    adjustSize();
+}
+
+void TfrmGoodEdit::clearFields()
+{
+    for (QLineEdit* e : {edtCode, edtName, edtSpec, edtAddress})
+        e->clear();
+    cbbType->setEditText(QString());
+    cbbUnit->setEditText(QString());
+    cePrice1->setValue(0);
+    cePrice2->setValue(0);
+    ceAmount->setValue(0);
+    ceRate->setValue(0);
+    mmMem->clear();
+}
+
+void TfrmGoodEdit::loadCurrent()
+{
+    DataGrid* g = m_list->grid();
+    edtCode->setText(g->value("F_code").toString());
+    edtName->setText(g->value("F_name").toString());
+    cbbType->setEditText(g->value("F_type").toString());
+    edtSpec->setText(g->value("F_spec").toString());
+    edtAddress->setText(g->value("F_address").toString());
+    cbbUnit->setEditText(g->value("F_unit").toString());
+    cePrice1->setValue(g->value("F_price1").toDouble());
+    cePrice2->setValue(g->value("F_price2").toDouble());
+    ceAmount->setValue(g->value("F_amount").toDouble());
+    ceRate->setValue(g->value("F_rate").toDouble());
+    mmMem->setPlainText(g->value("F_mem").toString());
+    updateNavigator();
+}
+
+void TfrmGoodEdit::moveTo(int row)
+{
+    DataGrid* g = m_list->grid();
+    if (row < 0 || row >= g->recordCount())
+        return;
+    g->setCurrentRecord(row);
+    loadCurrent();
+}
+
+void TfrmGoodEdit::updateNavigator()
+{
+    const int row = m_list->grid()->currentRecord();
+    const int last = m_list->grid()->recordCount() - 1;
+    nbFirst->setEnabled(row > 0);
+    nbPrior->setEnabled(row > 0);
+    nbNext->setEnabled(row >= 0 && row < last);
+    nbLast->setEnabled(row >= 0 && row < last);
+}
+
+bool TfrmGoodEdit::refuse(const QString& text, QWidget* field)
+{
+    ShowMess(text, 0);
+    field->setFocus();
+    return false;
+}
+
+void TfrmGoodEdit::bbOkClick()
+{
+    const QString code = edtCode->text().trimmed();
+    const QString name = edtName->text().trimmed();
+    const QString type = cbbType->currentText().trimmed();
+    if (code.isEmpty()) {
+        refuse(QStringLiteral("编号不能为空！"), edtCode);
+        return;
+    }
+    if (name.isEmpty()) {
+        refuse(QStringLiteral("名称不能为空！"), edtName);
+        return;
+    }
+    if (!(cePrice1->value() > 0)) {
+        refuse(QStringLiteral("预售单价必须大于0！"), cePrice1);
+        return;
+    }
+    if (!(cePrice2->value() > 0)) {
+        refuse(QStringLiteral("进货价格必须大于0！"), cePrice2);
+        return;
+    }
+    if (type.isEmpty()) {
+        refuse(QStringLiteral("货品类型不能为空！"), cbbType);
+        return;
+    }
+    // The row "确定" updates is the list's current row at this moment.
+    const int editId = m_mode == EditMode ? m_list->grid()->value("F_ID").toInt() : 0;
+    const int found = Dm::LookupInt("Select F_ID From T_goods Where F_Code = ? ", {code});
+    if (found != 0 && (m_mode == AddMode || found != editId)) {
+        refuse(QStringLiteral("商品编号重复，请重新输入！"), edtCode);
+        return;
+    }
+
+    QVariantList params = {type,
+                           code,
+                           name,
+                           edtSpec->text().trimmed(),
+                           edtAddress->text().trimmed(),
+                           cbbUnit->currentText().trimmed(),
+                           cePrice1->value(),
+                           cePrice2->value(),
+                           ceAmount->value(),
+                           ceRate->value(),
+                           mmMem->toPlainText()};
+    QString sql;
+    if (m_mode == AddMode) {
+        sql = "Insert into t_goods(F_type,F_code,F_name,F_spec,F_address,F_unit,F_price1,F_price2,F_amount,"
+              "F_rate,F_mem) Values(?,?,?,?,?,?,?,?,?,?,?)";
+    } else {
+        sql = "Update t_goods Set F_type = ?,F_code = ?,F_name = ?,F_spec = ?,F_address = ?,F_unit = ?,"
+              "F_price1 = ?,F_price2 = ?,F_amount = ?,F_rate = ?,F_mem = ? Where F_ID = ?";
+        params << editId;
+    }
+    {
+        Transaction t;
+        QSqlQuery q;
+        if (!t.active() || !Dm::Run(q, sql, params) || !t.commit()) {
+            t.rollback();
+            ShowMess(Dm::kSaveFailed, 3);
+            return;
+        }
+    }
+
+    m_list->runQuery();
+    m_list->locateCode(code);
+    m_list->showRecordCount();
+    if (m_mode == AddMode && cbContinue->isChecked()) {
+        clearFields();
+        edtCode->setFocus();
+        return;
+    }
+    accept();
+}
+
+bool TfrmGoodEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == cbbType || watched == cbbUnit) && event->type() == QEvent::FocusIn) {
+        // The pick lists are re-read each time the field is entered; the typed text stays.
+        auto* combo = static_cast<QComboBox*>(watched);
+        const QString text = combo->currentText();
+        Dm::FillCombo(combo == cbbType ? kKindsQuery : kUnitsQuery, combo);
+        combo->setEditText(text);
+        return false;
+    }
+    if ((watched == lblRateNote || watched == pnlDetail) && event->type() == QEvent::MouseButtonDblClick) {
+        toggleDetail();
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()
+        || static_cast<QWidget*>(watched)->window() != this)
+        return QDialog::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape) {
+        if (ShowMess(QStringLiteral("真的要退 \"%1\" 操作界面吗？").arg(windowTitle()), 1) == 1)
+            reject();
+        return true;
+    }
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        && !qobject_cast<QAbstractButton*>(QApplication::focusWidget())) {
+        // Enter moves to the next field, in the note too.
+        focusNextChild();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
