@@ -255,6 +255,26 @@ private slots:
         QCOMPARE(hallSeats(env, "A厅"), 15);
     }
 
+    void enterMovesToNextControl()
+    {
+        TestEnv env;
+        addHall(env, "A厅");
+        TfrmFangTaiSet screen;
+        screen.show();
+        TfrmFangTaiEdit1 ed(&screen, 1);
+        ed.show();
+        QVERIFY(QTest::qWaitForWindowActive(&ed));
+        ed.edtCZcode->setFocus();
+        QTest::keyClick(ed.edtCZcode, Qt::Key_Return);
+        QTRY_VERIFY(ed.cbbCTname->hasFocus());
+        ed.Mem->setFocus();
+        QTest::keyClick(ed.Mem, Qt::Key_Return);
+        QTRY_VERIFY(!ed.Mem->hasFocus());
+        QCOMPARE(ed.Mem->toPlainText(), QString());
+        QVERIFY(env.prompts.messages.isEmpty()); // Enter saves nothing
+        QCOMPARE(env.count("t_czInfo"), 0);
+    }
+
     void hallValidationAndRename()
     {
         TestEnv env;
