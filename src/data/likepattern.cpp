@@ -1,0 +1,20 @@
+#include "data/likepattern.h"
+
+namespace Like {
+
+QString escaped(const QString& typed)
+{
+    QString out;
+    out.reserve(typed.size() + 4);
+    for (const QChar c : typed) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+QString contains(const QString& typed) { return QLatin1Char('%') + escaped(typed) + QLatin1Char('%'); }
+
+QString prefix(const QString& typed) { return escaped(typed) + QLatin1Char('%'); }
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include "frontdesk/canzhuopicker.h"
+
+// Open-order picker over the orders in state 0, leaving out the order the caller names;
+// mode 1 serves the item transfer dialog's target-order box.
+class TDlgCanZhuoKDxz : public CanZhuoPicker {
+    Q_OBJECT
+public:
+    TDlgCanZhuoKDxz(QWidget* parent, const QString& leaveOut, int mode);
+    int mode() const { return m_mode; }
+
+    // True when a row was chosen; out then holds its order code, table code, hall, guest
+    // name and phone. Otherwise out is left as it was.
+    static bool PickOrder(QWidget* parent, const QString& leaveOut, int mode, CanZhuoPick* out = nullptr);
+
+protected:
+    void fillPick(CanZhuoPick* out) const override;
+
+private:
+    int m_mode;
+};

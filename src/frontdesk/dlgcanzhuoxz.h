@@ -1,0 +1,18 @@
+#pragma once
+#include "frontdesk/canzhuopicker.h"
+
+// Table picker. Mode 1 (reservation editor): free tables only; mode 2 (opening editor):
+// free or reserved tables.
+class TDlgCanZhuoXz : public CanZhuoPicker {
+    Q_OBJECT
+public:
+    TDlgCanZhuoXz(QWidget* parent, int mode);
+    int mode() const { return m_mode; }
+
+    // Returns the chosen table's code and fills out (code and hall); without a choice
+    // returns the initial text and leaves out as it was.
+    static QString PickTable(QWidget* parent, const QString& initial, int mode, CanZhuoPick* out = nullptr);
+
+private:
+    int m_mode;
+};

@@ -1,0 +1,29 @@
+#pragma once
+#include <QDialog>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class TfrmFangTaiSet;
+
+// Hall editor: mode 1 adds a hall, mode 2 edits the set-up screen's current hall.
+class TfrmFangTaiEdit : public QDialog {
+    Q_OBJECT
+public:
+    TfrmFangTaiEdit(TfrmFangTaiSet* owner, int mode);
+
+    QLineEdit* edtName;
+    QSpinBox* rceNum; // seats, kept by the system
+    QPlainTextEdit* Mem;
+    QPushButton* bbOK;
+    QPushButton* bbCancel;
+    int mode() const { return m_mode; }
+
+public slots:
+    void save();
+
+private:
+    TfrmFangTaiSet* m_owner;
+    int m_mode;
+};
