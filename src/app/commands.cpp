@@ -1,4 +1,7 @@
 #include "app/mainwindow.h"
+#include "reference/codeman.h"
+#include "reference/fangtaiset.h"
+#include "reference/goodset.h"
 
 // The screens behind the menu commands. One line per screen, for example
 //
@@ -10,5 +13,7 @@
 // w->setBoardFactory([] { return new TfrmCanZhuoStatus; }).
 void wireCommands(TFrmMain* w)
 {
-    Q_UNUSED(w);
+    w->setCommand("Action202", [w] { OpenFangTaiSet(w); }, QStringLiteral("房台信息资料设置！"));
+    w->setCommand("Action204", [w] { OpenGoodSet(w); }, QStringLiteral("项目服务资料设置！"));
+    w->setCommand("Action205", [w] { OpenCodeMan(w); });
 }
