@@ -115,7 +115,7 @@ TFrmTreeCodeMan::TFrmTreeCodeMan(QWidget* parent)
     BitBtn2->setObjectName("BitBtn2");
     for (QPushButton* b : {btnAdd, btnAddChild, Button1, btnDelete, BitBtn1, BitBtn2}) {
         b->setAutoDefault(false);
-        b->setMinimumHeight(30);
+        b->setMinimumSize(110, 30);
     }
     connect(btnAdd, &QPushButton::clicked, this, &TFrmTreeCodeMan::addSibling);
     connect(btnAddChild, &QPushButton::clicked, this, &TFrmTreeCodeMan::addChild);

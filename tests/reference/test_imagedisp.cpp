@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QLabel>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -78,6 +79,17 @@ private slots:
         QTest::keyClick(&v, Qt::Key_Space);
         QCOMPARE(v.zoomStep(), 9);
         QVERIFY(enabled(v, "actZoomOut"));
+
+        // full screen shows the actual size; Esc brings the bars back and keeps the window open
+        trigger(v, "actZoomIn");
+        trigger(v, "actFull");
+        QVERIFY(v.isFullView());
+        QCOMPARE(v.zoomStep(), 9);
+        QVERIFY(!v.findChild<QStatusBar*>()->isVisible());
+        QTest::keyClick(&v, Qt::Key_Escape);
+        QVERIFY(!v.isFullView());
+        QVERIFY(v.isVisible());
+        QVERIFY(v.findChild<QStatusBar*>()->isVisible());
     }
 
     void loadThenCancelKeepsCallersPath()
