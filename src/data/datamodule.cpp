@@ -288,11 +288,16 @@ void LoadCodeTree(QTreeWidget* tree, const QString& rootCaption, const QString& 
             addSibling(tree, last, node);
         } else {
             QTreeWidgetItem* at = last;
-            while (at->parent() && prevLength != length) {
+            while (at->parent() && prevLength > length) {
                 at = at->parent();
                 prevLength = at->data(0, RoleLength).toInt();
             }
-            addSibling(tree, at, node);
+            // A row whose parent row is missing hangs under the nearest shorter node
+            // instead of becoming a second top-level item beside the root.
+            if (prevLength == length)
+                addSibling(tree, at, node);
+            else
+                at->addChild(node);
         }
         if (length == 3)
             node->setExpanded(true);
@@ -316,19 +321,19 @@ QString CodeTreePath(const QTreeWidgetItem* node, int mode)
 
 QString NextTreeCode(const QString& code, const QString& flag, int mode)
 {
-    const QString prefix = mode == 1 ? code.left(qMax(0, code.size() - 3)) : code;
-    QString greatest = LookupText("select Max(F_code) from t_treecode where F_code like ? and F_flag = ? "
-                                  "and length(F_code) <= ?",
-                                  {prefix + "%", flag, prefix.size() + 3});
-    if (mode == 2 && greatest.size() == code.size())
-        greatest += "000";
-    QString head, tail;
-    if (greatest.size() >= 3) {
-        head = greatest.left(greatest.size() - 3);
-        tail = greatest.right(3);
-    }
-    tail = tail.isEmpty() ? QStringLiteral("001") : IncrementDigits(tail);
-    return head + tail;
+    // The parent's code: the sibling's code without its last segment, or the node's own code.
+    const QString parent = mode == 1 ? code.left(qMax(0, code.size() - 3)) : code;
+    // Only direct children count: grandchildren are longer, the parent itself shorter.
+    const QString greatest = LookupText("select Max(F_code) from t_treecode where F_flag = ? "
+                                        "and length(F_code) = ? and substr(F_code, 1, ?) = ?",
+                                        {flag, parent.size() + 3, parent.size(), parent});
+    if (greatest.size() < 3)
+        return parent + QStringLiteral("001");
+    const QString tail = IncrementDigits(greatest.right(3));
+    // After 999 the segment would wrap to 000 and repeat a code in use: no code is left.
+    if (tail == QLatin1String("000"))
+        return {};
+    return parent + tail;
 }
 
 } // namespace Dm

@@ -48,6 +48,8 @@ QString DateRangeText(const QDate& from, bool fromChecked, const QDate& to, bool
 enum TreeRoles { RoleLength = 0x0101, RoleCode, RoleName, RoleLikeCode };
 void LoadCodeTree(QTreeWidget* tree, const QString& rootCaption, const QString& flag);
 QString CodeTreePath(const QTreeWidgetItem* node, int mode);
+// mode 1: a new sibling of the node with that code, 2: a new child of it (the root passes "").
+// Empty when the parent already has a child 999 (a segment has three digits).
 QString NextTreeCode(const QString& code, const QString& flag, int mode);
 
 // "1" + tail + 1 without the leading "1": "000" -> "001", "041" -> "042", "999" -> "000".

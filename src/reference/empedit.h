@@ -1,0 +1,72 @@
+#pragma once
+#include <QByteArray>
+#include <QDialog>
+#include <QImage>
+
+class DateCheckEdit;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+class TfrmEmpMan;
+
+// "员工档案信息": adds or changes one employee of the list screen.
+class TfrmEmpEdit : public QDialog {
+    Q_OBJECT
+public:
+    enum Mode { AddMode = 0, EditMode = 1 };
+    TfrmEmpEdit(TfrmEmpMan* list, Mode mode, QWidget* parent = nullptr);
+
+    Mode mode() const { return m_mode; }
+    // Loads the list's current row (edit mode and the navigator).
+    void loadCurrentRow();
+    bool save();
+    void clearFields();
+    void loadPhoto();
+    void clearPhoto();
+    // Takes a picture file as the photo; false (with the message) when it cannot be read.
+    bool setPhotoFile(const QString& path);
+    QString photoPath() const { return m_photoPath; }
+    const QImage& photo() const { return m_photo; }
+    QString nextNumber() const;
+
+    QLineEdit* edtcode;
+    QLineEdit* edtName;
+    QComboBox* cbbsex;
+    QComboBox* cbbdept;
+    QComboBox* cbbduty;
+    QLineEdit* edtphone;
+    QLineEdit* edtAddress;
+    DateCheckEdit* dtpBirthday;
+    QPlainTextEdit* Mem;
+    QCheckBox* cbFlag;
+    QLabel* Image1;
+    QPushButton* btnLoadImage;
+    QPushButton* btnClearImage;
+    QCheckBox* cbContinue;
+    QToolButton* nbFirst;
+    QToolButton* nbPrior;
+    QToolButton* nbNext;
+    QToolButton* nbLast;
+    QPushButton* bbOk;
+    QPushButton* bbCancel;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void navigate(int step);
+    void showPhoto();
+    void startAdd();
+
+    TfrmEmpMan* m_list;
+    Mode m_mode;
+    int m_id = 0;
+    QString m_photoPath;    // as the viewer and the database know it
+    QImage m_photo;
+    QByteArray m_photoData; // what F_EmpImage receives
+    QString m_birthdayText; // the stored text, kept when it is no date
+};

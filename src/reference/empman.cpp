@@ -1,0 +1,415 @@
+#include "reference/empman.h"
+#include "app/helperlib/helperlib.h"
+#include "data/datagrid.h"
+#include "data/datamodule.h"
+#include "data/gridexport.h"
+#include "data/reportlayer.h"
+#include "reference/empedit.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQueryModel>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QStringList kQueryTypes = {QStringLiteral("编  号"), QStringLiteral("姓  名"), QStringLiteral("性  别"),
+                                 QStringLiteral("部  门"), QStringLiteral("职  务"), QStringLiteral("备  注")};
+// Column and LIKE pattern of each query type: true when the text may stand anywhere.
+const struct {
+    const char* column;
+    bool anywhere;
+} kClauses[] = {{"f_code", false}, {"f_name", true}, {"f_sex", false},
+                {"F_dept", false}, {"F_duty", false}, {"F_mem", true}};
+
+QList<GridColumn> builtInColumns()
+{
+    auto col = [](const char* f, const QString& c, int w) {
+        GridColumn g;
+        g.field = f;
+        g.caption = c;
+        g.width = w;
+        return g;
+    };
+    return {col("F_Code", QStringLiteral("编号"), 80),      col("F_Name", QStringLiteral("姓名"), 80),
+            col("F_Sex", QStringLiteral("性别"), 50),       col("F_Duty", QStringLiteral("职务"), 90),
+            col("F_Dept", QStringLiteral("部门"), 90),      col("F_Phone", QStringLiteral("电话"), 110),
+            col("F_Address", QStringLiteral("联系地址"), 160), col("F_birthday", QStringLiteral("出生日期"), 90),
+            col("F_Mem", QStringLiteral("备注"), 160),      col("F_Flag", QStringLiteral("停用否"), 60)};
+}
+
+bool isTextInput(QObject* o)
+{
+    return qobject_cast<QLineEdit*>(o) || qobject_cast<QPlainTextEdit*>(o);
+}
+}
+
+TfrmEmpMan::TfrmEmpMan(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName("frmEmpMan");
+    setWindowTitle(QStringLiteral("员工信息档案管理"));
+    resize(900, 560);
+
+    auto* bar = new QToolBar(this);
+    bar->setObjectName("ToolBar1");
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->setIconSize(QSize(22, 22));
+    auto place = [bar](QToolButton* b) { bar->addWidget(b); };
+    place(tbNew = addTool("tbNew", QStringLiteral("新增"), QStyle::SP_FileIcon));
+    place(tbEdit = addTool("tbEdit", QStringLiteral("修改"), QStyle::SP_FileDialogDetailedView));
+    place(tbDel = addTool("tbDel", QStringLiteral("删除"), QStyle::SP_TrashIcon));
+    bar->addSeparator();
+    place(tbFirst = addTool("tbFirst", QStringLiteral("首项"), QStyle::SP_MediaSkipBackward));
+    place(tbPrior = addTool("tbPrior", QStringLiteral("前项"), QStyle::SP_MediaSeekBackward));
+    place(tbNext = addTool("tbNext", QStringLiteral("后项"), QStyle::SP_MediaSeekForward));
+    place(tbLast = addTool("tbLast", QStringLiteral("末项"), QStyle::SP_MediaSkipForward));
+    bar->addSeparator();
+    place(tbPrint = addTool("tbPrint", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView));
+    place(tbset = addTool("tbset", QStringLiteral("设置"), QStyle::SP_FileDialogInfoView));
+    place(tbexport = addTool("tbexport", QStringLiteral("导出"), QStyle::SP_DialogSaveButton));
+    bar->addSeparator();
+    place(tbExit = addTool("tbExit", QStringLiteral("退出"), QStyle::SP_DialogCloseButton));
+
+    connect(tbNew, &QToolButton::clicked, this, &TfrmEmpMan::newEmployee);
+    connect(tbEdit, &QToolButton::clicked, this, &TfrmEmpMan::editEmployee);
+    connect(tbDel, &QToolButton::clicked, this, &TfrmEmpMan::deleteEmployee);
+    connect(tbFirst, &QToolButton::clicked, this, &TfrmEmpMan::moveFirst);
+    connect(tbPrior, &QToolButton::clicked, this, &TfrmEmpMan::movePrior);
+    connect(tbNext, &QToolButton::clicked, this, &TfrmEmpMan::moveNext);
+    connect(tbLast, &QToolButton::clicked, this, &TfrmEmpMan::moveLast);
+    connect(tbPrint, &QToolButton::clicked, this, [this] { PrintReport("frEmpMan", m_model); });
+    connect(tbset, &QToolButton::clicked, this, [this] { DesignReport("frEmpMan", m_model); });
+    connect(tbexport, &QToolButton::clicked, this, [this] { ExportToExcel(DBGridEh1, QStringLiteral("员工档案资料"), true); });
+    connect(tbExit, &QToolButton::clicked, this, &QDialog::reject);
+
+    // query panel
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName("ComboBox1");
+    ComboBox1->addItems(kQueryTypes);
+    ComboBox1->setCurrentIndex(-1);
+    ComboBox1->setMinimumWidth(100);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName("Edit1");
+    ComboBox2 = new QComboBox(this);
+    ComboBox2->setObjectName("ComboBox2");
+    ComboBox2->setEditable(true);
+    ComboBox2->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox2->hide();
+    for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(ComboBox2)})
+        w->setMinimumWidth(180);
+    CheckBox2 = new QCheckBox(QStringLiteral("包含已停用"), this);
+    CheckBox2->setObjectName("CheckBox2");
+    bbQuery = new QPushButton(QStringLiteral("查询"), this);
+    bbQuery->setObjectName("bbQuery");
+    bbQuery->setAutoDefault(false);
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TfrmEmpMan::queryTypeChanged);
+    connect(bbQuery, &QPushButton::clicked, this, &TfrmEmpMan::openList);
+    connect(CheckBox2, &QCheckBox::clicked, this, &TfrmEmpMan::openList);
+
+    auto* query = new QHBoxLayout;
+    query->addWidget(new QLabel(QStringLiteral("查询类型："), this));
+    query->addWidget(ComboBox1);
+    query->addSpacing(12);
+    query->addWidget(new QLabel(QStringLiteral("查询内容："), this));
+    query->addWidget(Edit1);
+    query->addWidget(ComboBox2);
+    query->addSpacing(12);
+    query->addWidget(CheckBox2);
+    query->addWidget(bbQuery);
+    query->addStretch();
+
+    m_model = new QSqlQueryModel(this);
+    DBGridEh1 = new DataGrid(this);
+    DBGridEh1->setObjectName("DBGridEh1");
+    DBGridEh1->setBuiltInColumns(builtInColumns());
+    DBGridEh1->setSourceModel(m_model);
+    connect(DBGridEh1, &DataGrid::recordActivated, this, [this] {
+        if (tbEdit->isEnabled())
+            editEmployee();
+    });
+    connect(DBGridEh1, &DataGrid::recordChanged, this, &TfrmEmpMan::updateNavigation);
+
+    auto* status = new QStatusBar(this);
+    status->setObjectName("StatusBar1");
+    status->setSizeGripEnabled(false);
+    const int widths[4] = {80, 160, 140, 0};
+    for (int i = 0; i < 4; ++i) {
+        m_panels[i] = new QLabel(status);
+        m_panels[i]->setMinimumWidth(widths[i]);
+        status->addWidget(m_panels[i], i == 3 ? 1 : 0);
+    }
+    m_panels[3]->setText(QStringLiteral("禾梧餐饮娱乐管理软件  "));
+
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(4);
+    lay->addWidget(bar);
+    auto* queryBox = new QWidget(this);
+    queryBox->setObjectName("Panel1");
+    queryBox->setLayout(query);
+    query->setContentsMargins(8, 2, 8, 2);
+    lay->addWidget(queryBox);
+    lay->addWidget(DBGridEh1, 1);
+    lay->addWidget(status);
+
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+    updateNavigation();
+}
+
+QToolButton* TfrmEmpMan::addTool(const QString& name, const QString& text, int icon)
+{
+    auto* b = new QToolButton(this);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setIcon(style()->standardIcon(QStyle::StandardPixmap(icon)));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setAutoRaise(true);
+    b->setMinimumWidth(48);
+    return b;
+}
+
+void TfrmEmpMan::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (m_opened)
+        return;
+    m_opened = true;
+    openList();
+    LoadGridLayout(DBGridEh1, "empman");
+    if (DBGridEh1->recordCount() > 0)
+        DBGridEh1->setCurrentRecord(0);
+    updateNavigation();
+}
+
+void TfrmEmpMan::queryTypeChanged()
+{
+    Edit1->clear();
+    ComboBox2->clear();
+    const int type = ComboBox1->currentIndex();
+    const bool dropDown = type >= 2 && type <= 4;
+    if (type == 2) {
+        ComboBox2->addItems({QStringLiteral("男"), QStringLiteral("女")});
+    } else if (type == 3) {
+        Dm::FillCombo("select distinct F_dept from t_employee where F_dept <> '' ", ComboBox2);
+    } else if (type == 4) {
+        Dm::FillCombo("select distinct f_duty from t_employee where f_duty <> '' ", ComboBox2);
+    }
+    ComboBox2->setCurrentIndex(-1);
+    ComboBox2->setEditText(QString());
+    Edit1->setVisible(!dropDown);
+    ComboBox2->setVisible(dropDown);
+}
+
+bool TfrmEmpMan::openList()
+{
+    QString sql = "select * from t_employee where (1=1) ";
+    QVariantList params;
+    const int type = ComboBox1->currentIndex();
+    if (type >= 0 && type < int(std::size(kClauses))) {
+        const QString text = (ComboBox2->isVisibleTo(this) ? ComboBox2->currentText() : Edit1->text()).trimmed();
+        sql += QStringLiteral("and %1 like ? ").arg(kClauses[type].column);
+        params << (kClauses[type].anywhere ? "%" + text + "%" : text + "%");
+    }
+    if (!CheckBox2->isChecked())
+        sql += "and F_flag = 0 ";
+    sql += "order by f_code";
+    const bool ok = Dm::OpenQuery(m_model, sql, params);
+    DBGridEh1->refresh();
+    m_panels[2]->setText(QStringLiteral("记录数：") + QString::number(m_model->rowCount()));
+    if (ok && DBGridEh1->currentRecord() < 0 && DBGridEh1->recordCount() > 0)
+        DBGridEh1->setCurrentRecord(0);
+    updateNavigation();
+    return ok;
+}
+
+void TfrmEmpMan::reopenAt(int id)
+{
+    const int row = DBGridEh1->currentRecord();
+    openList();
+    for (int r = 0; r < DBGridEh1->recordCount(); ++r) {
+        if (DBGridEh1->value(r, "F_ID").toInt() == id) {
+            DBGridEh1->setCurrentRecord(r);
+            updateNavigation();
+            return;
+        }
+    }
+    if (DBGridEh1->recordCount() > 0)
+        DBGridEh1->setCurrentRecord(qBound(0, row, DBGridEh1->recordCount() - 1));
+    updateNavigation();
+}
+
+void TfrmEmpMan::reopenAtCode(const QString& code)
+{
+    openList();
+    for (int r = 0; r < DBGridEh1->recordCount(); ++r) {
+        if (DBGridEh1->value(r, "F_Code").toString().compare(code, Qt::CaseInsensitive) == 0) {
+            DBGridEh1->setCurrentRecord(r);
+            break;
+        }
+    }
+    updateNavigation();
+}
+
+int TfrmEmpMan::currentId() const
+{
+    return DBGridEh1->currentRecord() < 0 ? 0 : DBGridEh1->value("F_ID").toInt();
+}
+
+QString TfrmEmpMan::panelText(int panel) const
+{
+    return panel >= 0 && panel < 4 ? m_panels[panel]->text() : QString();
+}
+
+void TfrmEmpMan::runEditor(int mode)
+{
+    TfrmEmpEdit editor(this, TfrmEmpEdit::Mode(mode), this);
+    DispFormPos(&editor, 2);
+    editor.exec();
+}
+
+void TfrmEmpMan::newEmployee() { runEditor(TfrmEmpEdit::AddMode); }
+
+void TfrmEmpMan::editEmployee()
+{
+    if (DBGridEh1->recordCount() == 0 || DBGridEh1->currentRecord() < 0) {
+        ShowMess(QStringLiteral("此表为空，没有记录需要修改！"), 3);
+        return;
+    }
+    runEditor(TfrmEmpEdit::EditMode);
+}
+
+void TfrmEmpMan::deleteEmployee()
+{
+    if (DBGridEh1->recordCount() == 0 || DBGridEh1->currentRecord() < 0)
+        return;
+    const QString name = DBGridEh1->value("F_Name").toString();
+    // OK/Cancel question: 2 is Cancel
+    if (ShowMess(QStringLiteral("真的要删除员工 \"") + name + QStringLiteral("\" 的资料吗？"), 1) == 2)
+        return;
+    const int row = DBGridEh1->currentRecord();
+    if (!Dm::DeleteById("t_employee", currentId()))
+        return;
+    openList();
+    if (DBGridEh1->recordCount() > 0)
+        DBGridEh1->setCurrentRecord(qBound(0, row, DBGridEh1->recordCount() - 1));
+    updateNavigation();
+}
+
+void TfrmEmpMan::moveFirst()
+{
+    if (DBGridEh1->recordCount() > 0)
+        DBGridEh1->setCurrentRecord(0);
+    updateNavigation();
+}
+
+void TfrmEmpMan::moveLast()
+{
+    if (DBGridEh1->recordCount() > 0)
+        DBGridEh1->setCurrentRecord(DBGridEh1->recordCount() - 1);
+    updateNavigation();
+}
+
+void TfrmEmpMan::movePrior()
+{
+    const int row = DBGridEh1->currentRecord();
+    if (row > 0)
+        DBGridEh1->setCurrentRecord(row - 1);
+    updateNavigation();
+}
+
+void TfrmEmpMan::moveNext()
+{
+    const int row = DBGridEh1->currentRecord();
+    if (row + 1 < DBGridEh1->recordCount())
+        DBGridEh1->setCurrentRecord(row + 1);
+    updateNavigation();
+}
+
+void TfrmEmpMan::updateNavigation()
+{
+    const int count = DBGridEh1->recordCount();
+    const int row = DBGridEh1->currentRecord();
+    const bool atStart = count == 0 || row <= 0;
+    const bool atEnd = count == 0 || row >= count - 1;
+    tbFirst->setEnabled(!atStart);
+    tbPrior->setEnabled(!atStart);
+    tbNext->setEnabled(!atEnd);
+    tbLast->setEnabled(!atEnd);
+}
+
+bool TfrmEmpMan::handleKey(QKeyEvent* e)
+{
+    auto press = [](QToolButton* b) {
+        if (b->isEnabled())
+            b->click();
+        return true;
+    };
+    if (e->modifiers() == Qt::ControlModifier) {
+        if (e->key() == Qt::Key_A)
+            return press(tbNew);
+        if (e->key() == Qt::Key_E)
+            return press(tbEdit);
+        return false;
+    }
+    if (e->modifiers() & ~(Qt::KeypadModifier))
+        return false;
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        tbExit->click();
+        return true;
+    case Qt::Key_PageUp:
+        return press(tbPrior);
+    case Qt::Key_PageDown:
+        return press(tbNext);
+    case Qt::Key_Home:
+        return press(tbFirst);
+    case Qt::Key_End:
+        return press(tbLast);
+    case Qt::Key_Delete:
+        return press(tbDel);
+    default:
+        return false;
+    }
+}
+
+bool TfrmEmpMan::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        // Text fields keep the keys that edit text.
+        const bool textKey = isTextInput(watched)
+            && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Home || key->key() == Qt::Key_End);
+        if (!textKey && handleKey(key))
+            return true;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && watched != DBGridEh1
+            && !qobject_cast<QAbstractButton*>(watched) && watched != DBGridEh1->viewport()) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void TfrmEmpMan::keyPressEvent(QKeyEvent* e)
+{
+    if (!handleKey(e))
+        QDialog::keyPressEvent(e);
+}
+
+void OpenEmpMan(QWidget* parent)
+{
+    auto* screen = new TfrmEmpMan(parent);
+    DispFormPos(screen, 0);
+    screen->exec();
+    delete screen;
+}
