@@ -100,7 +100,7 @@ QTableWidget* makeValueList(QWidget* parent, const QString& name)
     v->setObjectName(name);
     v->horizontalHeader()->hide();
     v->verticalHeader()->hide();
-    v->verticalHeader()->setDefaultSectionSize(22);
+    v->verticalHeader()->setDefaultSectionSize(21);
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->setSelectionBehavior(QAbstractItemView::SelectRows);
     v->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -173,7 +173,7 @@ void TfrmCanZhuoStatus::buildUi()
 
     // Left column: details, counts, quick find.
     auto* left = new QWidget(this);
-    left->setFixedWidth(250);
+    left->setFixedWidth(264);
     pRoomType = headerPanel(QStringLiteral("餐桌类型："), "pRoomType", left);
     vleRoomList = makeValueList(left, "vleRoomList");
     Panel6 = headerPanel(QStringLiteral("餐桌总态："), "Panel6", left);
@@ -186,7 +186,7 @@ void TfrmCanZhuoStatus::buildUi()
     p6->addStretch();
     p6->addWidget(cbTotal);
     vleRoomTotal = makeValueList(left, "vleRoomTotal");
-    vleRoomTotal->setFixedHeight(5 * 22 + 4);
+    vleRoomTotal->setFixedHeight(5 * 21 + 4);
     auto* findLabel = new QLabel(QStringLiteral("快速查找(F3)"), left);
     findLabel->setObjectName("lblFind");
     edtKS = new QLineEdit(left);
@@ -420,6 +420,7 @@ void TfrmCanZhuoStatus::fillTabs()
             TCroom->addTab(q.value(0).toString());
     TCroom->setCurrentIndex(TCroom->count() > 0 ? 0 : -1);
     TCroom->setVisible(TCroom->count() > 0);
+    TCroom->updateGeometry(); // a hidden tab bar does not announce its new tabs to the layout
     lblNoHall->setVisible(TCroom->count() == 0);
 }
 
