@@ -1,0 +1,848 @@
+#include "frontdesk/canzhuostatus.h"
+#include "app/helperlib/helperlib.h"
+#include "data/datagrid.h"
+#include "data/datamodule.h"
+#include "data/numberformat.h"
+#include "data/session.h"
+#include "frontdesk/currenttable.h"
+#include "frontdesk/dlgcanzhuostatus.h"
+#include "frontdesk/tablestate.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// ---------------------------------------------------------------------------------------
+// Decisions that depend on the table state only.
+
+BoardActionStates actionStateFor(int status)
+{
+    BoardActionStates a;
+    switch (status) {
+    case TableState::Free:
+        a.yuDing = a.ruZhu = a.ggRoomS = true;
+        break;
+    case TableState::Reserved:
+        a.ruZhu = a.ggRoomS = true;
+        break;
+    case TableState::Occupied:
+        a.addXF = a.jzTuiF = true;
+        break;
+    default:
+        a.ggRoomS = true;
+        break;
+    }
+    return a;
+}
+
+BoardCommand enterCommandFor(int status)
+{
+    if (status == TableState::Free || status == TableState::Reserved)
+        return BoardCommand::OpenTable;
+    if (status == TableState::Occupied)
+        return BoardCommand::AddConsumption;
+    return BoardCommand::None;
+}
+
+BoardCommand doubleClickCommandFor(int status)
+{
+    if (status >= 3 && status <= 5)
+        return BoardCommand::ChangeState;
+    return enterCommandFor(status);
+}
+
+int openingModeFor(int status) { return status != TableState::Free ? 4 : 3; }
+
+QString occupancyRateText(int occupied, int total)
+{
+    if (total == 0)
+        return {};
+    return FormatFloat("0.##", double(occupied) / total * 100);
+}
+
+BoardScreens& boardScreens()
+{
+    static BoardScreens screens;
+    return screens;
+}
+
+// ---------------------------------------------------------------------------------------
+
+namespace {
+TfrmCanZhuoStatus* g_board = nullptr;
+
+constexpr int StatusRole = Qt::UserRole;
+constexpr int CodeRole = Qt::UserRole + 1;
+
+// A two-column key = value list with fixed column widths.
+QTableWidget* makeValueList(QWidget* parent, const QString& name)
+{
+    auto* v = new QTableWidget(0, 2, parent);
+    v->setObjectName(name);
+    v->horizontalHeader()->hide();
+    v->verticalHeader()->hide();
+    v->verticalHeader()->setDefaultSectionSize(21);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->setAlternatingRowColors(true);
+    v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    v->setColumnWidth(0, 65);
+    v->setColumnWidth(1, 160);
+    v->setFocusPolicy(Qt::NoFocus);
+    return v;
+}
+
+void addPair(QTableWidget* v, const QString& key, const QString& value)
+{
+    const int row = v->rowCount();
+    v->insertRow(row);
+    auto* k = new QTableWidgetItem(key);
+    k->setForeground(QColor("#444444"));
+    v->setItem(row, 0, k);
+    v->setItem(row, 1, new QTableWidgetItem(value));
+}
+
+QString dateText(const QVariant& v)
+{
+    const QDateTime t = ParseDateTime(v.toString());
+    return t.isValid() ? FormatDateTime("yyyy-MM-dd hh:nn:ss", t) : QString();
+}
+
+QLabel* headerPanel(const QString& text, const QString& name, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setCursor(Qt::PointingHandCursor);
+    l->setStyleSheet("QLabel { background: #dfe7f3; border: 1px solid #aab8cc; padding: 3px 6px;"
+                     " font-weight: bold; color: #1d3f72; }");
+    return l;
+}
+}
+
+TfrmCanZhuoStatus* TfrmCanZhuoStatus::instance() { return g_board; }
+
+TfrmCanZhuoStatus::TfrmCanZhuoStatus(QWidget* parent) : QWidget(parent)
+{
+    g_board = this;
+    CurTable() = CurrentTable{};
+    setObjectName("frmCanZhuoStatus");
+    setWindowTitle(QStringLiteral("餐桌管理"));
+    setWindowIcon(TableState::icon(TableState::Free));
+    buildUi();
+    fillTabs();
+    enableActions(-1);
+}
+
+TfrmCanZhuoStatus::~TfrmCanZhuoStatus()
+{
+    if (g_board == this)
+        g_board = nullptr;
+}
+
+QWidget* CreateCanZhuoStatus() { return new TfrmCanZhuoStatus; }
+
+void TfrmCanZhuoStatus::buildUi()
+{
+    resize(1000, 640);
+
+    auto* headline = new QLabel(QStringLiteral("饭店餐饮管理软件桌态显示"), this);
+    headline->setObjectName("lblHeadline");
+    headline->setStyleSheet("QLabel { background: qlineargradient(x1:0,y1:0,x2:1,y2:0, stop:0 #1d3f72,"
+                            " stop:1 #4a78b8); color: white; font-size: 15pt; font-weight: bold;"
+                            " padding: 5px 12px; }");
+
+    // Left column: details, counts, quick find.
+    auto* left = new QWidget(this);
+    left->setFixedWidth(264);
+    pRoomType = headerPanel(QStringLiteral("餐桌类型："), "pRoomType", left);
+    vleRoomList = makeValueList(left, "vleRoomList");
+    Panel6 = headerPanel(QStringLiteral("餐桌总态："), "Panel6", left);
+    cbTotal = new QCheckBox(QStringLiteral("所有餐厅"), Panel6);
+    cbTotal->setObjectName("cbTotal");
+    cbTotal->setChecked(true);
+    cbTotal->setStyleSheet("QCheckBox { font-weight: normal; color: black; }");
+    auto* p6 = new QHBoxLayout(Panel6);
+    p6->setContentsMargins(90, 0, 4, 0);
+    p6->addStretch();
+    p6->addWidget(cbTotal);
+    vleRoomTotal = makeValueList(left, "vleRoomTotal");
+    vleRoomTotal->setFixedHeight(5 * 21 + 4);
+    auto* findLabel = new QLabel(QStringLiteral("快速查找(F3)"), left);
+    findLabel->setObjectName("lblFind");
+    edtKS = new QLineEdit(left);
+    edtKS->setObjectName("edtKS");
+    edtKS->setPlaceholderText(QStringLiteral("餐桌编号"));
+    sbFind = new QToolButton(left);
+    sbFind->setObjectName("sbFind");
+    sbFind->setText(QStringLiteral("查找"));
+    sbFind->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* findRow = new QHBoxLayout;
+    findRow->addWidget(edtKS, 1);
+    findRow->addWidget(sbFind);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->setSpacing(3);
+    leftLayout->addWidget(pRoomType);
+    leftLayout->addWidget(vleRoomList, 1);
+    leftLayout->addSpacing(4);
+    leftLayout->addWidget(Panel6);
+    leftLayout->addWidget(vleRoomTotal);
+    leftLayout->addSpacing(4);
+    leftLayout->addWidget(findLabel);
+    leftLayout->addLayout(findRow);
+
+    // Centre: hall tabs, icon list, filters, buttons.
+    TCroom = new QTabBar(this);
+    TCroom->setObjectName("TCroom");
+    TCroom->setExpanding(false);
+    TCroom->setDocumentMode(true);
+    lblNoHall = new QLabel(QStringLiteral("尚未设置餐厅：请在“基本资料 → 房台信息设置”中添加餐厅和餐桌。"), this);
+    lblNoHall->setObjectName("lblNoHall");
+    lblNoHall->setStyleSheet("QLabel { color: #9a5b00; padding: 4px; }");
+    lblNoHall->hide();
+
+    lvRoom = new QListWidget(this);
+    lvRoom->setObjectName("lvRoom");
+    lvRoom->setViewMode(QListView::IconMode);
+    lvRoom->setIconSize(QSize(48, 48));
+    lvRoom->setGridSize(QSize(88, 78));
+    lvRoom->setMovement(QListView::Static);
+    lvRoom->setResizeMode(QListView::Adjust);
+    lvRoom->setWrapping(true);
+    lvRoom->setUniformItemSizes(true);
+    lvRoom->setWordWrap(false);
+    lvRoom->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvRoom->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvRoom->setContextMenuPolicy(Qt::CustomContextMenu);
+    {
+        // The selected table stays marked when the focus moves elsewhere.
+        QPalette pal = lvRoom->palette();
+        pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
+        pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     pal.color(QPalette::Active, QPalette::HighlightedText));
+        lvRoom->setPalette(pal);
+    }
+    lvRoom->installEventFilter(this);
+
+    auto* control = new QGroupBox(QStringLiteral(" 控制区 "), this);
+    control->setObjectName("gbControl");
+    auto* controlLayout = new QGridLayout(control);
+    const QString filterWords[4] = {QStringLiteral("空桌"), QStringLiteral("预订"), QStringLiteral("占用"),
+                                    QStringLiteral("停用")};
+    for (int i = 0; i < 4; ++i) {
+        Image[i] = new QLabel(control);
+        Image[i]->setObjectName(QString("Image%1").arg(i + 1));
+        Image[i]->setPixmap(TableState::pixmap(i, 32));
+        Image[i]->setCursor(Qt::PointingHandCursor);
+        Image[i]->installEventFilter(this);
+        cbFT[i] = new QCheckBox(filterWords[i], control);
+        cbFT[i]->setObjectName(QString("cbFT%1").arg(i + 1));
+        cbFT[i]->setChecked(true);
+        controlLayout->addWidget(Image[i], i, 0);
+        controlLayout->addWidget(cbFT[i], i, 1);
+    }
+    controlLayout->setRowStretch(4, 1);
+
+    // Actions and their buttons.
+    auto makeAction = [this](const QString& name, const QString& text, int picture) {
+        auto* a = new QAction(TableState::icon(picture), text, this);
+        a->setObjectName(name);
+        return a;
+    };
+    Action1 = makeAction("Action1", QStringLiteral("餐桌预订"), TableState::Reserved);
+    Action2 = makeAction("Action2", QStringLiteral("餐桌开单"), TableState::Occupied);
+    Action3 = makeAction("Action3", QStringLiteral("增加消费"), TableState::Occupied);
+    Action4 = makeAction("Action4", QStringLiteral("顾客结单"), TableState::Free);
+    Action5 = makeAction("Action5", QStringLiteral("更改桌态"), TableState::OutOfService);
+    // A hidden QAction also reports itself disabled; the board keeps its own enabled flags so
+    // that permissions only hide and the keys still reach a hidden action.
+    auto bindButton = [this](const QString& name, QAction* a) {
+        auto* b = new QPushButton(a->icon(), a->text(), this);
+        b->setObjectName(name);
+        b->setIconSize(QSize(20, 20));
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::TabFocus);
+        return b;
+    };
+    bbYuDing = bindButton("bbYuDing", Action1);
+    bbRuZhu = bindButton("bbRuZhu", Action2);
+    bbAddXF = bindButton("bbAddXF", Action3);
+    bbJZtuiF = bindButton("bbJZtuiF", Action4);
+    bbGGroomS = bindButton("bbGGroomS", Action5);
+    bbRefRoom = new QPushButton(QStringLiteral("房态刷新"), this);
+    bbRefRoom->setObjectName("bbRefRoom");
+    bbRefRoom->setAutoDefault(false);
+    bbRefRoom->setFocusPolicy(Qt::TabFocus);
+    lblRoomN = new QLabel(this);
+    lblRoomN->setObjectName("lblRoomN");
+    lblRoomN->setStyleSheet("QLabel { color: #0033cc; }");
+
+    m_listMenu = new QMenu(this);
+    m_listMenu->setObjectName("pmRoom");
+    m_listMenu->addActions({Action1, Action2, Action3, Action4, Action5});
+
+    auto* listRow = new QHBoxLayout;
+    listRow->setContentsMargins(0, 0, 0, 0);
+    listRow->addWidget(lvRoom, 1);
+    listRow->addWidget(control);
+    auto* buttonRow = new QHBoxLayout;
+    for (QPushButton* b : {bbYuDing, bbRuZhu, bbAddXF, bbJZtuiF, bbGGroomS, bbRefRoom})
+        buttonRow->addWidget(b);
+    buttonRow->addSpacing(8);
+    buttonRow->addWidget(lblRoomN);
+    buttonRow->addStretch();
+    auto* centre = new QWidget(this);
+    auto* centreLayout = new QVBoxLayout(centre);
+    centreLayout->setContentsMargins(0, 0, 0, 0);
+    centreLayout->setSpacing(3);
+    centreLayout->addWidget(TCroom);
+    centreLayout->addWidget(lblNoHall);
+    centreLayout->addLayout(listRow, 1);
+    centreLayout->addLayout(buttonRow);
+
+    auto* top = new QWidget(this);
+    auto* topLayout = new QHBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->addWidget(left);
+    topLayout->addWidget(centre, 1);
+
+    // Bottom: the consumption of an occupied table and the reservation message.
+    auto* pages = new QTabWidget(this);
+    pages->setObjectName("pcXF");
+    auto* page = new QWidget(pages);
+    DBGridEh1 = new DataGrid(page);
+    DBGridEh1->setObjectName("DBGridEh1");
+    DBGridEh1->setLayoutName("canZhuoStatus");
+    DBGridEh1->setBuiltInColumns({
+        {"F_goodName", QStringLiteral("名称"), 140, true, true, {}, QStringLiteral("合  计"), 1, 0},
+        {"F_unit", QStringLiteral("单位"), 60, true, true, {}, {}, 0, 1},
+        {"F_price", QStringLiteral("单价"), 80, true, true, "0.00##", {}, 0, 2},
+        {"F_amount", QStringLiteral("数量"), 70, true, true, "0.##", {}, 2, 2},
+        {"F_rate", QStringLiteral("折扣"), 60, true, true, "0.##", {}, 0, 2},
+        {"F_totalprice", QStringLiteral("金额"), 90, true, true, "0.00##", {}, 2, 2},
+        {"F_date", QStringLiteral("消费时间"), 130, true, true, "yyyy-MM-dd hh:nn", {}, 0, 1},
+        {"F_memo1", QStringLiteral("备注"), 150, true, true, {}, {}, 0, 0},
+    });
+    m_consumption = new QSqlQueryModel(this);
+    closeConsumption();
+    DBGridEh1->setSourceModel(m_consumption);
+    memYD = new QPlainTextEdit(page);
+    memYD->setObjectName("memYD");
+    memYD->setReadOnly(true);
+    memYD->setFixedWidth(200);
+    memYD->setPlaceholderText(QStringLiteral("宾客留言"));
+    memYD->hide();
+    auto* pageLayout = new QHBoxLayout(page);
+    pageLayout->setContentsMargins(2, 2, 2, 2);
+    pageLayout->addWidget(DBGridEh1, 1);
+    pageLayout->addWidget(memYD);
+    pages->addTab(page, QStringLiteral(" 餐桌消费清单列表 "));
+
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->setObjectName("splitter");
+    split->setChildrenCollapsible(false);
+    split->addWidget(top);
+    split->addWidget(pages);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    split->setSizes({410, 190});
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 0, 4, 4);
+    layout->setSpacing(4);
+    layout->addWidget(headline);
+    layout->addWidget(split, 1);
+
+    // Wiring.
+    connect(TCroom, &QTabBar::currentChanged, this, [this] {
+        LoadTables(currentHall());
+        Count();
+    });
+    for (QCheckBox* cb : cbFT)
+        connect(cb, &QCheckBox::toggled, this, [this] { LoadTables(currentHall()); });
+    connect(cbTotal, &QCheckBox::toggled, this, &TfrmCanZhuoStatus::Count);
+    pRoomType->installEventFilter(this);
+    Panel6->installEventFilter(this);
+    connect(sbFind, &QToolButton::clicked, this, &TfrmCanZhuoStatus::QuickFind);
+    connect(edtKS, &QLineEdit::returnPressed, this, &TfrmCanZhuoStatus::QuickFind);
+    connect(bbRefRoom, &QPushButton::clicked, this, &TfrmCanZhuoStatus::Refresh);
+    connect(lvRoom->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected, const QItemSelection& deselected) {
+                // Selecting and deselecting run the same steps; the last event wins.
+                const QItemSelection& last = selected.isEmpty() ? deselected : selected;
+                if (last.isEmpty() || last.indexes().isEmpty())
+                    return;
+                selectItem(lvRoom->item(last.indexes().first().row()));
+            });
+    connect(lvRoom, &QListWidget::itemDoubleClicked, this, [this] { runDoubleClick(); });
+    connect(lvRoom, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { m_listMenu->popup(lvRoom->viewport()->mapToGlobal(pos)); });
+    connect(DBGridEh1, &QTableView::doubleClicked, this, [this] {
+        if (CurTable().iCurCZstatus == TableState::Occupied && m_enabled[2])
+            runAction(2);
+    });
+    const QList<QAction*> actions = actionList();
+    const QList<QPushButton*> buttons = buttonList();
+    for (int i = 0; i < 5; ++i) {
+        connect(actions[i], &QAction::triggered, this, [this, i] { runAction(i); });
+        connect(buttons[i], &QPushButton::clicked, this, [this, i] { runAction(i); });
+    }
+}
+
+void TfrmCanZhuoStatus::fillTabs()
+{
+    const QSignalBlocker block(TCroom);
+    while (TCroom->count() > 0)
+        TCroom->removeTab(0);
+    QSqlQuery q;
+    if (Dm::OpenQuery(q, "select F_name from t_ctInfo order by F_ID"))
+        while (q.next())
+            TCroom->addTab(q.value(0).toString());
+    TCroom->setCurrentIndex(TCroom->count() > 0 ? 0 : -1);
+    TCroom->setVisible(TCroom->count() > 0);
+    TCroom->updateGeometry(); // a hidden tab bar does not announce its new tabs to the layout
+    lblNoHall->setVisible(TCroom->count() == 0);
+}
+
+QString TfrmCanZhuoStatus::currentHall() const
+{
+    return TCroom->currentIndex() >= 0 ? TCroom->tabText(TCroom->currentIndex()) : QString();
+}
+
+void TfrmCanZhuoStatus::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (m_shown)
+        return;
+    m_shown = true;
+    LoadTables(currentHall());
+    applyPermissions();
+    Count();
+    if (lvRoom->count() > 0) {
+        lvRoom->setCurrentItem(lvRoom->item(0));
+        lvRoom->setFocus();
+    }
+    LoadGridLayout(DBGridEh1, "canZhuoStatus");
+}
+
+void TfrmCanZhuoStatus::closeEvent(QCloseEvent* e)
+{
+    // The board lives for the whole run: closing only minimises its sub-window.
+    e->ignore();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->showMinimized();
+    else
+        showMinimized();
+}
+
+QList<QAction*> TfrmCanZhuoStatus::actionList() const { return {Action1, Action2, Action3, Action4, Action5}; }
+
+QList<QPushButton*> TfrmCanZhuoStatus::buttonList() const
+{
+    return {bbYuDing, bbRuZhu, bbAddXF, bbJZtuiF, bbGGroomS};
+}
+
+bool TfrmCanZhuoStatus::isActionEnabled(int i) const { return i >= 0 && i < 5 && m_enabled[i]; }
+
+void TfrmCanZhuoStatus::runAction(int i)
+{
+    if (!isActionEnabled(i))
+        return;
+    switch (i) {
+    case 0:
+        doReserve();
+        break;
+    case 1:
+        doOpenTable();
+        break;
+    case 2:
+        doAddConsumption();
+        break;
+    case 3:
+        doCheckout();
+        break;
+    default:
+        doChangeState();
+        break;
+    }
+}
+
+void TfrmCanZhuoStatus::applyPermissions()
+{
+    const bool allowed[5] = {Dm::Allowed("302"), Dm::Allowed("303"), Dm::Allowed("304"), Dm::Allowed("305"), true};
+    const QList<QAction*> actions = actionList();
+    const QList<QPushButton*> buttons = buttonList();
+    for (int i = 0; i < 5; ++i) {
+        actions[i]->setVisible(allowed[i]);
+        buttons[i]->setVisible(allowed[i]);
+    }
+}
+
+void TfrmCanZhuoStatus::enableActions(int status)
+{
+    // Nothing to act on until a table has been selected.
+    const BoardActionStates on = CurTable().sCurCZcode.isEmpty() ? BoardActionStates{} : actionStateFor(status);
+    const BoardScreens& screens = boardScreens();
+    m_enabled[0] = on.yuDing && bool(screens.reserve);
+    m_enabled[1] = on.ruZhu && bool(screens.openTable);
+    m_enabled[2] = on.addXF && bool(screens.addConsumption);
+    m_enabled[3] = on.jzTuiF && bool(screens.checkout);
+    m_enabled[4] = on.ggRoomS;
+    const QList<QAction*> actions = actionList();
+    const QList<QPushButton*> buttons = buttonList();
+    for (int i = 0; i < 5; ++i) {
+        actions[i]->setEnabled(m_enabled[i]);
+        buttons[i]->setEnabled(m_enabled[i]);
+    }
+}
+
+void TfrmCanZhuoStatus::LoadTables(const QString& hall)
+{
+    {
+        // A reload leaves nothing selected and keeps the current-table context.
+        const QSignalBlocker block(lvRoom->selectionModel());
+        lvRoom->clear();
+    }
+    int n = 0;
+    if (TCroom->count() > 0) {
+        QString states;
+        for (int i = 0; i < 4; ++i)
+            if (cbFT[i]->isChecked())
+                states += QString::number(i) + ",";
+        QString sql = "select F_CZcode, F_status from t_czInfo where (1=1) ";
+        QVariantList params;
+        if (!states.isEmpty())
+            sql += "and (F_status in (" + states + "5)) ";
+        if (!hall.isEmpty()) {
+            sql += "and F_CTname = ? ";
+            params << hall;
+        }
+        sql += "order by F_CZcode";
+        QSqlQuery q;
+        if (Dm::OpenQuery(q, sql, params)) {
+            lvRoom->setUpdatesEnabled(false);
+            while (q.next()) {
+                const QString code = q.value(0).toString();
+                const int status = q.value(1).toInt();
+                auto* item = new QListWidgetItem(TableState::icon(status), code + " " + TableState::captionWord(status));
+                item->setData(StatusRole, status);
+                item->setData(CodeRole, code);
+                item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+                lvRoom->addItem(item);
+                ++n;
+            }
+            lvRoom->setUpdatesEnabled(true);
+        }
+    }
+    lblRoomN->setText(QStringLiteral("共显示 %1 个餐桌").arg(n));
+}
+
+void TfrmCanZhuoStatus::Count()
+{
+    QString hallCondition;
+    QVariantList params;
+    if (!cbTotal->isChecked()) {
+        hallCondition = "and F_CTname = ? ";
+        params << currentHall();
+    }
+    const int total = Dm::LookupInt("select count(*) from t_czInfo where (1=1) " + hallCondition, params);
+    const int used = Dm::LookupInt("select count(*) from t_czInfo where F_status = 2 " + hallCondition, params);
+    const int reserved = Dm::LookupInt("select count(*) from t_czInfo where F_status = 1 " + hallCondition, params);
+    const int free = Dm::LookupInt("select count(*) from t_czInfo where F_status = 0 " + hallCondition, params);
+    vleRoomTotal->setRowCount(0);
+    addPair(vleRoomTotal, QStringLiteral("餐桌总数"), QString::number(total));
+    addPair(vleRoomTotal, QStringLiteral("使 用 数"), QString::number(used));
+    addPair(vleRoomTotal, QStringLiteral("预 订 数"), QString::number(reserved));
+    addPair(vleRoomTotal, QStringLiteral("空 桌 数"), QString::number(free));
+    if (total != 0)
+        addPair(vleRoomTotal, QStringLiteral("使 用 率"), occupancyRateText(used, total));
+}
+
+QString TfrmCanZhuoStatus::latestOrder(const QString& czCode) const
+{
+    return Dm::LookupText("select F_KDcode from t_kaiDanD where F_CZcode = ? order by F_KDcode desc limit 1",
+                          {czCode});
+}
+
+void TfrmCanZhuoStatus::selectItem(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    CurrentTable& cur = CurTable();
+    cur.iCurCZstatus = item->data(StatusRole).toInt();
+    cur.sCurCZstatus = TableState::captionWord(cur.iCurCZstatus);
+    cur.sCurCZcode = Dm::LookupText("select F_CZcode from t_czInfo where F_CZcode = ?", {item->data(CodeRole)});
+    if (cur.iCurCZstatus == TableState::Occupied) {
+        cur.sCurKDcode = latestOrder(cur.sCurCZcode);
+        LoadConsumption(cur.sCurKDcode);
+    } else {
+        closeConsumption();
+    }
+    enableActions(cur.iCurCZstatus);
+    ShowDetails();
+}
+
+void TfrmCanZhuoStatus::closeConsumption()
+{
+    Dm::OpenQuery(m_consumption, "select * from t_kaiDanDetail where 1 = 0");
+    if (DBGridEh1->sourceModel())
+        DBGridEh1->refresh();
+}
+
+void TfrmCanZhuoStatus::LoadConsumption(const QString& kdCode)
+{
+    const QString table = CurTable().sCurCZcode;
+    if (table.isEmpty())
+        return;
+    Dm::OpenQuery(m_consumption, "select * from t_kaiDanDetail where F_czCode = ? and F_KDcode = ? order by F_ID",
+                  {table, kdCode});
+    DBGridEh1->refresh();
+}
+
+void TfrmCanZhuoStatus::ShowDetails()
+{
+    const CurrentTable& cur = CurTable();
+    memYD->hide();
+    QSqlQuery q;
+    switch (cur.iCurCZstatus) {
+    case TableState::Free:
+    case TableState::OutOfService: {
+        const bool found = Dm::OpenQuery(q, "select * from t_czInfo where F_CZcode = ?", {cur.sCurCZcode}) && q.next();
+        auto v = [&](const char* f) { return found ? q.value(f).toString() : QString(); };
+        vleRoomList->setRowCount(0);
+        addPair(vleRoomList, QStringLiteral("餐桌编号"), v("F_CZcode"));
+        addPair(vleRoomList, QStringLiteral("餐    厅"), v("F_CTname"));
+        addPair(vleRoomList, QStringLiteral("状    态"), cur.sCurCZstatus);
+        addPair(vleRoomList, QStringLiteral("容纳人数"), v("F_num"));
+        addPair(vleRoomList, QStringLiteral("最低消费"), v("F_price"));
+        addPair(vleRoomList, QStringLiteral("备    注"), v("F_mem"));
+        break;
+    }
+    case TableState::Reserved: {
+        const bool found =
+            Dm::OpenQuery(q, "select * from t_YuDingD where F_CZcode = ? order by F_ID", {cur.sCurCZcode}) && q.next();
+        auto v = [&](const char* f) { return found ? q.value(f).toString() : QString(); };
+        auto t = [&](const char* f) { return found ? dateText(q.value(f)) : QString(); };
+        vleRoomList->setRowCount(0);
+        addPair(vleRoomList, QStringLiteral("预订编号"), v("F_YDcode"));
+        addPair(vleRoomList, QStringLiteral("餐桌编号"), v("F_CZcode"));
+        addPair(vleRoomList, QStringLiteral("餐    厅"), v("F_CTname"));
+        addPair(vleRoomList, QStringLiteral("宾客姓名"), v("F_KHname"));
+        addPair(vleRoomList, QStringLiteral("联系电话"), v("F_KHphone"));
+        addPair(vleRoomList, QStringLiteral("预订时间"), t("F_YDtime"));
+        addPair(vleRoomList, QStringLiteral("预抵时间"), t("F_DDtime"));
+        addPair(vleRoomList, QStringLiteral("保留时间"), t("F_BLtime"));
+        addPair(vleRoomList, QStringLiteral("服务人员"), v("F_operEmp"));
+        const QString message = v("F_memo1");
+        if (!message.trimmed().isEmpty()) {
+            memYD->setPlainText(message);
+            memYD->show();
+        }
+        break;
+    }
+    case TableState::Occupied: {
+        // The order whose lines the consumption grid shows: the table's latest.
+        const bool found = Dm::OpenQuery(q, "select * from t_kaiDanD where F_CZcode = ? order by F_KDcode desc limit 1",
+                                         {cur.sCurCZcode})
+            && q.next();
+        auto v = [&](const char* f) { return found ? q.value(f).toString() : QString(); };
+        const double total = Dm::LookupFloat(
+            "select sum(F_totalprice) from t_kaiDanDetail where F_czCode = ? and F_KDcode = ?",
+            {v("F_CZcode"), v("F_KDcode")});
+        vleRoomList->setRowCount(0);
+        addPair(vleRoomList, QStringLiteral("消费总额"), FormatFloat("0.00##", total));
+        addPair(vleRoomList, QStringLiteral("开单编号"), v("F_KDcode"));
+        addPair(vleRoomList, QStringLiteral("餐桌编号"), v("F_CZcode"));
+        addPair(vleRoomList, QStringLiteral("餐    厅"), v("F_CTname"));
+        addPair(vleRoomList, QStringLiteral("最低消费"), v("F_ZDXFprice"));
+        addPair(vleRoomList, QStringLiteral("宾客姓名"), v("F_KHname"));
+        addPair(vleRoomList, QStringLiteral("联系电话"), v("F_KHphone"));
+        addPair(vleRoomList, QStringLiteral("就餐人数"), v("F_KHnum"));
+        if (found && q.value("F_IFhuiY").toInt() != 0) {
+            addPair(vleRoomList, QStringLiteral("是否会员"), QStringLiteral("是"));
+            addPair(vleRoomList, QStringLiteral("会员编号"), v("F_HYcode"));
+        }
+        addPair(vleRoomList, QStringLiteral("预订单号"), v("F_YDcode"));
+        addPair(vleRoomList, QStringLiteral("服务人员"), v("F_FWemp"));
+        addPair(vleRoomList, QStringLiteral("备    注"), v("F_memo1"));
+        break;
+    }
+    default:
+        break; // the list keeps what it shows
+    }
+}
+
+void TfrmCanZhuoStatus::SetSelectedState(int status)
+{
+    const QList<QListWidgetItem*> selected = lvRoom->selectedItems();
+    if (selected.isEmpty())
+        return;
+    QListWidgetItem* item = selected.first();
+    CurrentTable& cur = CurTable();
+    cur.iCurCZstatus = status;
+    cur.sCurCZstatus = TableState::word(status);
+    item->setData(StatusRole, status);
+    item->setIcon(TableState::icon(status));
+    item->setText(item->data(CodeRole).toString() + " " + cur.sCurCZstatus);
+    if (status == TableState::Occupied) {
+        cur.sCurKDcode = latestOrder(cur.sCurCZcode);
+        LoadConsumption(cur.sCurKDcode);
+    } else {
+        // A settled or freed table has no consumption to show.
+        closeConsumption();
+    }
+    enableActions(status);
+    Count();
+    ShowDetails();
+}
+
+void TfrmCanZhuoStatus::QuickFind()
+{
+    const QString typed = edtKS->text().trimmed();
+    const QString wanted = typed + " ";
+    for (int i = 0; i < lvRoom->count(); ++i) {
+        QListWidgetItem* item = lvRoom->item(i);
+        if (item->text().contains(wanted, Qt::CaseInsensitive)) {
+            lvRoom->setCurrentItem(item);
+            item->setSelected(true);
+            lvRoom->scrollToItem(item);
+            lvRoom->setFocus();
+            return;
+        }
+    }
+    ShowMess(QStringLiteral("餐厅 \"%1\" 餐桌编号 \"%2\" 不存在！").arg(currentHall(), typed), 0);
+}
+
+void TfrmCanZhuoStatus::Refresh() { LoadTables(currentHall()); }
+
+bool TfrmCanZhuoStatus::pressAddConsumption()
+{
+    if (CurTable().iCurCZstatus != TableState::Occupied || !m_enabled[2])
+        return false;
+    bbAddXF->click();
+    return true;
+}
+
+bool TfrmCanZhuoStatus::pressCheckout()
+{
+    if (CurTable().iCurCZstatus != TableState::Occupied || !m_enabled[3])
+        return false;
+    bbJZtuiF->click();
+    return true;
+}
+
+bool TfrmCanZhuoStatus::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == lvRoom && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            runEnter();
+            return true;
+        }
+    }
+    if (e->type() == QEvent::MouseButtonRelease) {
+        for (int i = 0; i < 4; ++i)
+            if (watched == Image[i]) {
+                cbFT[i]->toggle();
+                return true;
+            }
+        if (watched == Panel6) {
+            Count();
+            return true;
+        }
+        if (watched == pRoomType) {
+            ShowDetails();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void TfrmCanZhuoStatus::runDoubleClick()
+{
+    switch (doubleClickCommandFor(CurTable().iCurCZstatus)) {
+    case BoardCommand::OpenTable:
+        runAction(1);
+        break;
+    case BoardCommand::AddConsumption:
+        runAction(2);
+        break;
+    case BoardCommand::ChangeState:
+        runAction(4);
+        break;
+    case BoardCommand::None:
+        break;
+    }
+}
+
+void TfrmCanZhuoStatus::runEnter()
+{
+    // Enter reaches the screens whatever the actions' enabled or visible flags say.
+    switch (enterCommandFor(CurTable().iCurCZstatus)) {
+    case BoardCommand::OpenTable:
+        doOpenTable();
+        break;
+    case BoardCommand::AddConsumption:
+        doAddConsumption();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmCanZhuoStatus::doReserve()
+{
+    if (boardScreens().reserve && boardScreens().reserve(this))
+        SetSelectedState(TableState::Reserved);
+}
+
+void TfrmCanZhuoStatus::doOpenTable()
+{
+    if (!boardScreens().openTable)
+        return;
+    if (boardScreens().openTable(this, openingModeFor(CurTable().iCurCZstatus))) {
+        SetSelectedState(TableState::Occupied);
+        CurTable().sCurKDcode = latestOrder(CurTable().sCurCZcode);
+    }
+}
+
+void TfrmCanZhuoStatus::doAddConsumption()
+{
+    if (boardScreens().addConsumption && boardScreens().addConsumption(this)) {
+        LoadConsumption(CurTable().sCurKDcode);
+        ShowDetails(); // the total in the details follows the new lines
+    }
+}
+
+void TfrmCanZhuoStatus::doCheckout()
+{
+    if (boardScreens().checkout && boardScreens().checkout(this))
+        SetSelectedState(TableState::Free);
+}
+
+void TfrmCanZhuoStatus::doChangeState()
+{
+    const int code = TDlgCanZhuoStatus::run(this);
+    if (code != -1)
+        SetSelectedState(code);
+}
