@@ -469,10 +469,17 @@ QWidget* TFrmMain::showChildWindow(const std::function<bool(const QWidget*)>& ma
 void TFrmMain::setBoardFactory(std::function<QWidget*()> factory)
 {
     m_boardFactory = std::move(factory);
-    for (const char* name : {"Action301", "Action304", "Action305"})
-        command(name)->setEnabled(bool(m_boardFactory));
+    command("Action301")->setEnabled(bool(m_boardFactory));
+    if (!m_boardFactory)
+        enableBoardCommands(false);
     if (m_boardFactory && m_shown && !m_board)
         showBoard();
+}
+
+void TFrmMain::enableBoardCommands(bool on)
+{
+    for (const char* name : {"Action304", "Action305"})
+        command(name)->setEnabled(on && bool(m_boardFactory));
 }
 
 void TFrmMain::showBoard()
@@ -496,8 +503,9 @@ void TFrmMain::pressBoardButton(const QString& buttonName)
     if (!b || CurTable().iCurCZstatus != 2)
         return;
     auto* button = b->findChild<QAbstractButton*>(buttonName);
-    // A button the board hides (no permission) or disables is not pressed from here either.
-    if (!button || !button->isEnabled() || !button->isVisibleTo(b))
+    // The board hides the actions an operator may not use without disabling them; like Enter
+    // on the board, the menu command reaches an enabled action even when it is hidden.
+    if (!button || !button->isEnabled())
         return;
     button->click();
 }

@@ -62,6 +62,9 @@ public:
     // The table status board: created by this factory (objectName "frmCanZhuoStatus").
     // Setting it enables "桌态显示", "增加消费" and "顾客结单".
     void setBoardFactory(std::function<QWidget*()> factory);
+    // "增加消费" and "顾客结单" act through the board's buttons; enabled once the consumption
+    // and checkout screens are wired to the board.
+    void enableBoardCommands(bool on);
     QWidget* board() const { return m_board; }
 
     // Window menu.

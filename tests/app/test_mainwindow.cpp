@@ -451,7 +451,8 @@ private slots:
         QTest::newRow("nothing selected") << -1 << true << false << 0;
         QTest::newRow("occupied") << 2 << true << false << 1;
         QTest::newRow("occupied, board action disabled") << 2 << false << false << 0;
-        QTest::newRow("occupied, board action hidden") << 2 << true << true << 0;
+        // hiding (no permission) does not disable: the command still reaches an enabled action
+        QTest::newRow("occupied, board action hidden") << 2 << true << true << 1;
     }
 
     // "增加消费" and "顾客结单" press the board's buttons only for an occupied table.
@@ -463,9 +464,10 @@ private slots:
         QFETCH(int, presses);
         TestEnv env;
         TFrmMain w;
-        QVERIFY(!w.command("Action304")->isEnabled()); // no board yet
+        QVERIFY(!w.command("Action304")->isEnabled()); // not wired to the board's screens yet
         FakeBoard* board = nullptr;
         w.setBoardFactory([&] { return board = new FakeBoard; });
+        w.enableBoardCommands(true);
         w.show();
         QVERIFY(w.command("Action304")->isEnabled() && w.command("Action305")->isEnabled());
         for (QPushButton* b : {board->add, board->pay}) {
