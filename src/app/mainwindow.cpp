@@ -102,7 +102,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
     }
     m_panels[0]->setText(QStringLiteral(" 当前用户"));
     m_panels[2]->setText(QStringLiteral(" 当前日期时间"));
-    m_panels[4]->setText(QStringLiteral("禾梧餐饮管理软件(企业版)  技术支持：请联系您的软件供应商"));
+    m_panels[4]->setText(QStringLiteral("禾梧餐饮管理软件(企业版)  技术支持：软件供应商"));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -493,6 +493,11 @@ void TFrmMain::showBoard()
                                          w->setObjectName(kBoardName);
                                      return w;
                                  });
+    if (b && !m_board) {
+        // The board is the working screen: it fills the frame when it first appears.
+        if (QMdiSubWindow* sub = subWindowOf(b))
+            sub->showMaximized();
+    }
     if (b)
         m_board = b;
 }

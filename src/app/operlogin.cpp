@@ -105,7 +105,11 @@ TfrmOperLogin::TfrmOperLogin(int loginMode, QWidget* parent)
     Dm::FillCombo("select F_name from OperList where F_name <> ''", cbbOperName);
     cbbOperName->setCurrentIndex(-1);
     cbbOperName->setEditText(ConfigIni::shared().readString("Config", "CurOperName"));
-    edtPassWord->setFocus();
+    // The last operator is offered, so the password comes next; otherwise start with the name.
+    if (cbbOperName->currentText().trimmed().isEmpty())
+        cbbOperName->setFocus();
+    else
+        edtPassWord->setFocus();
 }
 
 void TfrmOperLogin::RunLogin(int loginMode, QWidget* parent)
