@@ -28,31 +28,13 @@ Qt::Alignment alignmentOf(int code, Qt::Alignment fallback)
     }
 }
 
-bool isNumber(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Unset dates are stored as 1900-08-14 and shown blank.
-bool isUnsetDate(const QString& text) { return text.trimmed().startsWith(QLatin1String("1900-08-14")); }
-
 int compareValues(const QVariant& a, const QVariant& b)
 {
     if (a.isNull() || b.isNull())
         return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
     bool okA = false, okB = false;
     double da = a.toDouble(&okA), db = b.toDouble(&okB);
-    if ((isNumber(a) || isNumber(b)) && okA && okB)
+    if ((IsNumericValue(a) || IsNumericValue(b)) && okA && okB)
         return da < db ? -1 : (da > db ? 1 : 0);
     return QString::localeAwareCompare(a.toString(), b.toString());
 }
@@ -148,7 +130,7 @@ QString GridModel::displayText(int row, int column) const
         return {};
     const QVariant v = m_source->data(m_source->index(sr, sc), Qt::EditRole);
     const QString text = FormatValue(m_columns[column].displayFormat, v);
-    return isUnsetDate(text) || isUnsetDate(v.toString()) ? QString() : text;
+    return IsUnsetDateText(text) || IsUnsetDateText(v.toString()) ? QString() : text;
 }
 
 double GridModel::sum(int column) const
@@ -177,7 +159,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return rawValue(index.row(), c.field);
     case Qt::TextAlignmentRole: {
         const QVariant v = rawValue(index.row(), c.field);
-        return QVariant::fromValue(alignmentOf(c.alignment, isNumber(v) ? Qt::AlignRight | Qt::AlignVCenter
+        return QVariant::fromValue(alignmentOf(c.alignment, IsNumericValue(v) ? Qt::AlignRight | Qt::AlignVCenter
                                                                           : Qt::AlignLeft | Qt::AlignVCenter));
     }
     default: {

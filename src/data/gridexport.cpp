@@ -52,46 +52,6 @@ QList<ExportColumn> visibleColumns(DataGrid* grid)
     return out;
 }
 
-bool isNumericType(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isUnsetDate(const QString& text) { return text.trimmed().startsWith(QLatin1String("1900-08-14")); }
-
-// ';' sections of a pattern, quoted text left alone.
-QStringList patternSections(const QString& pattern)
-{
-    QStringList out;
-    QString cur;
-    QChar quote;
-    for (QChar c : pattern) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == ';') {
-            out << cur;
-            cur.clear();
-            continue;
-        }
-        cur += c;
-    }
-    out << cur;
-    return out;
-}
-
 QString excelLiteral(const QString& text)
 {
     if (text.isEmpty())
@@ -122,61 +82,17 @@ bool showsWhole(double absValue, int decimals)
 // One section of a display pattern in the spreadsheet's syntax.
 QString excelSection(const QString& s, double absValue)
 {
-    QString prefix, suffix, literal;
-    bool inDigits = false, afterPoint = false, grouping = false, hasDigits = false;
-    int intPlaces = 0, firstZero = -1, fracRequired = 0, fracMax = 0;
-    QChar quote;
-    for (QChar c : s) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            else
-                literal += c;
-            continue;
-        }
-        if (c == '"' || c == '\'') {
-            quote = c;
-            continue;
-        }
-        const bool placeholder = c == '0' || c == '#';
-        if (placeholder || c == '.' || (c == ',' && !afterPoint)) {
-            if (!inDigits)
-                prefix = literal;
-            literal.clear(); // text between digits is dropped, as the grid does
-            inDigits = true;
-            hasDigits = hasDigits || placeholder;
-            if (c == ',') {
-                grouping = true;
-            } else if (c == '.') {
-                afterPoint = true;
-            } else if (!afterPoint) {
-                ++intPlaces;
-                if (c == '0' && firstZero < 0)
-                    firstZero = intPlaces;
-            } else {
-                ++fracMax;
-                if (c == '0')
-                    fracRequired = fracMax;
-            }
-        } else {
-            literal += c;
-        }
-    }
-    if (inDigits)
-        suffix = literal;
-    else
-        prefix = literal;
-    if (!hasDigits)
-        return excelLiteral(prefix + suffix);
-    const int intRequired = firstZero < 0 ? 0 : intPlaces - firstZero + 1;
-    const int lead = std::max(intRequired, grouping ? 4 : 1);
-    QString digits = QString(lead - intRequired, '#') + QString(intRequired, '0');
-    if (grouping)
+    const NumberSection sec = ParseNumberSection(s);
+    if (!sec.hasDigits)
+        return excelLiteral(sec.prefix + sec.suffix);
+    const int lead = std::max(sec.intRequired, sec.grouping ? 4 : 1);
+    QString digits = QString(lead - sec.intRequired, '#') + QString(sec.intRequired, '0');
+    if (sec.grouping)
         digits.insert(digits.size() - 3, ',');
-    QString frac = QString(fracRequired, '0') + QString(fracMax - fracRequired, '#');
-    if (fracRequired == 0 && fracMax > 0 && showsWhole(absValue, fracMax))
+    QString frac = QString(sec.fracRequired, '0') + QString(sec.fracMax - sec.fracRequired, '#');
+    if (sec.fracRequired == 0 && sec.fracMax > 0 && showsWhole(absValue, sec.fracMax))
         frac.clear();
-    return excelLiteral(prefix) + digits + (frac.isEmpty() ? QString() : '.' + frac) + excelLiteral(suffix);
+    return excelLiteral(sec.prefix) + digits + (frac.isEmpty() ? QString() : '.' + frac) + excelLiteral(sec.suffix);
 }
 
 QDateTime momentOf(const QVariant& raw)
@@ -203,7 +119,7 @@ QString ExcelNumberFormat(const QString& displayFormat, double value)
     if (p.isEmpty())
         return QStringLiteral("General");
     QStringList out;
-    for (const QString& s : patternSections(p))
+    for (const QString& s : NumberPatternSections(p))
         out << excelSection(s, std::fabs(value));
     return out.join(';');
 }
@@ -260,7 +176,7 @@ SheetCell MakeSheetCell(const QString& displayFormat, const QVariant& raw)
     const QString rawText = rawMoment.isValid() ? rawMoment.toString("yyyy-MM-dd HH:mm:ss") : raw.toString();
     const QString shown = FormatValue(p, raw);
     // Unset dates are blank, whatever format shows them.
-    if (isUnsetDate(rawText) || isUnsetDate(shown) || shown.isEmpty())
+    if (IsUnsetDateText(rawText) || IsUnsetDateText(shown) || shown.isEmpty())
         return cell;
     if (!p.isEmpty() && IsDateTimePattern(p)) {
         const QDateTime m = momentOf(raw);
@@ -271,7 +187,7 @@ SheetCell MakeSheetCell(const QString& displayFormat, const QVariant& raw)
             return cell;
         }
     } else if (!p.isEmpty()) {
-        bool ok = isNumericType(raw);
+        bool ok = IsNumericValue(raw);
         const double v = ok ? raw.toDouble() : rawText.trimmed().toDouble(&ok);
         if (ok && std::isfinite(v)) {
             cell.kind = SheetCell::Number;

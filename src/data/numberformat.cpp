@@ -3,10 +3,7 @@
 #include <QVariant>
 #include <cmath>
 
-namespace {
-
-// Splits a pattern into its ';' sections, leaving quoted text alone.
-QStringList sections(const QString& pattern)
+QStringList NumberPatternSections(const QString& pattern)
 {
     QStringList out;
     QString cur;
@@ -30,18 +27,9 @@ QStringList sections(const QString& pattern)
     return out;
 }
 
-struct Section {
-    QString prefix, suffix;
-    int intRequired = 0;  // '0' digits before the point
-    int fracRequired = 0; // fraction digits up to the last '0'
-    int fracMax = 0;      // every fraction placeholder
-    bool grouping = false;
-    bool hasDigits = false;
-};
-
-Section parseSection(const QString& s)
+NumberSection ParseNumberSection(const QString& s)
 {
-    Section sec;
+    NumberSection sec;
     bool inDigits = false, afterPoint = false, seenDigit = false;
     QString literal;
     QChar quote;
@@ -97,6 +85,25 @@ Section parseSection(const QString& s)
     return sec;
 }
 
+bool IsNumericValue(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsUnsetDateText(const QString& text) { return text.trimmed().startsWith(QLatin1String("1900-08-14")); }
+
+namespace {
+
 QString groupThousands(const QString& digits)
 {
     QString out;
@@ -110,7 +117,7 @@ QString groupThousands(const QString& digits)
     return out;
 }
 
-QString render(const Section& sec, double absValue)
+QString render(const NumberSection& sec, double absValue)
 {
     if (!sec.hasDigits)
         return sec.prefix + sec.suffix;
@@ -167,17 +174,17 @@ QString FormatFloat(const QString& pattern, double value)
         return PlainNumber(value);
     if (std::isnan(value) || std::isinf(value))
         return PlainNumber(value);
-    const QStringList secs = sections(pattern);
-    const Section pos = parseSection(secs.value(0));
+    const QStringList secs = NumberPatternSections(pattern);
+    const NumberSection pos = ParseNumberSection(secs.value(0));
     const double absValue = std::fabs(value);
     if (roundsToZero(absValue, pos.fracMax)) {
         if (secs.size() >= 3 && !secs[2].isEmpty())
-            return render(parseSection(secs[2]), 0.0);
+            return render(ParseNumberSection(secs[2]), 0.0);
         return render(pos, 0.0);
     }
     if (value < 0) {
         if (secs.size() >= 2 && !secs[1].isEmpty())
-            return render(parseSection(secs[1]), absValue);
+            return render(ParseNumberSection(secs[1]), absValue);
         return '-' + render(pos, absValue);
     }
     return render(pos, absValue);
@@ -266,8 +273,7 @@ QString FormatValue(const QString& pattern, const QVariant& value)
         return {};
     const QString p = pattern.trimmed();
     const int type = value.typeId();
-    const bool numeric = type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong
-        || type == QMetaType::UInt || type == QMetaType::ULongLong || type == QMetaType::Float;
+    const bool numeric = IsNumericValue(value);
     if (p.isEmpty()) {
         if (type == QMetaType::Double || type == QMetaType::Float)
             return PlainNumber(value.toDouble());

@@ -9,6 +9,23 @@
 //     text in quotes and every other character is a literal.
 //   date patterns    "yyyy-mm-dd hh:nn:ss", "yyyy年mm月dd日" ("nn" and "mm" after "hh" are minutes).
 QString FormatFloat(const QString& pattern, double value);
+
+// A number pattern taken apart: its ';' sections (quoted text left alone) and, for one section,
+// the literal text around the digits and the digit places.
+struct NumberSection {
+    QString prefix, suffix;
+    int intRequired = 0;  // '0' places before the point
+    int fracRequired = 0; // fraction places up to the last '0'
+    int fracMax = 0;      // every fraction place
+    bool grouping = false;
+    bool hasDigits = false;
+};
+QStringList NumberPatternSections(const QString& pattern);
+NumberSection ParseNumberSection(const QString& section);
+// True for values held as numbers (not text that reads like one).
+bool IsNumericValue(const QVariant& value);
+// Unset dates are stored as 1900-08-14 and shown blank.
+bool IsUnsetDateText(const QString& text);
 QString FormatDateTime(const QString& pattern, const QDateTime& moment);
 bool IsDateTimePattern(const QString& pattern);
 // Renders a value by a layout's display format: numbers by number patterns, date-times by

@@ -1,4 +1,5 @@
 #include "reference/fangtaiset.h"
+#include "frontdesk/tablestate.h"
 #include "app/helperlib/helperlib.h"
 #include "data/database.h"
 #include "data/datagrid.h"
@@ -26,13 +27,11 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QString displayText(const QVariant& value, const QLocale&) const override
     {
-        static const QStringList words{QStringLiteral("空桌"), QStringLiteral("预订"), QStringLiteral("占用"),
-                                       QStringLiteral("停用")};
         bool ok = false;
         const int code = value.toString().trimmed().toInt(&ok);
         if (value.toString().trimmed().isEmpty())
             return {};
-        return ok && code >= 0 && code < words.size() ? words[code] : QStringLiteral("其他");
+        return TableState::word(ok ? code : -1);
     }
 };
 

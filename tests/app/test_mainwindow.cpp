@@ -610,7 +610,8 @@ private slots:
         TFrmMain w;
         QCOMPARE(w.windowTitle(), QStringLiteral("禾梧餐饮娱乐管理软件(企业版)"));
         w.show();
-        QCOMPARE(w.windowTitle(), QStringLiteral("禾梧餐饮管理软件 v1.82(企业版) "));
+        // With the board maximised inside the frame, the child's caption follows in brackets.
+        QCOMPARE(w.windowTitle(), QStringLiteral("禾梧餐饮管理软件 v1.82(企业版)  - [餐桌管理]"));
         QCOMPARE(w.panelText(0), QStringLiteral(" 当前用户"));
         QCOMPARE(w.panelText(1), QString(" admin"));
         QCOMPARE(w.panelText(3), QString(" 2024-03-05 08:09:10"));

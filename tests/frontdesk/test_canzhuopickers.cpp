@@ -15,22 +15,6 @@
 #include <QTimer>
 
 namespace {
-// Types text key by key; characters outside Latin-1 arrive as key events carrying the text,
-// as an input method delivers them.
-void typeText(QWidget* w, const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80) {
-            QTest::keyClick(w, c.toLatin1());
-        } else {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(w, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(w, &release);
-        }
-    }
-}
-
 void addTable(TestEnv& env, const QString& code, const QString& hall, int status, const QString& mem = {},
               int price = 0)
 {

@@ -116,17 +116,6 @@ struct ScreensGuard {
     ~ScreensGuard() { boardScreens() = BoardScreens{}; }
 };
 
-// Types as a user does; characters outside Latin-1 arrive as committed key text.
-void typeText(QWidget* w, const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(w, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
 bool shown(QWidget* board, const QString& name)
 {
     return !board->findChild<QWidget*>(name)->isHidden();

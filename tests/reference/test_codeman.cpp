@@ -1,7 +1,6 @@
 #include "data/datagrid.h"
 #include "reference/codeman.h"
 #include "testenv.h"
-#include "typing.h"
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>

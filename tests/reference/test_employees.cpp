@@ -16,13 +16,6 @@
 #include <QToolButton>
 
 namespace {
-// Types text as key presses, Chinese characters included.
-void typeText(QWidget* w, const QString& text)
-{
-    for (QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
 void addEmployee(TestEnv& env, const QString& code, const QString& name, const QString& dept = {}, int flag = 0)
 {
     QVERIFY(env.exec("insert into t_employee(F_Code,F_Name,F_Dept,F_Flag) values(?,?,?,?)", {code, name, dept, flag}));

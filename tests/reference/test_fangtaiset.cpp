@@ -22,22 +22,6 @@
 #include <functional>
 
 namespace {
-// Types text key by key; characters outside Latin-1 arrive as key events carrying the text,
-// as an input method delivers them.
-void typeText(QWidget* w, const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80) {
-            QTest::keyClick(w, c.toLatin1());
-        } else {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(w, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(w, &release);
-        }
-    }
-}
-
 void addHall(TestEnv& env, const QString& name, int seats = 0)
 {
     QVERIFY(env.exec("insert into t_ctInfo(F_name,F_num,F_mem) values(?,?,'')", {name, seats}));

@@ -6,7 +6,6 @@
 #include "reference/goodjth.h"
 #include "reference/goodset.h"
 #include "testenv.h"
-#include "typing.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>

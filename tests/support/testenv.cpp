@@ -182,6 +182,16 @@ int runAll(int argc, char** argv)
 }
 }
 
+void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80 && ch.unicode() >= 0x20)
+            QTest::keyClick(widget, ch.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
 void clickButton(QWidget* w, const QString& name)
 {
     auto* b = w->findChild<QAbstractButton*>(name);

@@ -73,5 +73,9 @@ int runAll(int argc, char** argv);
 }
 #define HEWU_TEST(Class) static const int hewu_test_reg_##Class = TestRegistry::add(#Class, [] { return new Class; });
 
+// Types text as key presses, one character at a time; unlike QTest::keyClicks it also takes
+// characters outside ASCII (Chinese text, the yuan sign), as an input method delivers them.
+void typeText(QWidget* widget, const QString& text);
+
 // Presses the button (any QAbstractButton) with that object name inside w.
 void clickButton(QWidget* w, const QString& name);
