@@ -178,7 +178,9 @@ SheetCell MakeSheetCell(const QString& displayFormat, const QVariant& raw)
     // Unset dates are blank, whatever format shows them.
     if (IsUnsetDateText(rawText) || IsUnsetDateText(shown) || shown.isEmpty())
         return cell;
-    if (!p.isEmpty() && IsDateTimePattern(p)) {
+    if (IsWordPattern(p)) {
+        // codes shown as words go to the sheet as the words
+    } else if (!p.isEmpty() && IsDateTimePattern(p)) {
         const QDateTime m = momentOf(raw);
         if (m.isValid() && m.date().year() >= 1900 && m.date() >= QDate(1900, 3, 1)) {
             cell.kind = SheetCell::DateTime;

@@ -267,11 +267,33 @@ QDateTime ParseDateTime(const QString& text)
     return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
 }
 
+bool IsWordPattern(const QString& pattern) { return pattern.trimmed().startsWith('='); }
+
+QString FormatWord(const QString& pattern, const QVariant& value)
+{
+    const QString text = value.toString().trimmed();
+    bool numeric = false;
+    const double number = text.toDouble(&numeric);
+    for (const QString& entry : pattern.trimmed().mid(1).split(';')) {
+        const int colon = int(entry.indexOf(':'));
+        if (colon < 0)
+            continue;
+        const QString key = entry.left(colon).trimmed();
+        bool keyNumeric = false;
+        const double keyNumber = key.toDouble(&keyNumeric);
+        if (key == text || (numeric && keyNumeric && keyNumber == number))
+            return entry.mid(colon + 1);
+    }
+    return {};
+}
+
 QString FormatValue(const QString& pattern, const QVariant& value)
 {
     if (value.isNull() || !value.isValid())
         return {};
     const QString p = pattern.trimmed();
+    if (IsWordPattern(p))
+        return FormatWord(p, value);
     const int type = value.typeId();
     const bool numeric = IsNumericValue(value);
     if (p.isEmpty()) {

@@ -7,6 +7,7 @@
 //     '0' required digit, '#' optional digit, '.' decimal point, ',' anywhere before the
 //     point asks for thousands separators, ';' separates the negative (and zero) sections,
 //     text in quotes and every other character is a literal.
+//   word patterns    "=0:否;1:是" (codes shown as words)
 //   date patterns    "yyyy-mm-dd hh:nn:ss", "yyyy年mm月dd日" ("nn" and "mm" after "hh" are minutes).
 QString FormatFloat(const QString& pattern, double value);
 
@@ -28,6 +29,9 @@ bool IsNumericValue(const QVariant& value);
 bool IsUnsetDateText(const QString& text);
 QString FormatDateTime(const QString& pattern, const QDateTime& moment);
 bool IsDateTimePattern(const QString& pattern);
+// A word pattern "=0:否;1:是" shows codes as words; a value not listed shows nothing.
+bool IsWordPattern(const QString& pattern);
+QString FormatWord(const QString& pattern, const QVariant& value);
 // Renders a value by a layout's display format: numbers by number patterns, date-times by
 // date patterns; an empty pattern gives the plain text of the value.
 QString FormatValue(const QString& pattern, const QVariant& value);

@@ -183,25 +183,7 @@ std::optional<Token> parseToken(QString s)
 
 // A display format of the layer: "=0:否;1:是" maps codes to words (other values give
 // nothing); anything else is a number or date format.
-QString formatted(const QString& format, const QVariant& value)
-{
-    if (!format.startsWith('='))
-        return FormatValue(format, value);
-    const QString text = value.toString().trimmed();
-    bool numeric = false;
-    const double number = text.toDouble(&numeric);
-    for (const QString& entry : format.mid(1).split(';')) {
-        const int colon = entry.indexOf(':');
-        if (colon < 0)
-            continue;
-        const QString key = entry.left(colon).trimmed();
-        bool keyNumeric = false;
-        const double keyNumber = key.toDouble(&keyNumeric);
-        if (key == text || (numeric && keyNumeric && keyNumber == number))
-            return entry.mid(colon + 1);
-    }
-    return {};
-}
+QString formatted(const QString& format, const QVariant& value) { return FormatValue(format, value); }
 
 struct RowContext {
     QAbstractItemModel* model = nullptr; // the band's dataset

@@ -41,6 +41,10 @@ private slots:
         QCOMPARE(FormatDateTime("yyyy年mm月dd日", t), QString("2024年03月05日"));
         QCOMPARE(FormatValue("yyyy-MM-dd", QString("2024-03-05 14:07:09")), QString("2024-03-05"));
         QCOMPARE(FormatValue("0.##", QString("12.50")), QString("12.5"));
+        // codes shown as words; a code not listed shows nothing
+        QCOMPARE(FormatValue("=0:否;1:是", 1), QString("是"));
+        QCOMPARE(FormatValue("=0:否;1:是", QString("0")), QString("否"));
+        QCOMPARE(FormatValue("=0:否;1:是", 7), QString());
     }
 };
 

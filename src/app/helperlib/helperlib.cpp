@@ -2,6 +2,7 @@
 #include "data/prompts.h"
 #include <QApplication>
 #include <QFileInfo>
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
 #include <sqlite3.h>
@@ -30,6 +31,12 @@ void DispFormPos(QWidget* form, int placement)
 {
     if (!form)
         return;
+    // A window laid out but never resized has no real size until it is shown: take the
+    // size its layout asks for, so that centring uses the size the window will have.
+    if (form->layout())
+        form->layout()->activate();
+    if (!form->testAttribute(Qt::WA_Resized))
+        form->adjustSize();
     const QRect area = availableArea(form);
     QSize size = form->size().boundedTo(area.size());
     QRect target;
