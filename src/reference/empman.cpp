@@ -1,4 +1,5 @@
 #include "reference/empman.h"
+#include "data/likepattern.h"
 #include "app/helperlib/helperlib.h"
 #include "data/datagrid.h"
 #include "data/datamodule.h"
@@ -217,8 +218,8 @@ bool TfrmEmpMan::openList()
     const int type = ComboBox1->currentIndex();
     if (type >= 0 && type < int(std::size(kClauses))) {
         const QString text = (ComboBox2->isVisibleTo(this) ? ComboBox2->currentText() : Edit1->text()).trimmed();
-        sql += QStringLiteral("and %1 like ? ").arg(kClauses[type].column);
-        params << (kClauses[type].anywhere ? "%" + text + "%" : text + "%");
+        sql += QStringLiteral("and %1 like ?").arg(kClauses[type].column) + Like::kEscape;
+        params << (kClauses[type].anywhere ? Like::contains(text) : Like::prefix(text));
     }
     if (!CheckBox2->isChecked())
         sql += "and F_flag = 0 ";

@@ -1,4 +1,5 @@
 #include "reference/goodset.h"
+#include "data/likepattern.h"
 #include "app/helperlib/helperlib.h"
 #include "data/datagrid.h"
 #include "data/datamodule.h"
@@ -25,14 +26,6 @@
 namespace {
 const char* const kKindsQuery =
     "select distinct F_name from t_code where f_name <> '' and F_type = 'goodtype' ";
-
-// Typed text searched for literally: the LIKE wildcards it holds match themselves.
-QString likeLiteral(const QString& text)
-{
-    QString out = text;
-    out.replace('\\', "\\\\").replace('%', "\\%").replace('_', "\\_");
-    return out;
-}
 
 QToolButton* commandButton(QWidget* parent, QLayout* layout, const QString& name, const QString& text,
                            QStyle::StandardPixmap icon)
@@ -182,13 +175,13 @@ bool TfrmGoodSet::runQuery()
     QVariantList params;
     const QString kind = cbbType->currentText().trimmed();
     if (!kind.isEmpty()) {
-        sql += "and F_type Like ? ESCAPE '\\' ";
-        params << likeLiteral(kind) + "%";
+        sql += QString("and F_type Like ?") + Like::kEscape;
+        params << Like::prefix(kind);
     }
     const QString text = edtQryCode->text().trimmed();
     if (!text.isEmpty()) {
-        sql += "and (F_code Like ? ESCAPE '\\' or F_name Like ? ESCAPE '\\' or F_address Like ? ESCAPE '\\') ";
-        const QString pattern = "%" + likeLiteral(text) + "%";
+        sql += QString("and (F_code Like ?%1or F_name Like ?%1or F_address Like ?%1) ").arg(Like::kEscape);
+        const QString pattern = Like::contains(text);
         params << pattern << pattern << pattern;
     }
     sql += "order by F_code";

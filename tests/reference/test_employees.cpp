@@ -282,6 +282,8 @@ private slots:
         const QList<Case> cases = {
             {1, "'", {"001"}}, {1, "张", {"003"}}, {1, "100%", {"002"}}, {0, "00", {"001", "002", "003"}},
             {5, "'", {"003"}}, {0, "'; drop table t_employee; --", {}},
+            // wildcards typed by the user match only themselves
+            {1, "%", {"002"}}, {0, "_", {}},
         };
         for (const Case& c : cases) {
             list.ComboBox1->setCurrentIndex(c.type);
