@@ -90,13 +90,14 @@ CanZhuoPicker::CanZhuoPicker(const CanZhuoPickerSpec& spec, QWidget* parent) : Q
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEh1->setBuiltInColumns(spec.columns);
     DBGridEh1->setSourceModel(qryList);
-    LoadGridLayout(DBGridEh1, spec.layoutName);
+    // The list opens with its own columns; a stored layout is only written ("保存当前设置").
+    DBGridEh1->setLayoutName(spec.layoutName);
     if (spec.sortable) {
         QHeaderView* h = DBGridEh1->horizontalHeader();
         h->setSectionsClickable(true);
         h->setSortIndicatorShown(true);
         h->setSortIndicator(-1, Qt::AscendingOrder);
-        connect(h, &QHeaderView::sortIndicatorChanged, this, &CanZhuoPicker::sortByTitle);
+        connect(h, &QHeaderView::sectionClicked, this, &CanZhuoPicker::sortByTitle);
     }
 
     auto* buttons = new QHBoxLayout;
@@ -180,10 +181,18 @@ void CanZhuoPicker::runQuery()
         DBGridEh1->setCurrentRecord(0);
 }
 
-void CanZhuoPicker::sortByTitle(int section, Qt::SortOrder order)
+void CanZhuoPicker::sortByTitle(int section)
 {
     if (section < 0 || section >= DBGridEh1->gridModel()->columnCount())
         return;
+    // A title without a mark, or with a descending one, turns ascending; an ascending mark
+    // turns descending. Only the title clicked last carries a mark.
+    const Qt::SortOrder order = section == m_sortSection && m_sortOrder == Qt::AscendingOrder
+        ? Qt::DescendingOrder
+        : Qt::AscendingOrder;
+    m_sortSection = section;
+    m_sortOrder = order;
+    DBGridEh1->horizontalHeader()->setSortIndicator(section, order);
     const QString field = DBGridEh1->gridModel()->columns()[section].field;
     if (field.contains(QLatin1String("mem"), Qt::CaseInsensitive))
         return;

@@ -122,10 +122,14 @@ void addPair(QTableWidget* v, const QString& key, const QString& value)
     v->setItem(row, 1, new QTableWidgetItem(value));
 }
 
+// A reservation time as the details show it; a missing reservation or time reads as the
+// zero date 1899-12-30 00:00:00.
 QString dateText(const QVariant& v)
 {
-    const QDateTime t = ParseDateTime(v.toString());
-    return t.isValid() ? FormatDateTime("yyyy-MM-dd hh:nn:ss", t) : QString();
+    QDateTime t = ParseDateTime(v.toString());
+    if (!t.isValid())
+        t = QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    return FormatDateTime("yyyy-MM-dd hh:nn:ss", t);
 }
 
 QLabel* headerPanel(const QString& text, const QString& name, QWidget* parent)
@@ -150,7 +154,7 @@ TfrmCanZhuoStatus::TfrmCanZhuoStatus(QWidget* parent) : QWidget(parent)
     setWindowIcon(TableState::icon(TableState::Free));
     buildUi();
     fillTabs();
-    enableActions(-1);
+    enableActions(CurTable().iCurCZstatus);
 }
 
 TfrmCanZhuoStatus::~TfrmCanZhuoStatus()
@@ -642,7 +646,7 @@ void TfrmCanZhuoStatus::ShowDetails()
         const bool found =
             Dm::OpenQuery(q, "select * from t_YuDingD where F_CZcode = ? order by F_ID", {cur.sCurCZcode}) && q.next();
         auto v = [&](const char* f) { return found ? q.value(f).toString() : QString(); };
-        auto t = [&](const char* f) { return found ? dateText(q.value(f)) : QString(); };
+        auto t = [&](const char* f) { return dateText(found ? q.value(f) : QVariant()); };
         vleRoomList->setRowCount(0);
         addPair(vleRoomList, QStringLiteral("预订编号"), v("F_YDcode"));
         addPair(vleRoomList, QStringLiteral("餐桌编号"), v("F_CZcode"));

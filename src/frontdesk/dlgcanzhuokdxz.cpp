@@ -32,7 +32,7 @@ CanZhuoPickerSpec orderSpec()
         {"F_FWemp", QStringLiteral("服务人员"), 80, true, true, {}, {}, 0, 1},
         {"F_KDtime", QStringLiteral("开单时间"), 130, true, true, "yyyy-MM-dd hh:nn", {}, 0, 1},
         {"F_YDcode", QStringLiteral("预订单号"), 110, true, true, {}, {}, 0, 1},
-        {"F_IFhuiY", QStringLiteral("是否会员"), 70, true, true, {}, {}, 0, 1},
+        {"F_IFhuiY", QStringLiteral("是否会员"), 70, true, true, "=0:否;1:是", {}, 0, 1},
         {"F_HYcode", QStringLiteral("会员编号"), 100, true, true, {}, {}, 0, 1},
         {"F_memo1", QStringLiteral("备注"), 150, true, true, {}, {}, 0, 0},
         {"F_status", QStringLiteral("状态"), 60, true, true, {}, {}, 0, 1},

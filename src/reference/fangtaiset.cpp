@@ -138,8 +138,9 @@ TfrmFangTaiSet::TfrmFangTaiSet(QWidget* parent) : QDialog(parent)
     DBGridEh1->setSourceModel(qryHalls);
     Dm::OpenQuery(qryTables, "select * from t_CZinfo where F_ctName = ? order by F_CZcode", {QString()});
     DBGridEh2->setSourceModel(qryTables);
-    LoadGridLayout(DBGridEh1, "fangtaiset1");
-    LoadGridLayout(DBGridEh2, "fangtaiset2");
+    // The lists open with their own columns; stored layouts are only written ("保存当前设置").
+    DBGridEh1->setLayoutName("fangtaiset1");
+    DBGridEh2->setLayoutName("fangtaiset2");
     // the state column shows words wherever the layout puts it
     if (const int statusCol = DBGridEh2->columnIndex("F_status"); statusCol >= 0)
         DBGridEh2->setItemDelegateForColumn(statusCol, new StatusWordDelegate(DBGridEh2));

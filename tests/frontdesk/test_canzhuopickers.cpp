@@ -274,6 +274,12 @@ private slots:
         QCOMPARE(column(dlg.DBGridEh1, "F_KHname"), (QStringList{"c", "b", "a"}));
         clickTitle(dlg.DBGridEh1, "F_KDcode");
         QCOMPARE(column(dlg.DBGridEh1, "F_KHname"), (QStringList{"b", "c", "a"}));
+        clickTitle(dlg.DBGridEh1, "F_KDcode");
+        QCOMPARE(column(dlg.DBGridEh1, "F_KHname"), (QStringList{"a", "c", "b"}));
+        // after a descending mark elsewhere, an unmarked title still sorts ascending
+        clickTitle(dlg.DBGridEh1, "F_KHname");
+        QCOMPARE(column(dlg.DBGridEh1, "F_KHname"), (QStringList{"a", "b", "c"}));
+        QCOMPARE(dlg.DBGridEh1->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
 
         // the table picker does not sort
         addTable(env, "T2", "大厅", 0, "a");
@@ -289,6 +295,9 @@ private slots:
     void layoutsMatchQueries()
     {
         TestEnv env;
+        // a stored layout is written by "保存当前设置" but never applied when a picker opens
+        QVERIFY(env.exec("update cfg_Grid set F_Caption = 'stored' where F_name in "
+                         "('dlgCanZhuoXz','dlgCanZhuoYdXz','dlgCanZhuoKDxz')"));
         TDlgCanZhuoXz a(nullptr, 2);
         TDlgCanZhuoYdXz b(nullptr, 1);
         TDlgCanZhuoKDxz c(nullptr, "", 1);
@@ -296,8 +305,10 @@ private slots:
         for (CanZhuoPicker* p : std::initializer_list<CanZhuoPicker*>{&a, &b, &c}) {
             QCOMPARE(p->DBGridEh1->layoutName(), p->spec().layoutName);
             QCOMPARE(p->DBGridEh1->gridModel()->columnCount(), p->spec().columns.size());
-            for (const GridColumn& col : p->DBGridEh1->gridModel()->columns())
+            for (const GridColumn& col : p->DBGridEh1->gridModel()->columns()) {
                 QVERIFY2(p->DBGridEh1->gridModel()->sourceColumnOf(col.field) >= 0, qPrintable(col.field));
+                QVERIFY(col.caption != "stored");
+            }
         }
     }
 };

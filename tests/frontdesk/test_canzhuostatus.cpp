@@ -271,12 +271,15 @@ private slots:
         QCOMPARE(grid->recordCount(), 0);
         QCOMPARE(pairs(&board, "vleRoomList").at(2), QString("状    态=停用"));
 
-        // A reserved table whose reservations are gone: empty values, the board goes on.
+        // A reserved table whose reservations are gone: empty values, the times read as the
+        // zero date, the board goes on.
         QVERIFY(env.exec("delete from t_YuDingD where F_CZcode = 'A02'"));
         board.findChild<QTabBar*>("TCroom")->setCurrentIndex(1);
         selectTable(&board, "A02");
-        QCOMPARE(pairs(&board, "vleRoomList").at(0), QString("预订编号="));
-        QCOMPARE(pairs(&board, "vleRoomList").at(5), QString("预订时间="));
+        QCOMPARE(pairs(&board, "vleRoomList"),
+                 (QStringList{"预订编号=", "餐桌编号=", "餐    厅=", "宾客姓名=", "联系电话=",
+                              "预订时间=1899-12-30 00:00:00", "预抵时间=1899-12-30 00:00:00",
+                              "保留时间=1899-12-30 00:00:00", "服务人员="}));
         QVERIFY(env.prompts.messages.isEmpty());
     }
 

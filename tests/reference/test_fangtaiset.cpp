@@ -383,7 +383,13 @@ private slots:
     {
         TestEnv env;
         addHall(env, "A厅", 4);
+        // stored layouts are saved from the context menu but not applied when the screen opens
+        QVERIFY(env.exec("update cfg_Grid set F_Visible = 0, F_Caption = 'stored' "
+                         "where F_name in ('fangtaiset1','fangtaiset2')"));
         TfrmFangTaiSet screen;
+        for (DataGrid* g : {screen.DBGridEh1, screen.DBGridEh2})
+            for (const GridColumn& c : g->gridModel()->columns())
+                QVERIFY(c.visible && c.caption != "stored");
         QCOMPARE(screen.DBGridEh1->layoutName(), QString("fangtaiset1"));
         QCOMPARE(screen.DBGridEh2->layoutName(), QString("fangtaiset2"));
         // every column of the delivered layouts names a field of the lists' queries
