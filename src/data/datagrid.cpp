@@ -193,6 +193,9 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
             return m_columns[section].caption;
         if (role == Qt::TextAlignmentRole)
             return QVariant::fromValue(Qt::AlignCenter);
+        // a title without a sort mark sorts ascending on its first click
+        if (role == Qt::InitialSortOrderRole)
+            return int(Qt::AscendingOrder);
     }
     if (orientation == Qt::Vertical && role == Qt::DisplayRole)
         return section + 1;
@@ -202,15 +205,30 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.isValid() && !m_columns[index.column()].readOnly && m_sourceColumns.value(index.column(), -1) >= 0)
+    if (!index.isValid() || m_columns[index.column()].readOnly)
+        return f;
+    // editable only where the dataset itself takes changes (a query model does not)
+    const int sc = m_sourceColumns.value(index.column(), -1);
+    const int sr = sourceRow(index.row());
+    if (sc >= 0 && sr >= 0 && (m_source->flags(m_source->index(sr, sc)) & Qt::ItemIsEditable))
         f |= Qt::ItemIsEditable;
     return f;
 }
 
 void GridModel::sort(int column, Qt::SortOrder order)
 {
-    if (column < 0 || column >= m_columns.size() || !m_source)
+    if (!m_source)
         return;
+    if (column < 0 || column >= m_columns.size()) {
+        // no sort column: back to the dataset's own order
+        if (m_sortColumn < 0)
+            return;
+        m_sortColumn = -1;
+        emit layoutAboutToBeChanged();
+        std::sort(m_order.begin(), m_order.end());
+        emit layoutChanged();
+        return;
+    }
     m_sortColumn = column;
     m_sortOrder = order;
     const int sc = m_sourceColumns.value(column, -1);
@@ -375,10 +393,11 @@ QString DataGrid::footerText(int logical) const
 
 void DataGrid::setSortable(bool on)
 {
+    // No mark before the first click: the rows keep the query's order until a title is clicked.
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     setSortingEnabled(on);
     horizontalHeader()->setSortIndicatorShown(on);
-    if (on)
-        horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    horizontalHeader()->setSectionsClickable(true);
 }
 
 void DataGrid::refresh()
@@ -483,11 +502,21 @@ void SaveGridLayout(DataGrid* grid, const QString& layoutName)
         const GridColumn& c = cols[i];
         const int align = c.alignment == 0 || c.alignment == 1 || c.alignment == 2 ? c.alignment : 0;
         const int footer = c.footerType == 1 || c.footerType == 2 ? c.footerType : 0;
-        Dm::ExecSql("update cfg_grid set F_caption = ?,F_width = ?,F_readonly = ?,F_visible = ?,F_order = ?,"
-                    "F_alignMent = ?,F_displayFormat = ?,F_footerValue = ?,F_footerType = ? "
-                    "where (lower(F_name) = ? and F_fieldname = ?)",
-                    {c.caption, c.width, c.readOnly ? 1 : 0, c.visible ? 1 : 0, i, align, c.displayFormat,
-                     c.footerValue, footer, name, c.field});
+        QString sql = "update cfg_grid set F_caption = ?,F_width = ?,F_readonly = ?,F_visible = ?,F_order = ?,"
+                      "F_alignMent = ?,F_displayFormat = ?,F_footerValue = ?,F_footerType = ? "
+                      "where (lower(F_name) = ? and F_fieldname = ?)";
+        QVariantList params{c.caption, c.width, c.readOnly ? 1 : 0, c.visible ? 1 : 0, i, align, c.displayFormat,
+                            c.footerValue, footer, name, c.field};
+        // Two columns showing one field (the work log's date and time) are told apart by their
+        // titles, which the grid never changes; otherwise the last one would overwrite both rows.
+        const auto sameField = std::count_if(cols.begin(), cols.end(), [&](const GridColumn& o) {
+            return o.field.compare(c.field, Qt::CaseInsensitive) == 0;
+        });
+        if (sameField > 1) {
+            sql += " and F_caption = ?";
+            params << c.caption;
+        }
+        Dm::ExecSql(sql, params);
     }
 }
 

@@ -1,11 +1,15 @@
 #include "data/datagrid.h"
+#include "data/database.h"
 #include "data/dispfieldxz.h"
+#include "data/numberformat.h"
 #include "testenv.h"
 #include <QApplication>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
@@ -150,6 +154,165 @@ private slots:
         QCOMPARE(grid.gridModel()->data(grid.gridModel()->index(0, 1)).toString(), QString("100"));
         QCOMPARE(grid.gridModel()->data(grid.gridModel()->index(2, 1)).toString(), QString("5"));
         delete m;
+    }
+
+    void sortableTitlesStartUnsortedThenToggle()
+    {
+        TestEnv env;
+        auto* m = new QStandardItemModel(0, 2);
+        m->setHorizontalHeaderLabels({"F_name", "F_amount"});
+        for (auto [name, amount] : {std::pair{"乙", 40.0}, std::pair{"甲", 5.0}, std::pair{"丙", 100.0}}) {
+            m->appendRow({new QStandardItem(QString::fromUtf8(name)), new QStandardItem()});
+            m->item(m->rowCount() - 1, 1)->setData(amount, Qt::EditRole);
+        }
+        DataGrid grid;
+        grid.setBuiltInColumns({{"F_name", "名称"}, {"F_amount", "数量"}});
+        grid.setSourceModel(m);
+        grid.setSortable(true);
+        grid.resize(400, 200);
+        grid.show();
+        auto amountAt = [&](int row) { return grid.value(row, "F_amount").toDouble(); };
+        // No mark and the query's order until a title is clicked.
+        QCOMPARE(grid.horizontalHeader()->sortIndicatorSection(), -1);
+        QCOMPARE(amountAt(0), 40.0);
+        QCOMPARE(amountAt(2), 100.0);
+
+        QHeaderView* h = grid.horizontalHeader();
+        auto clickTitle = [&](int section) {
+            QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                              QPoint(h->sectionViewportPosition(section) + 10, h->height() / 2));
+        };
+        clickTitle(1);
+        QCOMPARE(h->sortIndicatorSection(), 1);
+        QCOMPARE(h->sortIndicatorOrder(), Qt::AscendingOrder);
+        QCOMPARE(amountAt(0), 5.0);
+        clickTitle(1);
+        QCOMPARE(h->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(amountAt(0), 100.0);
+        // Another title after a descending one starts ascending again.
+        clickTitle(0);
+        QCOMPARE(h->sortIndicatorSection(), 0);
+        QCOMPARE(h->sortIndicatorOrder(), Qt::AscendingOrder);
+        // Re-reading the data keeps the chosen order.
+        m->item(0, 1)->setData(1.0, Qt::EditRole);
+        m->appendRow({new QStandardItem(QStringLiteral("丁")), new QStandardItem()});
+        QCOMPARE(grid.recordCount(), 4);
+        QVERIFY(QString::localeAwareCompare(grid.value(0, "F_name").toString(),
+                                            grid.value(3, "F_name").toString()) <= 0);
+        grid.hide();
+        delete m;
+    }
+
+    void readOnlyColumnsAndReadOnlyDatasets()
+    {
+        TestEnv env;
+        GridColumn editable{"F_name", "名称"};
+        editable.readOnly = false;
+        DataGrid grid;
+        grid.setBuiltInColumns({{"F_code", "编号"}, editable});
+        grid.setSourceModel(dataset(&grid));
+        GridModel* gm = grid.gridModel();
+        QVERIFY(!(gm->flags(gm->index(0, 0)) & Qt::ItemIsEditable));
+        QVERIFY(gm->flags(gm->index(0, 1)) & Qt::ItemIsEditable);
+        QVERIFY(!gm->setData(gm->index(0, 0), "X"));
+        QVERIFY(gm->setData(gm->index(0, 1), QStringLiteral("丁")));
+        QCOMPARE(grid.value(0, "F_name").toString(), QStringLiteral("丁"));
+
+        // A query's rows take no edits: the column opens no editor either.
+        QSqlQueryModel query;
+        query.setQuery("select 'A' as F_code, 'B' as F_name", Db::connection());
+        DataGrid fromQuery;
+        fromQuery.setBuiltInColumns({{"F_code", "编号"}, editable});
+        fromQuery.setSourceModel(&query);
+        QVERIFY(fromQuery.recordCount() > 0);
+        QVERIFY(!(fromQuery.gridModel()->flags(fromQuery.gridModel()->index(0, 1)) & Qt::ItemIsEditable));
+    }
+
+    void twoColumnsOfOneFieldSaveTheirOwnRows()
+    {
+        TestEnv env;
+        // The work log shows F_OperDate twice: once as the date, once as the time.
+        QVERIFY(env.count("cfg_Grid", "F_name = 'rzlistgl' and F_FieldName = 'F_OperDate'") == 2);
+        auto* log = new QStandardItemModel(0, 3);
+        log->setHorizontalHeaderLabels({"F_EmpName", "F_OperType", "F_OperDate"});
+        log->appendRow({new QStandardItem("admin"), new QStandardItem("登录"),
+                        new QStandardItem("2024-03-05 10:11:12")});
+        DataGrid grid;
+        grid.setSourceModel(log);
+        LoadGridLayout(&grid, "rzlistgl");
+        QCOMPARE(grid.gridModel()->columnCount(), 4);
+        QCOMPARE(grid.gridModel()->data(grid.gridModel()->index(0, 2)).toString(), QString("2024-03-05"));
+        QCOMPARE(grid.gridModel()->data(grid.gridModel()->index(0, 3)).toString(), QString("10:11:12"));
+        grid.horizontalHeader()->moveSection(3, 0); // time first
+        grid.setColumnWidth(2, 123);
+        SaveGridLayout(&grid, "rzlistgl");
+        QVERIFY(env.prompts.messages.isEmpty());
+        QCOMPARE(env.value("select F_DisplayFormat from cfg_Grid where F_name = 'rzlistgl' and F_Caption = '操作日期'")
+                     .toString(),
+                 QString("yyyy-MM-dd"));
+        QCOMPARE(env.value("select F_Width from cfg_Grid where F_name = 'rzlistgl' and F_Caption = '操作日期'").toInt(),
+                 123);
+        QCOMPARE(env.value("select F_Order from cfg_Grid where F_name = 'rzlistgl' and F_Caption = '操作时间'").toInt(),
+                 0);
+        DataGrid again;
+        again.setSourceModel(log);
+        LoadGridLayout(&again, "rzlistgl");
+        QCOMPARE(again.gridModel()->columns().first().caption, QString("操作时间"));
+        QCOMPARE(again.gridModel()->data(again.gridModel()->index(0, 3)).toString(), QString("2024-03-05"));
+        delete log;
+    }
+
+    void deliveredLayoutsNameTheirTablesFields_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("table");
+        const QList<std::pair<const char*, const char*>> layouts = {
+            {"empman", "t_employee"},          {"goodsetlist", "t_Goods"},       {"fangtaiset1", "t_ctInfo"},
+            {"fangtaiset2", "t_czInfo"},       {"HYcltGL", "t_member"},          {"HYcltGL1", "t_xuFeiRec"},
+            {"dlgMemXz", "t_member"},          {"canZhuoStatus", "t_kaiDanDetail"}, {"dlgCanZhuoXz", "t_czInfo"},
+            {"dlgCanZhuoYdXz", "t_YuDingD"},   {"dlgCanZhuoKDxz", "t_kaiDanD"},  {"cyYuDingMan", "t_YuDingD"},
+            {"cyKaiDanMan", "t_kaiDanD"},      {"AddXiaoFeiEdit", "t_Goods"},    {"AddXiaoFeiEdit1", "t_kaiDanDetail"},
+            {"canZhuoJZedit", "t_kaiDanDetail"}, {"jblistgl", "JiaoBanR"},       {"rzlistgl", "LogRec"},
+            {"YingYeDetailTJ", "tempDetail"},  {"YingYeTotalTJ", "tempTotal"},   {"CanZhuoDetailTJ", "t_kaiDanD"},
+            {"CanZhuoTotalTJ", "tempTotal"},   {"GoodDetailTJ", "t_kaiDanDetail"}, {"GoodTotalTJ", "t_kaiDanDetail"},
+            {"FWempDetailTJ", "tempDetail"},   {"FWempTotalTJ", "tempTotal"},
+        };
+        for (const auto& [layout, table] : layouts)
+            QTest::newRow(layout) << QString(layout) << QString(table);
+    }
+
+    void deliveredLayoutsNameTheirTablesFields()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, table);
+        TestEnv env;
+        const QSqlRecord columns = Db::connection().record(table);
+        QVERIFY(!columns.isEmpty());
+        QSqlQuery q(Db::connection());
+        QVERIFY(q.exec(QString("select F_FieldName, F_Order from cfg_Grid where F_name = '%1' order by F_Order")
+                           .arg(layout)));
+        int rows = 0;
+        while (q.next()) {
+            const QString field = q.value(0).toString();
+            QVERIFY2(columns.indexOf(field) >= 0, qPrintable(field));
+            QCOMPARE(q.value(1).toInt(), rows); // positions 0, 1, 2, ...
+            ++rows;
+        }
+        QVERIFY(rows > 0);
+    }
+
+    void stateColumnsShowTheirWords()
+    {
+        TestEnv env;
+        auto format = [&](const char* layout) {
+            return env.value("select F_DisplayFormat from cfg_Grid where F_name = ? and F_FieldName = 'F_status'",
+                             {QString(layout)}).toString();
+        };
+        QCOMPARE(FormatValue(format("cyYuDingMan"), 2), QString("已入住"));
+        QCOMPARE(FormatValue(format("cyYuDingMan"), 0), QString());
+        QCOMPARE(FormatValue(format("cyKaiDanMan"), 1), QString("已结帐"));
+        // the pickers show the code itself
+        QCOMPARE(FormatValue(format("dlgCanZhuoYdXz"), 1), QString("1"));
     }
 };
 
