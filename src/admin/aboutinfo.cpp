@@ -1,4 +1,5 @@
 #include "admin/aboutinfo.h"
+#include "app/helperlib/helperlib.h"
 #include "app/mainwindow.h"
 #include "data/prompts.h"
 #include <QHBoxLayout>
@@ -97,6 +98,7 @@ TfrmAboutInfo::TfrmAboutInfo(QWidget* parent) : QDialog(parent)
     buttons->addStretch();
     buttons->addWidget(btnOk);
     outer->addLayout(buttons);
+    DispFormPos(this, 2); // centred on the screen
 }
 
 void TfrmAboutInfo::linkActivated(const QString& link)

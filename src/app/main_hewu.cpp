@@ -11,7 +11,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     HewuInitResources();
-    QApplication::setApplicationDisplayName(QStringLiteral("禾梧餐饮管理软件(企业版)"));
+    // The name the desktop groups the program's windows under. Not the display name: the
+    // platform would append that to every window's caption.
+    QApplication::setApplicationName(QStringLiteral("禾梧餐饮管理软件(企业版)"));
 
     auto* splash = new TfrmSplash;
     splash->show();

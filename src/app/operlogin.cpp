@@ -100,6 +100,9 @@ TfrmOperLogin::TfrmOperLogin(int loginMode, QWidget* parent)
     connect(btnOk, &QPushButton::clicked, this, &TfrmOperLogin::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmOperLogin::btnCancelClick);
 
+    // Centred on the screen, also when the main window opens it.
+    DispFormPos(this, 2);
+
     // Opening the window.
     m_wrong = 0;
     Dm::FillCombo("select F_name from OperList where F_name <> ''", cbbOperName);

@@ -19,6 +19,9 @@ const char* const kSaveFailed = "保存失败，请检测数据库连接！";
 
 bool Run(QSqlQuery& query, const QString& sql, const QVariantList& params)
 {
+    // A connection closed for compaction or a restore comes back on the next access.
+    if (!Db::isOpen() && !Db::path().isEmpty())
+        Db::open(Db::path());
     query = QSqlQuery(Db::connection());
     if (!Db::isOpen())
         return false;

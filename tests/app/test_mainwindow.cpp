@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -567,16 +568,21 @@ private slots:
     {
         TestEnv env;
         TFrmMain w;
+        w.show();
+        w.move(w.pos() + QPoint(200, 150)); // the box is centred on the screen, not on the main window
         QString caption;
+        QPoint offCentre;
         QTimer::singleShot(0, [&] {
             auto* about = qobject_cast<TfrmAboutInfo*>(QApplication::activeModalWidget());
             QVERIFY(about);
             caption = about->windowTitle() + "|" + about->Label1->text();
+            offCentre = about->geometry().center() - about->screen()->availableGeometry().center();
             emit about->lblWeb->linkActivated("help");
             clickButton(about, "btnOk");
         });
         w.command("N7")->trigger();
         QCOMPARE(caption, QStringLiteral("关于我们|禾梧餐饮管理软件 v1.82(企业版) "));
+        QVERIFY2(offCentre.manhattanLength() <= 4, qPrintable(QString("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
         QCOMPARE(env.prompts.opened, QStringList{"help.html"});
         QVERIFY(w.findChildren<TfrmAboutInfo*>().isEmpty());
     }
@@ -588,15 +594,20 @@ private slots:
         env.loginAs("admin");
         TFrmMain w;
         w.show();
+        w.move(w.pos() + QPoint(200, 150)); // the login is centred on the screen, not on the main window
         bool seen = false;
+        QPoint offCentre;
         QTimer::singleShot(0, [&] {
             auto* login = qobject_cast<TfrmOperLogin*>(QApplication::activeModalWidget());
             seen = login != nullptr;
-            if (login)
+            if (login) {
+                offCentre = login->geometry().center() - login->screen()->availableGeometry().center();
                 clickButton(login, "btnCancel");
+            }
         });
         w.findChild<QToolButton*>("ToolButton1")->click();
         QVERIFY(seen);
+        QVERIFY2(offCentre.manhattanLength() <= 4, qPrintable(QString("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
         QCOMPARE(Login().OperName, QString("admin"));
         QVERIFY(!AppControl::exitRequested());
         QCOMPARE(w.panelText(1), QString(" admin"));

@@ -28,6 +28,20 @@ private slots:
         QVERIFY(env.prompts.has("删除操作失败，请检查数据连接... "));
     }
 
+    // After compaction or a restore left the shared connection closed, the next service call
+    // opens it again on the same file.
+    void closedConnectionReopensOnNextAccess()
+    {
+        TestEnv env;
+        Db::close();
+        QVERIFY(Dm::LookupInt("select F_ID from OperList where F_Name = ?", {"admin"}) > 0);
+        QVERIFY(Db::isOpen());
+        QCOMPARE(Db::path(), env.dbPath());
+        Db::close();
+        QVERIFY(Dm::ExecSql("delete from LogRec"));
+        QVERIFY(env.prompts.messages.isEmpty());
+    }
+
     void valuesAreStoredAndComparedAsTyped_data()
     {
         QTest::addColumn<QString>("name");
