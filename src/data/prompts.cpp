@@ -29,6 +29,12 @@ Prompts& Prompts::instance()
 
 void Prompts::install(Prompts* prompts) { g_installed = prompts; }
 
+int Prompts::okCancelQuestion(const QString& text, const QString& title)
+{
+    Q_UNUSED(title);
+    return message(text, 1);
+}
+
 int DesktopPrompts::message(const QString& text, int kind)
 {
     QMessageBox box(activeParent());
@@ -61,6 +67,14 @@ int DesktopPrompts::message(const QString& text, int kind)
 void DesktopPrompts::errorBox(const QString& text, const QString& title)
 {
     QMessageBox::critical(activeParent(), title, text);
+}
+
+int DesktopPrompts::okCancelQuestion(const QString& text, const QString& title)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Ok | QMessageBox::Cancel, activeParent());
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    return box.exec() == QMessageBox::Ok ? 1 : 2;
 }
 
 QString DesktopPrompts::openFileName(QWidget* parent, const QString& caption, const QString& dir,

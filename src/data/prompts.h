@@ -17,6 +17,9 @@ public:
     virtual int message(const QString& text, int kind) = 0;
     // The platform's plain error box with its own title.
     virtual void errorBox(const QString& text, const QString& title) = 0;
+    // The platform's question box with its own title and OK/Cancel: 1 OK, 2 Cancel.
+    // By default it is the confirmation message.
+    virtual int okCancelQuestion(const QString& text, const QString& title);
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
                                  const QString& filter) = 0;
     // filterIndex is 1-based in and out.
@@ -43,6 +46,7 @@ class DesktopPrompts : public Prompts {
 public:
     int message(const QString& text, int kind) override;
     void errorBox(const QString& text, const QString& title) override;
+    int okCancelQuestion(const QString& text, const QString& title) override;
     QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
                          const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& caption, const QString& proposed,

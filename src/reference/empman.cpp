@@ -1,5 +1,6 @@
 #include "reference/empman.h"
 #include "data/likepattern.h"
+#include "data/prompts.h"
 #include "app/helperlib/helperlib.h"
 #include "data/datagrid.h"
 #include "data/datamodule.h"
@@ -294,8 +295,10 @@ void TfrmEmpMan::deleteEmployee()
     if (DBGridEh1->recordCount() == 0 || DBGridEh1->currentRecord() < 0)
         return;
     const QString name = DBGridEh1->value("F_Name").toString();
-    // OK/Cancel question: 2 is Cancel
-    if (ShowMess(QStringLiteral("真的要删除员工 \"") + name + QStringLiteral("\" 的资料吗？"), 1) == 2)
+    // the platform's OK/Cancel question: 2 is Cancel
+    if (Prompts::instance().okCancelQuestion(QStringLiteral("真的要删除员工 \"") + name + QStringLiteral("\" 的资料吗？"),
+                                             QStringLiteral("系统提示"))
+        == 2)
         return;
     const int row = DBGridEh1->currentRecord();
     if (!Dm::DeleteById("t_employee", currentId()))

@@ -172,7 +172,7 @@ void TDLGgoodJTH::bbOkClick()
             && run("update t_Goods set F_amount = ? where F_ID = ?", {newStock, m_id})
             && run("insert into t_GoodJHrec(F_GoodCode,F_editDate,F_amount,F_memo1,F_price1,F_price2,F_OperName,"
                    "F_OperFlag) Values(?,?,?,?,?,?,?,?)",
-                   {m_code, Clock::today().toString("yyyy-MM-dd"), qty, edtMemo->text(), m_price1, m_price2,
+                   {m_code, Clock::today().startOfDay().toString("yyyy-MM-dd HH:mm:ss"), qty, edtMemo->text(), m_price1, m_price2,
                     Login().OperName, received ? 1 : -1});
         if (!ok || !t.commit()) {
             t.rollback();

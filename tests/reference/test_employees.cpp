@@ -328,6 +328,7 @@ private slots:
         env.prompts.answers << 2;
         QTest::keyClick(list.DBGridEh1, Qt::Key_Delete);
         QCOMPARE(env.prompts.kindOf("真的要删除员工 \"乙\" 的资料吗？"), 1);
+        QCOMPARE(env.prompts.questionTitles, QStringList{"系统提示"});
         QCOMPARE(env.count("t_employee"), 3);
         clickButton(&list, "tbDel");
         QCOMPARE(env.count("t_employee", "F_Name = '乙'"), 0);

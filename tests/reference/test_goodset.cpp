@@ -465,7 +465,7 @@ private slots:
         QCOMPARE(list.grid()->value("F_amount").toDouble(), 15.5);
         QCOMPARE(env.count("T_goodJHrec"), 1);
         QCOMPARE(env.count("T_goodJHrec", "F_GoodCode='A001' and F_amount=5.5 and F_OperFlag=1 and F_price1=28 and "
-                                          "F_price2=12 and F_OperName='admin' and F_memo1=? and F_editDate like '2024-03-09%'",
+                                          "F_price2=12 and F_OperName='admin' and F_memo1=? and F_editDate = '2024-03-09 00:00:00'",
                            {QString("供货商'张%")}),
                  1);
     }

@@ -25,6 +25,12 @@ int ScriptedPrompts::message(const QString& text, int kind)
 
 void ScriptedPrompts::errorBox(const QString& text, const QString& title) { errorBoxes << title + ": " + text; }
 
+int ScriptedPrompts::okCancelQuestion(const QString& text, const QString& title)
+{
+    questionTitles << title;
+    return message(text, 1);
+}
+
 QString ScriptedPrompts::openFileName(QWidget*, const QString&, const QString& dir, const QString&)
 {
     fileDialogDirs << dir;

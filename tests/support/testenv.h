@@ -25,12 +25,14 @@ public:
     QStringList opened;              // files and addresses opened with their program
     QStringList started;             // outside programs started
     QStringList errorBoxes;          // "title: text"
+    QStringList questionTitles;      // titles of OK/Cancel questions (also recorded as kind 1 messages)
     QStringList previews;            // titles of print previews
     QString previewPdfFolder;        // when set, each preview is rendered to <folder>/<n>.pdf
     std::function<void(const Message&)> onMessage;
 
     int message(const QString& text, int kind) override;
     void errorBox(const QString& text, const QString& title) override;
+    int okCancelQuestion(const QString& text, const QString& title) override;
     QString openFileName(QWidget*, const QString&, const QString& dir, const QString&) override;
     QString saveFileName(QWidget*, const QString&, const QString& proposed, const QStringList&,
                          int* filterIndex) override;
