@@ -3,7 +3,7 @@
 #include "data/database.h"
 #include "data/datagrid.h"
 #include "data/datamodule.h"
-#include "reference/entertab.h"
+#include "data/entertab.h"
 #include "reference/fangtaiset.h"
 #include "reference/hallseats.h"
 #include <QFormLayout>

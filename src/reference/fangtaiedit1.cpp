@@ -5,7 +5,7 @@
 #include "data/datamodule.h"
 #include "data/numberformat.h"
 #include "data/radiogroup.h"
-#include "reference/entertab.h"
+#include "data/entertab.h"
 #include "reference/fangtaiset.h"
 #include "reference/hallseats.h"
 #include <QCheckBox>

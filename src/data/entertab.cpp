@@ -1,4 +1,4 @@
-#include "reference/entertab.h"
+#include "data/entertab.h"
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
