@@ -737,7 +737,29 @@ void TfrmCanZhuoStatus::QuickFind()
     ShowMess(QStringLiteral("餐厅 \"%1\" 餐桌编号 \"%2\" 不存在！").arg(currentHall(), typed), 0);
 }
 
-void TfrmCanZhuoStatus::Refresh() { LoadTables(currentHall()); }
+void TfrmCanZhuoStatus::Refresh()
+{
+    // Halls added, renamed or deleted since the board was made show up here too; the
+    // current hall stays selected while it exists.
+    QStringList halls;
+    QSqlQuery q;
+    if (Dm::OpenQuery(q, "select F_name from t_ctInfo order by F_ID"))
+        while (q.next())
+            halls << q.value(0).toString();
+    QStringList tabs;
+    for (int i = 0; i < TCroom->count(); ++i)
+        tabs << TCroom->tabText(i);
+    if (halls != tabs) {
+        const QString current = currentHall();
+        fillTabs();
+        const int keep = int(halls.indexOf(current));
+        if (keep > 0) {
+            const QSignalBlocker block(TCroom);
+            TCroom->setCurrentIndex(keep);
+        }
+    }
+    LoadTables(currentHall());
+}
 
 bool TfrmCanZhuoStatus::pressAddConsumption()
 {
