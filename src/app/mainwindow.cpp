@@ -44,6 +44,8 @@ const QString kDbPassword = QStringLiteral("pradovelma");
 class ChildSubWindow : public QMdiSubWindow {
 public:
     using QMdiSubWindow::QMdiSubWindow;
+    // A child minimised from full size comes back at full size, as MDI windows do.
+    bool restoresMaximized() const { return m_restoreMaximized; }
 
 protected:
     void closeEvent(QCloseEvent* e) override
@@ -52,11 +54,28 @@ protected:
         if (!isMinimized())
             showMinimized();
     }
+    void changeEvent(QEvent* e) override
+    {
+        if (e->type() == QEvent::WindowStateChange) {
+            const auto old = static_cast<QWindowStateChangeEvent*>(e)->oldState();
+            if (windowState() & Qt::WindowMinimized)
+                m_restoreMaximized = m_restoreMaximized || (old & Qt::WindowMaximized);
+            else
+                m_restoreMaximized = false;
+        }
+        QMdiSubWindow::changeEvent(e);
+    }
+
+private:
+    bool m_restoreMaximized = false;
 };
 
 void bringForward(QMdiArea* area, QMdiSubWindow* sub)
 {
-    if (sub->isMinimized())
+    auto* child = dynamic_cast<ChildSubWindow*>(sub);
+    if (sub->isMinimized() && child && child->restoresMaximized())
+        sub->showMaximized();
+    else if (sub->isMinimized())
         sub->showNormal();
     else if (!sub->isVisible())
         sub->show();

@@ -403,6 +403,7 @@ private slots:
         QCOMPARE(w.board(), board);
         QMdiSubWindow* sub = w.subWindowOf(board);
         QVERIFY(sub && !sub->isMinimized());
+        QVERIFY(sub->isMaximized()); // the board fills the frame at first
         QSignalSpy reopened(&w, &TFrmMain::connectionReopened);
 
         w.command("N62")->trigger();
@@ -417,6 +418,7 @@ private slots:
 
         w.command("Action301")->trigger();
         QVERIFY(!sub->isMinimized());
+        QVERIFY(sub->isMaximized()); // back at the size it had
         QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
         QCOMPARE(w.mdiArea()->activeSubWindow(), sub);
     }
