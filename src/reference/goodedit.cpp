@@ -70,7 +70,7 @@ QToolButton* navButton(QWidget* parent, const QString& name, QStyle::StandardPix
 }
 }
 
-TfrmGoodEdit::TfrmGoodEdit(TfrmGoodSet* list, Mode mode) : QDialog(list), m_list(list), m_mode(mode)
+TfrmGoodEdit::TfrmGoodEdit(TfrmGoodSet* list, Mode mode) : CatalogDialog(list), m_list(list), m_mode(mode)
 {
     setObjectName("frmGoodEdit");
     setWindowTitle(mode == AddMode ? QStringLiteral("菜品服务资料 - 新增") : QStringLiteral("菜品服务资料 - 修改"));
@@ -371,17 +371,7 @@ bool TfrmGoodEdit::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()
         || static_cast<QWidget*>(watched)->window() != this)
         return QDialog::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Escape) {
-        if (ShowMess(QStringLiteral("真的要退 \"%1\" 操作界面吗？").arg(windowTitle()), 1) == 1)
-            reject();
+    if (handleCatalogKey(static_cast<QKeyEvent*>(event)))
         return true;
-    }
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-        && !qobject_cast<QAbstractButton*>(QApplication::focusWidget())) {
-        // Enter moves to the next field, in the note too.
-        focusNextChild();
-        return true;
-    }
     return QDialog::eventFilter(watched, event);
 }

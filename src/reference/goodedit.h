@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "reference/catalogkeys.h"
 
 class NumberEdit;
 class QCheckBox;
@@ -13,7 +13,7 @@ class QToolButton;
 class TfrmGoodSet;
 
 // "菜品服务资料": adds a catalogue item or edits the list's current one.
-class TfrmGoodEdit : public QDialog {
+class TfrmGoodEdit : public CatalogDialog {
     Q_OBJECT
 public:
     enum Mode { AddMode, EditMode };

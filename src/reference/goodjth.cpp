@@ -36,7 +36,7 @@ QLineEdit* shownField(QWidget* parent, const QString& name, const QString& text)
 }
 }
 
-TDLGgoodJTH::TDLGgoodJTH(TfrmGoodSet* list) : QDialog(list), m_list(list)
+TDLGgoodJTH::TDLGgoodJTH(TfrmGoodSet* list) : CatalogDialog(list), m_list(list)
 {
     setObjectName("DLGgoodJTH");
     setWindowTitle(QStringLiteral("商品进 (退) 货"));
@@ -191,16 +191,7 @@ bool TDLGgoodJTH::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()
         || static_cast<QWidget*>(watched)->window() != this)
         return QDialog::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Escape) {
-        if (ShowMess(QStringLiteral("真的要退 \"%1\" 操作界面吗？").arg(windowTitle()), 1) == 1)
-            reject();
+    if (handleCatalogKey(static_cast<QKeyEvent*>(event)))
         return true;
-    }
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-        && !qobject_cast<QAbstractButton*>(QApplication::focusWidget())) {
-        focusNextChild();
-        return true;
-    }
     return QDialog::eventFilter(watched, event);
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "reference/catalogkeys.h"
 
 class NumberEdit;
 class QLabel;
@@ -9,7 +9,7 @@ class QRadioButton;
 class TfrmGoodSet;
 
 // "商品进 (退) 货": books stock received or returned for the list's current item.
-class TDLGgoodJTH : public QDialog {
+class TDLGgoodJTH : public CatalogDialog {
     Q_OBJECT
 public:
     explicit TDLGgoodJTH(TfrmGoodSet* list);
