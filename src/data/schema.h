@@ -3,7 +3,8 @@
 #include <QString>
 
 // The tables of the system and the rows delivered with its database. Only the builder
-// (hewu-mkdb) and the tests use this; the program never creates, alters or drops a table.
+// (hewu-mkdb) and the tests use this; the program never creates, alters or drops a table of
+// the file (the reports keep their scratch rows in temporary tables of the connection).
 namespace Schema {
 // Every CREATE statement, tables first, then indexes.
 QStringList createStatements();
@@ -13,4 +14,7 @@ bool insertDeliveredRows(QSqlDatabase& db, QString* error = nullptr);
 bool buildDatabaseFile(const QString& path, QString* error = nullptr);
 // Column names of a table in their order (for checks and archive moves).
 QStringList columnsOf(const QString& table);
+// "CREATE TEMP TABLE IF NOT EXISTS <table> (...)" with the columns and types of the stored
+// table; empty for an unknown table.
+QString createTemporarySql(const QString& table);
 }
