@@ -3,6 +3,7 @@
 #include "data/datamodule.h"
 #include "data/dispfieldxz.h"
 #include "data/numberformat.h"
+#include "data/sqlpagemodel.h"
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -87,11 +88,18 @@ int GridModel::sourceColumnOf(const QString& field) const
     return -1;
 }
 
+SqlPageModel* GridModel::paged() const { return qobject_cast<SqlPageModel*>(m_source.data()); }
+
 void GridModel::rebuild()
 {
     beginResetModel();
     resolve();
     m_order.clear();
+    if (paged()) {
+        // rows stay in the source's order: it sorts itself
+        endResetModel();
+        return;
+    }
     const int n = m_source ? m_source->rowCount() : 0;
     m_order.reserve(n);
     for (int i = 0; i < n; ++i)
@@ -107,9 +115,14 @@ void GridModel::resort()
         sort(m_sortColumn, m_sortOrder);
 }
 
-int GridModel::sourceRow(int row) const { return row >= 0 && row < m_order.size() ? m_order[row] : -1; }
+int GridModel::sourceRow(int row) const
+{
+    if (paged())
+        return row >= 0 && row < m_source->rowCount() ? row : -1;
+    return row >= 0 && row < m_order.size() ? m_order[row] : -1;
+}
 
-int GridModel::rowOf(int sourceRow) const { return m_order.indexOf(sourceRow); }
+int GridModel::rowOf(int sourceRow) const { return paged() ? this->sourceRow(sourceRow) : m_order.indexOf(sourceRow); }
 
 QVariant GridModel::rawValue(int row, const QString& field) const
 {
@@ -138,13 +151,20 @@ double GridModel::sum(int column) const
     const int sc = m_sourceColumns.value(column, -1);
     if (sc < 0)
         return 0;
+    if (SqlPageModel* p = paged())
+        return p->sum(m_columns[column].field).value_or(0);
     double total = 0;
     for (int r = 0; r < m_source->rowCount(); ++r)
         total += m_source->data(m_source->index(r, sc), Qt::EditRole).toDouble();
     return total;
 }
 
-int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_order.size()); }
+int GridModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return paged() ? m_source->rowCount() : int(m_order.size());
+}
 int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const
@@ -219,6 +239,16 @@ void GridModel::sort(int column, Qt::SortOrder order)
 {
     if (!m_source)
         return;
+    if (SqlPageModel* p = paged()) {
+        const bool valid = column >= 0 && column < m_columns.size();
+        const int sc = valid ? m_sourceColumns.value(column, -1) : -1;
+        if (valid && sc < 0)
+            return;
+        m_sortColumn = valid ? column : -1;
+        m_sortOrder = order;
+        p->sort(sc, order);
+        return;
+    }
     if (column < 0 || column >= m_columns.size()) {
         // no sort column: back to the dataset's own order
         if (m_sortColumn < 0)

@@ -17,8 +17,11 @@ struct GridColumn {
     int alignment = -1;    // 0 left, 1 centre, 2 right; other values keep the default
 };
 
+class SqlPageModel;
+
 // The grid's own model: the grid's columns over a source model's fields, formatted by
-// each column's display format. Sorting reorders rows without touching the source.
+// each column's display format. Sorting reorders rows without touching the source, except
+// over a paged source (SqlPageModel), which sorts and sums in the database itself.
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -48,6 +51,7 @@ public:
 private:
     void rebuild();
     void resolve();
+    SqlPageModel* paged() const;
 
     QPointer<QAbstractItemModel> m_source;
     QList<GridColumn> m_columns;
