@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -207,3 +209,15 @@ void clickButton(QWidget* w, const QString& name)
 }
 
 int main(int argc, char** argv) { return TestRegistry::runAll(argc, argv); }
+
+QByteArray unzipEntry(const QString& zip, const QString& entry)
+{
+    QProcess p;
+    if (!QStandardPaths::findExecutable("unzip").isEmpty())
+        p.start("unzip", {"-p", zip, entry});
+    else
+        p.start("python3", {"-c", "import sys,zipfile;sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))",
+                            zip, entry});
+    p.waitForFinished(30000);
+    return p.readAllStandardOutput();
+}

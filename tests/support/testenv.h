@@ -81,3 +81,6 @@ void typeText(QWidget* widget, const QString& text);
 
 // Presses the button (any QAbstractButton) with that object name inside w.
 void clickButton(QWidget* w, const QString& name);
+
+// One file of a zip archive (an .xlsx workbook's parts), empty when it cannot be read.
+QByteArray unzipEntry(const QString& zip, const QString& entry);
