@@ -163,7 +163,8 @@ QString createTable(const QString& name, const Table& t, bool archive)
 
 // Non-unique indexes on the columns screens look up, join or filter on. The line indexes on
 // the consumption time also hold quantity and amount, so that the item reports' counts and sums
-// over a period read the index alone.
+// over a period read the index alone; those on the item give the item totals in item order
+// without sorting every line.
 const QStringList kIndexes = {
     "OperList(F_Name)", "OperLimit(F_OperName)", "LogRec(F_OperDate)", "cfg_Grid(F_name)", "t_code(F_type)",
     "t_treecode(F_flag, F_code)", "t_employee(F_Code)", "t_Goods(F_code)", "t_Goods(F_type)",
@@ -175,6 +176,8 @@ const QStringList kIndexes = {
     "t_kaiDanDetailold(F_date, F_amount, F_totalprice)", "t_jieZ(F_JZcode)", "t_jieZ(F_JZdate)", "t_jieZ(F_HyCode)",
     "t_member(F_hycode)", "t_xuFeiRec(F_HYcode)", "JiaoBanR(F_toDate)", "t_RuZhuD(F_Hycode)",
     "t_RuZhuDold(F_Hycode)", "t_kaiDanD(F_KDtime)", "t_kaiDanDold(F_KDtime)",
+    "t_kaiDanDetail(F_goodCode, F_goodName, F_unit, F_amount, F_totalprice)",
+    "t_kaiDanDetailold(F_goodCode, F_goodName, F_unit, F_amount, F_totalprice)",
 };
 
 bool exec(QSqlDatabase& db, const QString& sql, const QVariantList& params, QString* error)
