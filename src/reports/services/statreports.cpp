@@ -13,6 +13,15 @@ namespace {
 const QString kOrders = QStringLiteral("(select * from t_kaiDanDold union all select * from t_kaiDanD)");
 const QString kLines = QStringLiteral("(select * from t_kaiDanDetailold union all select * from t_kaiDanDetail)");
 
+// The live table and its archive with the condition on each half and only the columns needed,
+// so that each half is served by its own indexes and no other column is copied.
+QString bothHalves(const char* archive, const char* live, const QString& columns, const QString& where,
+                   const QString& tail = {})
+{
+    const QString arm = "select " + columns + " from %1 where (1=1) " + where + tail;
+    return "(" + arm.arg(archive) + " union all " + arm.arg(live) + ")";
+}
+
 // What one clause of a report's condition tests.
 enum class Slot { Period, Settled, SettledOnly, Staff, Table, Hall, Order, Guest, Member, Item, Settlement, PayKind, Collector };
 enum class Match {
@@ -146,17 +155,16 @@ bool exec(const QString& sql, const QVariantList& params, QString* error)
     return false;
 }
 
-// Count and sums of a direct report, each half of the union summed on its own: the
+// Count and sums of a direct report, each half of the union counted on its own: the
 // period's index serves both halves and no row is copied.
-QString directTotals(const QString& archive, const QString& live, const QString& where, const QStringList& sums)
+QString directTotals(const char* archive, const char* live, const QString& where, const QStringList& sums)
 {
     QStringList outer{"total(n)"}, inner{"count(*) as n"};
     for (int i = 0; i < sums.size(); ++i) {
         outer << QString("total(s%1)").arg(i);
         inner << QString("total(%1) as s%2").arg(sums[i]).arg(i);
     }
-    const QString arm = "select " + inner.join(',') + " from %1 where (1=1) " + where;
-    return "select " + outer.join(',') + " from (" + arm.arg(archive) + " union all " + arm.arg(live) + ")";
+    return "select " + outer.join(',') + " from " + bothHalves(archive, live, inner.join(','), where);
 }
 
 const QString kDetailColumns = QStringLiteral("F_JZcode,F_JZtime,F_CZcode,F_KDcode,F_KHname,F_KHphone,F_SKtype,F_SKemp");
@@ -269,12 +277,17 @@ PagedQuery queryOf(Report report, const Filters& filters)
         q.order = {SortTerm{"F_date"}, SortTerm{"F_ID"}};
         q.totalsSql = directTotals("t_kaiDanDetailold", "t_kaiDanDetail", c.text, q.sumFields);
         break;
-    default: // item totals: a few hundred rows, read at once
-        q.select = "select F_goodCode,F_goodName,F_unit,sum(F_amount) as F_amount,sum(F_totalPrice) as F_totalPrice from "
-            + kLines + " where (1=1) " + c.text + "group by F_goodCode,F_goodName,F_unit";
+    default: { // item totals: a few hundred rows, read at once; each half sums its own items first
+        const QString items = "F_goodCode,F_goodName,F_unit";
+        q.select = "select " + items + ",sum(a) as F_amount,sum(t) as F_totalPrice from "
+            + bothHalves("t_kaiDanDetailold", "t_kaiDanDetail",
+                         items + ",sum(F_amount) as a,sum(F_totalPrice) as t", c.text, "group by " + items)
+            + " group by " + items;
         q.order = {SortTerm{"F_goodCode"}, SortTerm{"F_goodName"}, SortTerm{"F_unit"}};
         q.loadAll = true;
-        break;
+        q.params = c.params + c.params;
+        return q;
+    }
     }
     q.params = c.params;
     q.totalsParams = c.params + c.params;
@@ -292,28 +305,30 @@ bool fill(Report report, const Filters& filters, QString* error)
     if (!exec("delete from " + table, {}, error))
         return false;
     const Condition c = conditionOf(report, filters);
-    const QString where = " from " + kOrders + " where (1=1) " + c.text;
+    auto from = [&](const QString& columns) {
+        return " from " + bothHalves("t_kaiDanDold", "t_kaiDanD", columns, c.text) + " ";
+    };
     QString sql;
     switch (report) {
     case Report::DailyTotals:
-        sql = "insert into tempTotal(F_XFdate,F_XFtotal,F_Flag) select substr(F_JZtime,1,10),sum(F_YSprice),1" + where
-            + "group by substr(F_JZtime,1,10) having total(F_YSprice) <> 0 order by 1";
+        sql = "insert into tempTotal(F_XFdate,F_XFtotal,F_Flag) select substr(F_JZtime,1,10),sum(F_YSprice),1"
+            + from("F_JZtime,F_YSprice") + "group by substr(F_JZtime,1,10) having total(F_YSprice) <> 0 order by 1";
         break;
     case Report::TableTotals:
     case Report::StaffTotals: {
         const QString key = report == Report::TableTotals ? "F_CZcode" : "F_SKemp";
-        sql = "insert into tempTotal(F_CZcode,F_XFtotal,F_Flag) select " + key + ",sum(F_YSprice),1" + where
-            + "group by " + key + " having total(F_YSprice) <> 0 order by " + key;
+        sql = "insert into tempTotal(F_CZcode,F_XFtotal,F_Flag) select " + key + ",sum(F_YSprice),1"
+            + from(key + ",F_YSprice") + "group by " + key + " having total(F_YSprice) <> 0 order by " + key;
         break;
     }
     default: // daily and staff details: rows identical in every shown column become one
         sql = "insert into tempDetail(" + QString(kDetailColumns).replace("F_JZtime", "F_JZdate")
-            + ",F_YSprice,F_HYcode,F_Flag) select " + kDetailColumns + ",sum(F_YSprice),F_HYcode,1" + where
-            + "group by " + kDetailColumns + ",F_YSprice,F_HYcode"
+            + ",F_YSprice,F_HYcode,F_Flag) select " + kDetailColumns + ",sum(F_YSprice),F_HYcode,1"
+            + from(kDetailColumns + ",F_YSprice,F_HYcode") + "group by " + kDetailColumns + ",F_YSprice,F_HYcode"
             + " having sum(F_YSprice) <> 0 or sum(F_YSprice) is null order by F_JZtime";
         break;
     }
-    return exec(sql, c.params, error);
+    return exec(sql, c.params + c.params, error);
 }
 
 Outcome open(Report report, const Filters& filters, SqlPageModel* model, QString* error)
