@@ -9,6 +9,8 @@
 namespace {
 // Reading on with the open statement beats a new one unless the jump is longer than this.
 constexpr int kSkipRows = 8 * SqlPageModel::kPageRows;
+// Pages one jump reads.
+constexpr int kJumpPages = 16;
 
 QString quoted(const QString& identifier)
 {
@@ -208,7 +210,10 @@ bool SqlPageModel::loadPage(int page) const
         if (!run(q, rowsSelect() + " where rowid >= ? and rowid <= ? order by rowid", {start + 1, start + n})
             || !readRows(q, n, &rows))
             return false;
-    } else if (m_cursorRow >= 0 && m_cursorRow <= start && start - m_cursorRow <= kSkipRows) {
+        storePage(page, std::move(rows));
+        return true;
+    }
+    if (m_cursorRow >= 0 && m_cursorRow <= start && start - m_cursorRow <= kSkipRows) {
         // read on with the open statement
         while (m_cursorRow < start && m_cursor.next())
             ++m_cursorRow;
@@ -217,22 +222,47 @@ bool SqlPageModel::loadPage(int page) const
             return false;
         }
         m_cursorRow += rows.size();
-    } else if (start > kSkipRows && start + n > m_rowCount / 2) {
+        storePage(page, std::move(rows));
+        return true;
+    }
+    // A jump: the statement has to step over every row before the place it reads (or after
+    // it, read backwards), so one such statement reads a block of pages on the side the user
+    // is moving to.
+    const int lastPage = int((m_rowCount - 1) / kPageRows);
+    int first = page, last = page;
+    if (m_pages.contains(page - 1) && !m_pages.contains(page + 1))
+        last = std::min(lastPage, page + kJumpPages - 1);
+    else if (m_pages.contains(page + 1) && !m_pages.contains(page - 1))
+        first = std::max(0, page - kJumpPages + 1);
+    else
+        first = std::max(0, page - kJumpPages / 2), last = std::min(lastPage, page + kJumpPages / 2 - 1);
+    const qint64 from = qint64(first) * kPageRows;
+    const qint64 to = std::min<qint64>(m_rowCount, qint64(last + 1) * kPageRows); // rows [from, to)
+    QList<Row> block;
+    if (m_rowCount - to < from) {
         // nearer the end: read backwards from there
         const QString sql = rowsSelect() + " order by " + orderText(true) + " limit ? offset ?";
-        if (!run(q, sql, m_query.params + QVariantList{n, m_rowCount - start - n}) || !readRows(q, n, &rows))
+        if (!run(q, sql, m_query.params + QVariantList{to - from, m_rowCount - to})
+            || !readRows(q, int(to - from), &block))
             return false;
-        std::reverse(rows.begin(), rows.end());
+        std::reverse(block.begin(), block.end());
     } else {
         const_cast<SqlPageModel*>(this)->closeCursor();
         const QString sql = rowsSelect() + " order by " + orderText(false) + " limit -1 offset ?";
-        if (!run(q, sql, m_query.params + QVariantList{start}) || !readRows(q, n, &rows))
+        if (!run(q, sql, m_query.params + QVariantList{from}) || !readRows(q, int(to - from), &block))
             return false;
         m_cursor = std::move(q);
-        m_cursorRow = start + rows.size();
+        m_cursorRow = from + block.size();
     }
-    storePage(page, std::move(rows));
-    return true;
+    for (int p = first; p <= last; ++p) {
+        const qint64 offset = qint64(p - first) * kPageRows;
+        if (offset >= block.size())
+            break;
+        if (p != page && m_pages.contains(p))
+            continue;
+        storePage(p, block.mid(offset, kPageRows));
+    }
+    return m_pages.contains(page);
 }
 
 const SqlPageModel::Row* SqlPageModel::rowAt(int row) const

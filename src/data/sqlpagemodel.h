@@ -40,8 +40,8 @@ struct PagedQuery {
 class SqlPageModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    static constexpr int kPageRows = 200;
-    static constexpr int kCachedPages = 40;
+    static constexpr int kPageRows = 100;
+    static constexpr int kCachedPages = 80;
 
     explicit SqlPageModel(QObject* parent = nullptr);
 

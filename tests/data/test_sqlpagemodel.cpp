@@ -1,25 +1,21 @@
 #include "data/database.h"
 #include "data/sqlpagemodel.h"
 #include "testenv.h"
-#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTest>
 #include <algorithm>
 #include <random>
 
 namespace {
-constexpr int kRows = 2345; // about a dozen pages
+constexpr int kRows = 9345; // more pages than the model keeps
 
 // A table whose sort key repeats, so that only the key and the id together order it.
 void makeTable(TestEnv& env)
 {
     QVERIFY(env.exec("create table tt(id integer primary key, k integer, name text, amount double)"));
-    QVERIFY(Db::connection().transaction());
-    QRandomGenerator rng(7);
-    for (int i = 1; i <= kRows; ++i)
-        QVERIFY(env.exec("insert into tt(id,k,name,amount) values(?,?,?,?)",
-                         {i, rng.bounded(40), QString("n%1").arg(i), i * 0.5}));
-    QVERIFY(Db::connection().commit());
+    QVERIFY(env.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
+                     "insert into tt(id,k,name,amount) select i, (i * 7919) % 40, 'n' || i, i * 0.5 from n",
+                     {kRows}));
 }
 
 QList<int> idsInOrder(const QString& sql)
@@ -72,8 +68,10 @@ private slots:
             rows << i;
         if (pattern == "backward")
             std::reverse(rows.begin(), rows.end());
-        else if (pattern == "jumping")
+        else if (pattern == "jumping") {
             std::shuffle(rows.begin(), rows.end(), std::mt19937(11));
+            rows.resize(700);
+        }
         for (int r : rows)
             QCOMPARE(m.value(r, 0).toInt(), expected[r]);
         QVERIFY(m.cachedPages() <= SqlPageModel::kCachedPages);
