@@ -333,9 +333,10 @@ void firstScreenful(QApplication& app)
     const long before = rssKb();
     QElapsedTimer t;
     t.start();
+    const double cpu0 = cpuMs();
     screen.tbQuery->click();
     screen.DBGridEh1->viewport()->repaint();
-    const double firstMs = t.nsecsElapsed() / 1e6;
+    const double firstMs = t.nsecsElapsed() / 1e6, firstCpu = cpuMs() - cpu0;
     const long afterQuery = rssKb();
     t.restart();
     screen.tbLast->click();
@@ -356,7 +357,7 @@ void firstScreenful(QApplication& app)
     }
     const double pageMs = t.nsecsElapsed() / 1e6 / 100;
     std::printf("item details on the screen, unfiltered: %s rows\n", qPrintable(screen.panelText(2)));
-    std::printf("  click 查询 to first screenful painted: %8.1f ms\n", firstMs);
+    std::printf("  click 查询 to first screenful painted: %8.1f ms (processor %.1f ms)\n", firstMs, firstCpu);
     std::printf("  末项 (last row) painted:               %8.1f ms\n", lastMs);
     std::printf("  scroll bar let go at 1/6 .. 5/6:        %s ms\n",
                 qPrintable(QString("%1 / %2 / %3 / %4 / %5").arg(jumps[0], 0, 'f', 0).arg(jumps[1], 0, 'f', 0)

@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,6 +76,24 @@ FieldInfo infoOf(StatField field)
     }
     return {"cbbSKemp", "收 款 人：", kEmployees};
 }
+
+// The first rows of a long result: enough for the designer's live preview, which renders
+// every row it is given.
+class FirstRows : public QIdentityProxyModel {
+public:
+    FirstRows(QAbstractItemModel* source, int rows, QObject* parent) : QIdentityProxyModel(parent), m_rows(rows)
+    {
+        setSourceModel(source);
+    }
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return std::min(m_rows, QIdentityProxyModel::rowCount(parent));
+    }
+
+private:
+    int m_rows;
+};
+constexpr int kDesignRows = 500;
 
 bool isTextInput(QObject* o)
 {
@@ -440,7 +459,11 @@ void StatScreen::printFormat1() { PrintReport(m_spec.templateName, m_model, repo
 
 void StatScreen::printFormat2() { PrintGrid(DBGridEh1, m_spec.caption, 0, QStringLiteral("date"), periodText()); }
 
-void StatScreen::design() { DesignReport(m_spec.templateName, m_model); }
+void StatScreen::design()
+{
+    FirstRows rows(m_model, kDesignRows, nullptr);
+    DesignReport(m_spec.templateName, &rows);
+}
 
 void StatScreen::exportSheet() { ExportToExcel(DBGridEh1, m_spec.sheetName, true, periodText()); }
 
