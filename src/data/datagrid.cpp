@@ -4,6 +4,7 @@
 #include "data/dispfieldxz.h"
 #include "data/numberformat.h"
 #include "data/sqlpagemodel.h"
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -428,6 +429,43 @@ void DataGrid::setSortable(bool on)
     setSortingEnabled(on);
     horizontalHeader()->setSortIndicatorShown(on);
     horizontalHeader()->setSectionsClickable(true);
+}
+
+void DataGrid::setTitleSorting(bool on)
+{
+    disconnect(m_titleSorting);
+    QHeaderView* h = horizontalHeader();
+    h->setSectionsClickable(on);
+    h->setSortIndicatorShown(on);
+    clearTitleSort();
+    if (on)
+        m_titleSorting = connect(h, &QHeaderView::sectionClicked, this, &DataGrid::sortByTitle);
+}
+
+void DataGrid::clearTitleSort()
+{
+    m_sortSection = -1;
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
+void DataGrid::sortByTitle(int section)
+{
+    if (section < 0 || section >= m_model->columnCount())
+        return;
+    const Qt::SortOrder order = section == m_sortSection && m_sortOrder == Qt::AscendingOrder
+        ? Qt::DescendingOrder
+        : Qt::AscendingOrder;
+    m_sortSection = section;
+    m_sortOrder = order;
+    horizontalHeader()->setSortIndicator(section, order);
+    if (m_model->columns()[section].field.contains(QLatin1String("mem"), Qt::CaseInsensitive))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_model->sort(section, order);
+    if (recordCount() > 0)
+        setCurrentRecord(0);
+    QApplication::restoreOverrideCursor();
+    emit titleSorted(section);
 }
 
 void DataGrid::refresh()

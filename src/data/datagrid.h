@@ -92,12 +92,19 @@ public:
     QVariant value(int row, const QString& field) const { return m_model->rawValue(row, field); }
     QString footerText(int logical) const;
     void setSortable(bool on);
+    // A click on a title sorts the rows by that column, ascending at first and reversed by each
+    // further click on the same title; a column whose field name contains "mem" only takes the
+    // mark. Only the title clicked last carries a mark.
+    void setTitleSorting(bool on);
+    // Forgets the title sort (the rows of a new query come in the query's order).
+    void clearTitleSort();
     void refresh(); // re-reads the footer after the source changed
     void setContextMenuEnabled(bool on) { m_menuEnabled = on; }
 
 signals:
     void recordChanged(int row);
     void recordActivated(int row); // double click or Enter
+    void titleSorted(int section);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -107,12 +114,16 @@ protected:
 
 private:
     void placeFooter();
+    void sortByTitle(int section);
 
     GridModel* m_model;
     GridFooter* m_footer = nullptr;
     QList<GridColumn> m_builtIn;
     QString m_layoutName;
     bool m_menuEnabled = true;
+    QMetaObject::Connection m_titleSorting;
+    int m_sortSection = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
 
 // Stored layouts (cfg_Grid).

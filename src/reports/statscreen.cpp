@@ -178,11 +178,8 @@ StatScreen::StatScreen(const StatScreenSpec& spec, QWidget* parent)
     DBGridEh1->setObjectName("DBGridEh1");
     DBGridEh1->setBuiltInColumns(spec.columns);
     DBGridEh1->setSourceModel(m_model);
-    QHeaderView* titles = DBGridEh1->horizontalHeader();
-    titles->setSectionsClickable(true);
-    titles->setSortIndicatorShown(true);
-    titles->setSortIndicator(-1, Qt::AscendingOrder);
-    connect(titles, &QHeaderView::sectionClicked, this, &StatScreen::sortByTitle);
+    DBGridEh1->setTitleSorting(true);
+    connect(DBGridEh1, &DataGrid::titleSorted, this, &StatScreen::fillChart);
 
     QWidget* body = DBGridEh1;
     if (spec.chart != StatChart::None) {
@@ -389,8 +386,7 @@ bool StatScreen::runQuery()
         ShowMess(outcome == StatReports::Outcome::OpenFailed ? Dm::kOpenFailed : Dm::kDbFailed, 3);
         return false;
     }
-    m_sortSection = -1;
-    DBGridEh1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    DBGridEh1->clearTitleSort();
     const int count = m_model->rowCount();
     // row numbers as wide as the largest one
     DBGridEh1->verticalHeader()->setFixedWidth(
@@ -466,28 +462,6 @@ void StatScreen::design()
 }
 
 void StatScreen::exportSheet() { ExportToExcel(DBGridEh1, m_spec.sheetName, true, periodText()); }
-
-void StatScreen::sortByTitle(int section)
-{
-    if (section < 0 || section >= DBGridEh1->gridModel()->columnCount())
-        return;
-    // A title without a mark, or with a descending one, turns ascending; an ascending mark
-    // turns descending. Only the title clicked last carries a mark.
-    const Qt::SortOrder order = section == m_sortSection && m_sortOrder == Qt::AscendingOrder
-        ? Qt::DescendingOrder
-        : Qt::AscendingOrder;
-    m_sortSection = section;
-    m_sortOrder = order;
-    DBGridEh1->horizontalHeader()->setSortIndicator(section, order);
-    const QString field = DBGridEh1->gridModel()->columns()[section].field;
-    if (field.contains(QLatin1String("mem"), Qt::CaseInsensitive))
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    DBGridEh1->gridModel()->sort(section, order);
-    DBGridEh1->setCurrentRecord(0);
-    QApplication::restoreOverrideCursor();
-    fillChart();
-}
 
 void StatScreen::fillChart()
 {

@@ -90,7 +90,6 @@ public:
     void printFormat2();
     void design();
     void exportSheet();
-    void sortByTitle(int section);
 
     QToolButton* tbQuery;
     QToolButton* tbFirst;
@@ -129,6 +128,4 @@ private:
     QHash<int, QWidget*> m_fieldWidgets; // StatField -> edit or drop-down
     QHash<QComboBox*, QString> m_comboSql;
     QLabel* m_panels[4];
-    int m_sortSection = -1;
-    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
