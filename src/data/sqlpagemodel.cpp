@@ -84,6 +84,16 @@ QString SqlPageModel::orderText(bool reversed) const
     return terms.join(QLatin1String(", "));
 }
 
+bool SqlPageModel::openCursorAt(qint64 row, QSqlQuery& q) const
+{
+    if (byRowid()) // rowid n is row n - 1
+        return run(q, rowsSelect() + " where rowid > ? order by rowid", {row});
+    if (row == 0)
+        return run(q, rowsSelect() + " order by " + orderText(false), m_query.params);
+    return run(q, rowsSelect() + " order by " + orderText(false) + " limit -1 offset ?",
+               m_query.params + QVariantList{row});
+}
+
 bool SqlPageModel::byRowid() const
 {
     return !m_query.table.isEmpty() && m_order.size() == 1 && m_order[0].expr == QLatin1String("rowid")
@@ -123,10 +133,7 @@ bool SqlPageModel::open(const PagedQuery& query)
                 sums.insert(query.sumFields[i].toLower(), totals.value(i + 1).toDouble());
         }
         totals.finish();
-        const QString sql = byRowid() ? rowsSelect() + " where rowid >= 1 and rowid <= ? order by rowid"
-                                      : rowsSelect() + " order by " + orderText(false);
-        const QVariantList params = byRowid() ? QVariantList{kPageRows} : query.params;
-        if (!run(first, sql, params) || !readRows(first, kPageRows, &rows))
+        if (!openCursorAt(0, first) || !readRows(first, kPageRows, &rows))
             return restore();
     }
     QStringList fields;
@@ -145,7 +152,7 @@ bool SqlPageModel::open(const PagedQuery& query)
         m_all = std::move(rows);
     } else {
         storePage(0, std::move(rows));
-        if (!byRowid() && count > kPageRows) {
+        if (count > kPageRows) {
             m_cursor = std::move(first);
             m_cursorRow = kPageRows;
         }
@@ -206,15 +213,16 @@ bool SqlPageModel::loadPage(int page) const
     QList<Row> rows;
     rows.reserve(n);
     QSqlQuery q;
-    if (byRowid()) {
-        if (!run(q, rowsSelect() + " where rowid >= ? and rowid <= ? order by rowid", {start + 1, start + n})
-            || !readRows(q, n, &rows))
+    const bool readOn = m_cursorRow >= 0 && m_cursorRow <= start && start - m_cursorRow <= kSkipRows;
+    if (!readOn && byRowid()) {
+        // a table in display order starts reading anywhere at once
+        const_cast<SqlPageModel*>(this)->closeCursor();
+        if (!openCursorAt(start, q))
             return false;
-        storePage(page, std::move(rows));
-        return true;
+        m_cursor = std::move(q);
+        m_cursorRow = start;
     }
-    if (m_cursorRow >= 0 && m_cursorRow <= start && start - m_cursorRow <= kSkipRows) {
-        // read on with the open statement
+    if (readOn || byRowid()) {
         while (m_cursorRow < start && m_cursor.next())
             ++m_cursorRow;
         if (!readRows(m_cursor, n, &rows)) {
@@ -248,8 +256,7 @@ bool SqlPageModel::loadPage(int page) const
         std::reverse(block.begin(), block.end());
     } else {
         const_cast<SqlPageModel*>(this)->closeCursor();
-        const QString sql = rowsSelect() + " order by " + orderText(false) + " limit -1 offset ?";
-        if (!run(q, sql, m_query.params + QVariantList{from}) || !readRows(q, int(to - from), &block))
+        if (!openCursorAt(from, q) || !readRows(q, int(to - from), &block))
             return false;
         m_cursor = std::move(q);
         m_cursorRow = from + block.size();

@@ -83,6 +83,8 @@ private:
     bool loadPage(int page) const;
     bool readRows(QSqlQuery& q, int count, QList<Row>* out) const;
     bool run(QSqlQuery& q, const QString& sql, const QVariantList& params) const;
+    // Runs the rows' statement so that its first row is the row at that place.
+    bool openCursorAt(qint64 row, QSqlQuery& q) const;
     QString orderText(bool reversed) const;
     QString rowsSelect() const;
     bool byRowid() const;
