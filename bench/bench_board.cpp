@@ -5,6 +5,7 @@
 #include "data/database.h"
 #include "data/demodata.h"
 #include "data/prompts.h"
+#include "quietprompts.h"
 #include "data/schema.h"
 #include "data/session.h"
 #include "frontdesk/canzhuostatus.h"
@@ -21,20 +22,6 @@
 #include <cstdio>
 
 namespace {
-
-// Messages go to the terminal; no dialog ever waits.
-class QuietPrompts : public DesktopPrompts {
-public:
-    int message(const QString& text, int kind) override
-    {
-        std::fprintf(stderr, "message (%d): %s\n", kind, qPrintable(text));
-        return 1;
-    }
-    void errorBox(const QString& text, const QString& title) override
-    {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
-    }
-};
 
 // Looks one value up on the shared connection.
 QString firstText(const QString& sql)

@@ -13,6 +13,7 @@
 #include "data/datecheckedit.h"
 #include "data/demodata.h"
 #include "data/prompts.h"
+#include "quietprompts.h"
 #include "data/schema.h"
 #include "data/session.h"
 #include "data/sqlpagemodel.h"
@@ -45,19 +46,6 @@ using StatReports::Filters;
 using StatReports::Report;
 
 namespace {
-
-class QuietPrompts : public DesktopPrompts {
-public:
-    int message(const QString& text, int kind) override
-    {
-        std::fprintf(stderr, "message (%d): %s\n", kind, qPrintable(text));
-        return 1;
-    }
-    void errorBox(const QString& text, const QString& title) override
-    {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
-    }
-};
 
 constexpr int kScreenful = 30;
 
