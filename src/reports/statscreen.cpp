@@ -130,7 +130,7 @@ StatScreen::StatScreen(const StatScreenSpec& spec, QWidget* parent)
 {
     setObjectName(spec.objectName);
     setWindowTitle(spec.caption);
-    resize(spec.chart == StatChart::None ? 1020 : 1100, 660);
+    resize(1100, 660);
 
     auto* bar = new QToolBar(this);
     bar->setObjectName("ToolBar1");
@@ -477,7 +477,6 @@ void StatScreen::fillChart()
     chart->setMargins(QMargins(4, 4, 8, 4));
 
     auto* series = new QLineSeries(chart);
-    series->setPointsVisible(true);
     const int n = m_model->rowCount();
     const int valueColumn = m_model->fieldIndex(m_spec.chartValueField);
     const int dateColumn = m_model->fieldIndex(QStringLiteral("F_XFdate"));
@@ -501,6 +500,8 @@ void StatScreen::fillChart()
         low = std::min(low, y);
         high = std::max(high, y);
     }
+    // markers on the points while they stand apart
+    series->setPointsVisible(series->count() <= 2 * kLabelledPoints);
     if (m_spec.chart == StatChart::Labelled && series->count() <= kLabelledPoints) {
         series->setPointLabelsVisible(true);
         series->setPointLabelsFormat(QStringLiteral("@yPoint"));
