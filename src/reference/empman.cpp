@@ -1,5 +1,6 @@
 #include "reference/empman.h"
 #include "data/likepattern.h"
+#include "data/listkeys.h"
 #include "data/prompts.h"
 #include "app/helperlib/helperlib.h"
 #include "data/datagrid.h"
@@ -48,10 +49,6 @@ QList<GridColumn> builtInColumns()
             col("F_Mem", QStringLiteral("备注"), 160),      col("F_Flag", QStringLiteral("停用否"), 60)};
 }
 
-bool isTextInput(QObject* o)
-{
-    return qobject_cast<QLineEdit*>(o) || qobject_cast<QPlainTextEdit*>(o);
-}
 }
 
 TfrmEmpMan::TfrmEmpMan(QWidget* parent)
@@ -351,49 +348,17 @@ void TfrmEmpMan::updateNavigation()
     tbLast->setEnabled(!atEnd);
 }
 
-bool TfrmEmpMan::handleKey(QKeyEvent* e)
+bool TfrmEmpMan::handleKey(QObject* target, QKeyEvent* e)
 {
-    auto press = [](QToolButton* b) {
-        if (b->isEnabled())
-            b->click();
-        return true;
-    };
-    if (e->modifiers() == Qt::ControlModifier) {
-        if (e->key() == Qt::Key_A)
-            return press(tbNew);
-        if (e->key() == Qt::Key_E)
-            return press(tbEdit);
-        return false;
-    }
-    if (e->modifiers() & ~(Qt::KeypadModifier))
-        return false;
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        tbExit->click();
-        return true;
-    case Qt::Key_PageUp:
-        return press(tbPrior);
-    case Qt::Key_PageDown:
-        return press(tbNext);
-    case Qt::Key_Home:
-        return press(tbFirst);
-    case Qt::Key_End:
-        return press(tbLast);
-    case Qt::Key_Delete:
-        return press(tbDel);
-    default:
-        return false;
-    }
+    const ListKeys keys{tbFirst, tbPrior, tbNext, tbLast, tbDel, tbExit, {{Qt::Key_A, tbNew}, {Qt::Key_E, tbEdit}}};
+    return PressListKey(keys, target, e);
 }
 
 bool TfrmEmpMan::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
-        // Text fields keep the keys that edit text.
-        const bool textKey = isTextInput(watched)
-            && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Home || key->key() == Qt::Key_End);
-        if (!textKey && handleKey(key))
+        if (handleKey(watched, key))
             return true;
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && watched != DBGridEh1
             && !qobject_cast<QAbstractButton*>(watched) && watched != DBGridEh1->viewport()) {
@@ -406,7 +371,7 @@ bool TfrmEmpMan::eventFilter(QObject* watched, QEvent* e)
 
 void TfrmEmpMan::keyPressEvent(QKeyEvent* e)
 {
-    if (!handleKey(e))
+    if (!handleKey(this, e))
         QDialog::keyPressEvent(e);
 }
 

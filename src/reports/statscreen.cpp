@@ -6,6 +6,7 @@
 #include "data/datecheckedit.h"
 #include "data/entertab.h"
 #include "data/gridexport.h"
+#include "data/listkeys.h"
 #include "data/numberformat.h"
 #include "data/session.h"
 #include "data/sqlpagemodel.h"
@@ -94,11 +95,6 @@ private:
     int m_rows;
 };
 constexpr int kDesignRows = 500;
-
-bool isTextInput(QObject* o)
-{
-    return qobject_cast<QLineEdit*>(o) || qobject_cast<QPlainTextEdit*>(o);
-}
 
 DateCheckEdit* makePicker(QWidget* parent, const QString& name)
 {
@@ -546,41 +542,16 @@ void StatScreen::fillChart()
     delete old;
 }
 
-bool StatScreen::handleKey(QKeyEvent* e)
+bool StatScreen::handleKey(QObject* target, QKeyEvent* e)
 {
-    auto press = [](QToolButton* b) {
-        if (b->isEnabled())
-            b->click();
-        return true;
-    };
-    if (e->modifiers() == Qt::ControlModifier)
-        return e->key() == Qt::Key_Q ? press(tbQuery) : false;
-    if (e->modifiers() & ~Qt::KeypadModifier)
-        return false;
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        tbExit->click();
-        return true;
-    case Qt::Key_PageUp:
-        return press(tbPrior);
-    case Qt::Key_PageDown:
-        return press(tbNext);
-    case Qt::Key_Home:
-        return press(tbFirst);
-    case Qt::Key_End:
-        return press(tbLast);
-    default:
-        return false;
-    }
+    const ListKeys keys{tbFirst, tbPrior, tbNext, tbLast, nullptr, tbExit, {{Qt::Key_Q, tbQuery}}};
+    return PressListKey(keys, target, e);
 }
 
 bool StatScreen::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(e);
-        // text fields keep the keys that move in the text
-        const bool textKey = isTextInput(watched) && (key->key() == Qt::Key_Home || key->key() == Qt::Key_End);
-        if (!textKey && handleKey(key))
+        if (handleKey(watched, static_cast<QKeyEvent*>(e)))
             return true;
     } else if (e->type() == QEvent::FocusIn
                && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
@@ -593,6 +564,6 @@ bool StatScreen::eventFilter(QObject* watched, QEvent* e)
 
 void StatScreen::keyPressEvent(QKeyEvent* e)
 {
-    if (!handleKey(e))
+    if (!handleKey(this, e))
         QDialog::keyPressEvent(e);
 }

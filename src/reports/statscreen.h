@@ -119,7 +119,7 @@ private:
     QWidget* buildFilterPanel();
     QWidget* addField(StatField field);
     QString fieldText(StatField field) const;
-    bool handleKey(QKeyEvent* e);
+    bool handleKey(QObject* target, QKeyEvent* e);
     void refillCombo(QComboBox* combo);
     void fillChart();
 
