@@ -448,6 +448,10 @@ void DataGrid::contextMenuEvent(QContextMenuEvent* e)
     if (!m_menuEnabled)
         return;
     QMenu menu(this);
+    if (!m_contextActions.isEmpty()) {
+        menu.addActions(m_contextActions);
+        menu.addSeparator();
+    }
     QAction* choose = menu.addAction(QStringLiteral("显示字段列表"));
     QAction* save = menu.addAction(QStringLiteral("保存当前设置"));
     save->setEnabled(!m_layoutName.isEmpty());

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QTableView>
 
+class QAction;
+
 // One column of a data grid as a stored layout describes it.
 struct GridColumn {
     QString field;         // the dataset field it shows
@@ -90,6 +92,9 @@ public:
     void setSortable(bool on);
     void refresh(); // re-reads the footer after the source changed
     void setContextMenuEnabled(bool on) { m_menuEnabled = on; }
+    // A screen's own commands, shown above the two layout entries of the context menu
+    // (hidden actions are left out).
+    void setContextActions(const QList<QAction*>& actions) { m_contextActions = actions; }
 
 signals:
     void recordChanged(int row);
@@ -109,6 +114,7 @@ private:
     QList<GridColumn> m_builtIn;
     QString m_layoutName;
     bool m_menuEnabled = true;
+    QList<QAction*> m_contextActions;
 };
 
 // Stored layouts (cfg_Grid).
