@@ -377,6 +377,28 @@ void DataGrid::setCurrentRecord(int row)
     setCurrentIndex(m_model->index(row, col));
 }
 
+void DataGrid::moveRecord(int step)
+{
+    const int count = recordCount();
+    if (count == 0)
+        return;
+    const int row = currentRecord();
+    switch (step) {
+    case -2:
+        setCurrentRecord(0);
+        break;
+    case -1:
+        setCurrentRecord(qMax(0, row - 1));
+        break;
+    case 1:
+        setCurrentRecord(qMin(count - 1, row + 1));
+        break;
+    default:
+        setCurrentRecord(count - 1);
+        break;
+    }
+}
+
 QVariant DataGrid::value(const QString& field) const { return m_model->rawValue(currentRecord(), field); }
 
 QString DataGrid::footerText(int logical) const

@@ -17,6 +17,17 @@ struct GridColumn {
     QString footerValue;   // footer text when footerType is 1
     int footerType = 0;    // 1 fixed text, 2 sum of the column, else none
     int alignment = -1;    // 0 left, 1 centre, 2 right; other values keep the default
+
+    // A built-in column: field, title, width and display format.
+    static GridColumn make(const QString& field, const QString& caption, int width, const QString& format = {})
+    {
+        GridColumn c;
+        c.field = field;
+        c.caption = caption;
+        c.width = width;
+        c.displayFormat = format;
+        return c;
+    }
 };
 
 // The grid's own model: the grid's columns over a source model's fields, formatted by
@@ -86,6 +97,8 @@ public:
     int recordCount() const { return m_model->rowCount(); }
     int currentRecord() const; // grid row, -1 when none
     void setCurrentRecord(int row);
+    // The navigator's moves: -2 first, -1 prior, 1 next, 2 last (kept within the rows).
+    void moveRecord(int step);
     QVariant value(const QString& field) const; // raw value of the current record
     QVariant value(int row, const QString& field) const { return m_model->rawValue(row, field); }
     QString footerText(int logical) const;

@@ -1,5 +1,6 @@
 #include "members/dlgempcx.h"
 #include "data/clock.h"
+#include "data/dialogbuttons.h"
 #include "data/datamodule.h"
 #include "data/entertab.h"
 #include "reference/treecodeman.h"
@@ -136,23 +137,15 @@ TDlgEmpCX::TDlgEmpCX(QWidget* parent) : QDialog(parent)
     auto* rangeBox = new QGroupBox(QStringLiteral(" 日期范围 "), this);
     rangeBox->setLayout(ranges);
 
-    bbQuery = new QPushButton(QStringLiteral("查询(&P)"), this);
-    bbQuery->setObjectName("bbQuery");
-    bbClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
-    bbClose->setObjectName("bbClose");
-    for (QPushButton* b : {bbQuery, bbClose})
-        b->setAutoDefault(false);
+    bbQuery = NamedButton(this, "bbQuery", QStringLiteral("查询(&P)"));
+    bbClose = NamedButton(this, "bbClose", QStringLiteral("关闭(&C)"));
     connect(bbQuery, &QPushButton::clicked, this, &QDialog::accept);
     connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bbQuery);
-    buttons->addWidget(bbClose);
 
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(criteriaBox);
     lay->addWidget(rangeBox);
-    lay->addLayout(buttons);
+    lay->addLayout(ButtonRow({}, {bbQuery, bbClose}));
     InstallEnterAsTab(this);
     resize(560, sizeHint().height());
     edtName->setFocus();

@@ -1,5 +1,6 @@
 #include "members/dlghyhuanka.h"
 #include "app/helperlib/helperlib.h"
+#include "data/dialogbuttons.h"
 #include "data/datamodule.h"
 #include "data/entertab.h"
 #include "data/numberformat.h"
@@ -55,23 +56,15 @@ TDLGhyHuanKa::TDLGhyHuanKa(const MemberRecord& member, QWidget* parent) : QDialo
     auto* newCardBox = new QGroupBox(QStringLiteral(" 新卡信息 "), this);
     newCardBox->setLayout(inputs);
 
-    bbOk = new QPushButton(QStringLiteral("确定"), this);
-    bbOk->setObjectName("bbOk");
-    bbCancel = new QPushButton(QStringLiteral("取消"), this);
-    bbCancel->setObjectName("bbCancel");
-    for (QPushButton* b : {bbOk, bbCancel})
-        b->setAutoDefault(false);
+    bbOk = NamedButton(this, "bbOk", QStringLiteral("确定"));
+    bbCancel = NamedButton(this, "bbCancel", QStringLiteral("取消"));
     connect(bbOk, &QPushButton::clicked, this, &TDLGhyHuanKa::confirm);
     connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bbOk);
-    buttons->addWidget(bbCancel);
 
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(GroupBox1);
     lay->addWidget(newCardBox);
-    lay->addLayout(buttons);
+    lay->addLayout(ButtonRow({}, {bbOk, bbCancel}));
     InstallEnterAsTab(this);
     setFixedWidth(380);
     edtOLDpsword->setFocus();

@@ -1,5 +1,6 @@
 #include "members/dlghypsd.h"
 #include "app/helperlib/helperlib.h"
+#include "data/dialogbuttons.h"
 #include "members/services/membercards.h"
 #include <QGridLayout>
 #include <QGroupBox>
@@ -54,24 +55,17 @@ TDLGhyPSD::TDLGhyPSD(const MemberRecord& member, const QString& caption, const Q
     lblHint->setWordWrap(true);
     lblHint->setStyleSheet("color: #0000c0;");
 
-    bbOk = new QPushButton(QStringLiteral("确定"), this);
-    bbOk->setObjectName("bbOk");
-    bbOk->setDefault(true);
-    bbCancel = new QPushButton(QStringLiteral("取消"), this);
-    bbCancel->setObjectName("bbCancel");
-    bbCancel->setAutoDefault(false);
+    bbOk = NamedButton(this, "bbOk", QStringLiteral("确定"));
+    bbOk->setDefault(true); // Enter in the password box confirms
+    bbCancel = NamedButton(this, "bbCancel", QStringLiteral("取消"));
     connect(bbOk, &QPushButton::clicked, this, &TDLGhyPSD::confirm);
     connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bbOk);
-    buttons->addWidget(bbCancel);
 
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(lblHeading);
     lay->addWidget(box);
     lay->addWidget(lblHint);
-    lay->addLayout(buttons);
+    lay->addLayout(ButtonRow({}, {bbOk, bbCancel}));
     setFixedWidth(340);
     edtPSword->setFocus();
 }

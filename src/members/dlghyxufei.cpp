@@ -1,5 +1,6 @@
 #include "members/dlghyxufei.h"
 #include "app/helperlib/helperlib.h"
+#include "data/dialogbuttons.h"
 #include "data/entertab.h"
 #include "data/numberedit.h"
 #include "data/numberformat.h"
@@ -52,24 +53,16 @@ TDLGhyXuFei::TDLGhyXuFei(const MemberRecord& member, QWidget* parent) : QDialog(
     inputs->addWidget(Memo1, 2, 1);
     inputs->setColumnStretch(1, 1);
 
-    bbOk = new QPushButton(QStringLiteral("确定"), this);
-    bbOk->setObjectName("bbOk");
-    bbCancel = new QPushButton(QStringLiteral("取消"), this);
-    bbCancel->setObjectName("bbCancel");
-    for (QPushButton* b : {bbOk, bbCancel})
-        b->setAutoDefault(false);
+    bbOk = NamedButton(this, "bbOk", QStringLiteral("确定"));
+    bbCancel = NamedButton(this, "bbCancel", QStringLiteral("取消"));
     connect(bbOk, &QPushButton::clicked, this, &TDLGhyXuFei::confirm);
     connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bbOk);
-    buttons->addWidget(bbCancel);
 
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(GroupBox1);
     lay->addSpacing(4);
     lay->addLayout(inputs);
-    lay->addLayout(buttons);
+    lay->addLayout(ButtonRow({}, {bbOk, bbCancel}));
     InstallEnterAsTab(this, true);
     setFixedWidth(380);
     cePrice->setFocus();

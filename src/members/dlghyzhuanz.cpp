@@ -1,5 +1,6 @@
 #include "members/dlghyzhuanz.h"
 #include "app/helperlib/helperlib.h"
+#include "data/dialogbuttons.h"
 #include "data/entertab.h"
 #include "data/numberedit.h"
 #include "data/numberformat.h"
@@ -33,8 +34,7 @@ TDLGhyZhuanZ::TDLGhyZhuanZ(const MemberRecord& source, QWidget* parent) : QDialo
 
     edtQryHYcode = new QLineEdit(this);
     edtQryHYcode->setObjectName("edtQryHYcode");
-    btnQuery = new QPushButton(QStringLiteral("查询(F2)"), this);
-    btnQuery->setObjectName("btnQuery");
+    btnQuery = NamedButton(this, "btnQuery", QStringLiteral("查询(F2)"));
     connect(btnQuery, &QPushButton::clicked, this, &TDLGhyZhuanZ::search);
     // A target belongs to the number it was found by: typing again drops it.
     connect(edtQryHYcode, &QLineEdit::textEdited, this, [this] { setTarget({}); });
@@ -65,25 +65,17 @@ TDLGhyZhuanZ::TDLGhyZhuanZ(const MemberRecord& source, QWidget* parent) : QDialo
     amount->addWidget(new QLabel(QStringLiteral("转入金额："), this));
     amount->addWidget(cePrice, 1);
 
-    bbOk = new QPushButton(QStringLiteral("确定"), this);
-    bbOk->setObjectName("bbOk");
-    bbCancel = new QPushButton(QStringLiteral("取消"), this);
-    bbCancel->setObjectName("bbCancel");
-    for (QPushButton* b : {bbOk, bbCancel, btnQuery})
-        b->setAutoDefault(false);
+    bbOk = NamedButton(this, "bbOk", QStringLiteral("确定"));
+    bbCancel = NamedButton(this, "bbCancel", QStringLiteral("取消"));
     connect(bbOk, &QPushButton::clicked, this, &TDLGhyZhuanZ::confirm);
     connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bbOk);
-    buttons->addWidget(bbCancel);
 
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(GroupBox1);
     lay->addLayout(query);
     lay->addWidget(GroupBox2);
     lay->addLayout(amount);
-    lay->addLayout(buttons);
+    lay->addLayout(ButtonRow({}, {bbOk, bbCancel}));
     InstallEnterAsTab(this);
     edtQryHYcode->installEventFilter(this); // after Enter-as-Tab: Enter here searches
     setFixedWidth(420);

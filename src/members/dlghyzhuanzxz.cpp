@@ -1,5 +1,6 @@
 #include "members/dlghyzhuanzxz.h"
 #include "data/datagrid.h"
+#include "data/dialogbuttons.h"
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -24,40 +25,26 @@ TDLGhyZhuanZXz::TDLGhyZhuanZXz(const QList<MemberCards::CardInfo>& cards, QWidge
             m_model->setItem(r, col, item);
         }
     }
-    auto col = [](const char* field, const QString& caption, int width, const QString& format = {}) {
-        GridColumn c;
-        c.field = field;
-        c.caption = caption;
-        c.width = width;
-        c.displayFormat = format;
-        return c;
-    };
     DBGridEh1 = new DataGrid(this);
     DBGridEh1->setObjectName("DBGridEh1");
     DBGridEh1->setContextMenuEnabled(false);
-    DBGridEh1->setBuiltInColumns({col("F_HYcode", QStringLiteral("会员卡号"), 100), col("F_name", QStringLiteral("名称"), 80),
-                                  col("F_beginJE", QStringLiteral("卡内余额"), 90, QStringLiteral("0.00##")),
-                                  col("F_IFnew", QStringLiteral("办卡类型"), 70), col("F_movePhone", QStringLiteral("手    机"), 110),
-                                  col("F_homePhone", QStringLiteral("电    话"), 110),
-                                  col("F_address", QStringLiteral("地    址"), 180)});
+    DBGridEh1->setBuiltInColumns({GridColumn::make("F_HYcode", QStringLiteral("会员卡号"), 100),
+                                  GridColumn::make("F_name", QStringLiteral("名称"), 80),
+                                  GridColumn::make("F_beginJE", QStringLiteral("卡内余额"), 90, QStringLiteral("0.00##")),
+                                  GridColumn::make("F_IFnew", QStringLiteral("办卡类型"), 70),
+                                  GridColumn::make("F_movePhone", QStringLiteral("手    机"), 110),
+                                  GridColumn::make("F_homePhone", QStringLiteral("电    话"), 110),
+                                  GridColumn::make("F_address", QStringLiteral("地    址"), 180)});
     DBGridEh1->setSourceModel(m_model);
     connect(DBGridEh1, &DataGrid::recordActivated, this, &TDLGhyZhuanZXz::takeCurrent);
 
-    bbOk = new QPushButton(QStringLiteral("确定"), this);
-    bbOk->setObjectName("bbOk");
-    bbCancel = new QPushButton(QStringLiteral("取消"), this);
-    bbCancel->setObjectName("bbCancel");
-    for (QPushButton* b : {bbOk, bbCancel})
-        b->setAutoDefault(false);
+    bbOk = NamedButton(this, "bbOk", QStringLiteral("确定"));
+    bbCancel = NamedButton(this, "bbCancel", QStringLiteral("取消"));
     connect(bbOk, &QPushButton::clicked, this, &TDLGhyZhuanZXz::takeCurrent);
     connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bbOk);
-    buttons->addWidget(bbCancel);
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(DBGridEh1, 1);
-    lay->addLayout(buttons);
+    lay->addLayout(ButtonRow({}, {bbOk, bbCancel}));
     resize(760, 340);
 }
 

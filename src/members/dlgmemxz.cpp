@@ -1,5 +1,6 @@
 #include "members/dlgmemxz.h"
 #include "app/helperlib/helperlib.h"
+#include "data/dialogbuttons.h"
 #include "data/datagrid.h"
 #include "data/datamodule.h"
 #include "data/numberedit.h"
@@ -18,26 +19,28 @@
 namespace {
 QList<GridColumn> builtInColumns()
 {
-    auto col = [](const char* f, const QString& c, int w, const QString& format = {}) {
-        GridColumn g;
-        g.field = f;
-        g.caption = c;
-        g.width = w;
-        g.displayFormat = format;
-        return g;
-    };
-    return {col("F_hycode", QStringLiteral("会员卡号"), 100),        col("F_name", QStringLiteral("姓名"), 80),
-            col("F_sex", QStringLiteral("性别"), 50),                col("F_movephone", QStringLiteral("手机"), 110),
-            col("F_homephone", QStringLiteral("电话"), 110),         col("F_birthday", QStringLiteral("出生日期"), 90, "yyyy-MM-dd"),
-            col("F_type", QStringLiteral("会员分类"), 120),          col("F_unit", QStringLiteral("单位名称"), 140),
-            col("F_address", QStringLiteral("居住地址"), 160),       col("F_postcode", QStringLiteral("邮编"), 70),
-            col("F_minzu", QStringLiteral("民族"), 60),              col("F_email", QStringLiteral("电子信箱"), 140),
-            col("F_jibie", QStringLiteral("会员级别"), 80),          col("F_IFnew", QStringLiteral("是否新卡"), 80),
-            col("F_fromDate", QStringLiteral("办卡日期"), 90, "yyyy-MM-dd"), col("F_toDate", QStringLiteral("到期日期"), 90, "yyyy-MM-dd"),
-            col("F_OperName", QStringLiteral("操作员"), 70),
-            col("F_beginJE", QStringLiteral("卡内余额/剩余次数"), 130, "0.00##"),
-            col("F_HYstatus", QStringLiteral("会员状态"), 70),       col("F_hyJF", QStringLiteral("会员积分"), 80, "0.##"),
-            col("F_beginJF", QStringLiteral("初始积分"), 80, "0.##"), col("F_mem", QStringLiteral("备注"), 120)};
+    return {GridColumn::make("F_hycode", QStringLiteral("会员卡号"), 100),
+            GridColumn::make("F_name", QStringLiteral("姓名"), 80),
+            GridColumn::make("F_sex", QStringLiteral("性别"), 50),
+            GridColumn::make("F_movephone", QStringLiteral("手机"), 110),
+            GridColumn::make("F_homephone", QStringLiteral("电话"), 110),
+            GridColumn::make("F_birthday", QStringLiteral("出生日期"), 90, "yyyy-MM-dd"),
+            GridColumn::make("F_type", QStringLiteral("会员分类"), 120),
+            GridColumn::make("F_unit", QStringLiteral("单位名称"), 140),
+            GridColumn::make("F_address", QStringLiteral("居住地址"), 160),
+            GridColumn::make("F_postcode", QStringLiteral("邮编"), 70),
+            GridColumn::make("F_minzu", QStringLiteral("民族"), 60),
+            GridColumn::make("F_email", QStringLiteral("电子信箱"), 140),
+            GridColumn::make("F_jibie", QStringLiteral("会员级别"), 80),
+            GridColumn::make("F_IFnew", QStringLiteral("是否新卡"), 80),
+            GridColumn::make("F_fromDate", QStringLiteral("办卡日期"), 90, "yyyy-MM-dd"),
+            GridColumn::make("F_toDate", QStringLiteral("到期日期"), 90, "yyyy-MM-dd"),
+            GridColumn::make("F_OperName", QStringLiteral("操作员"), 70),
+            GridColumn::make("F_beginJE", QStringLiteral("卡内余额/剩余次数"), 130, "0.00##"),
+            GridColumn::make("F_HYstatus", QStringLiteral("会员状态"), 70),
+            GridColumn::make("F_hyJF", QStringLiteral("会员积分"), 80, "0.##"),
+            GridColumn::make("F_beginJF", QStringLiteral("初始积分"), 80, "0.##"),
+            GridColumn::make("F_mem", QStringLiteral("备注"), 120)};
 }
 
 QComboBox* listBox(QWidget* parent, const char* name)
@@ -70,8 +73,7 @@ TdlgMemXz::TdlgMemXz(int mode, const Boxes& boxes, QWidget* parent)
     }
     edtQryCode = new QLineEdit(this);
     edtQryCode->setObjectName("edtQryCode");
-    bbQuery = new QPushButton(QStringLiteral("查询"), this);
-    bbQuery->setObjectName("bbQuery");
+    bbQuery = NamedButton(this, "bbQuery", QStringLiteral("查询"));
     connect(bbQuery, &QPushButton::clicked, this, &TdlgMemXz::runQuery);
     // Enter in the text box runs the query.
     connect(edtQryCode, &QLineEdit::returnPressed, this, &TdlgMemXz::runQuery);
@@ -93,23 +95,15 @@ TdlgMemXz::TdlgMemXz(int mode, const Boxes& boxes, QWidget* parent)
     DBGridEh1->setSourceModel(m_model);
     connect(DBGridEh1, &DataGrid::recordActivated, this, &TdlgMemXz::takeCurrent);
 
-    bbOk = new QPushButton(QStringLiteral("确定"), this);
-    bbOk->setObjectName("bbOk");
-    bbClose = new QPushButton(QStringLiteral("关闭"), this);
-    bbClose->setObjectName("bbClose");
-    for (QPushButton* b : {bbOk, bbClose, bbQuery})
-        b->setAutoDefault(false);
+    bbOk = NamedButton(this, "bbOk", QStringLiteral("确定"));
+    bbClose = NamedButton(this, "bbClose", QStringLiteral("关闭"));
     connect(bbOk, &QPushButton::clicked, this, &TdlgMemXz::takeCurrent);
     connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bbOk);
-    buttons->addWidget(bbClose);
 
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(filters);
     lay->addWidget(DBGridEh1, 1);
-    lay->addLayout(buttons);
+    lay->addLayout(ButtonRow({}, {bbOk, bbClose}));
     resize(860, 520);
 }
 

@@ -1,5 +1,6 @@
 #include "members/frmjibieset.h"
 #include "app/helperlib/helperlib.h"
+#include "data/dialogbuttons.h"
 #include "data/datagrid.h"
 #include "data/datamodule.h"
 #include "data/entertab.h"
@@ -19,21 +20,12 @@ TfrmJiBieSet::TfrmJiBieSet(QWidget* parent) : QDialog(parent), m_model(new QSqlQ
     setObjectName("frmJiBieSet");
     setWindowTitle(QStringLiteral("会员级别设置"));
 
-    auto col = [](const char* field, const QString& caption, int width, const QString& format = {}) {
-        GridColumn c;
-        c.field = field;
-        c.caption = caption;
-        c.width = width;
-        c.displayFormat = format;
-        return c;
-    };
     DBGridEh1 = new DataGrid(this);
     DBGridEh1->setObjectName("DBGridEh1");
     DBGridEh1->setContextMenuEnabled(false);
-    DBGridEh1->setBuiltInColumns({col("F_code", QStringLiteral("级别编号"), 80), col("F_name", QStringLiteral("级别名称"), 120),
-                                  col("F_rate", QStringLiteral("折扣率"), 70, QStringLiteral("0.00##")),
-                                  col("F_begin", QStringLiteral("积分区间(上)"), 100, QStringLiteral("0.##")),
-                                  col("F_end", QStringLiteral("积分区间(下)"), 100, QStringLiteral("0.##"))});
+    DBGridEh1->setBuiltInColumns({GridColumn::make("F_code", QStringLiteral("级别编号"), 80),
+                                  GridColumn::make("F_name", QStringLiteral("级别名称"), 120),
+                                  GridColumn::make("F_rate", QStringLiteral("折扣率"), 70, QStringLiteral("0.00##"))});
     DBGridEh1->setSourceModel(m_model);
     connect(DBGridEh1, &DataGrid::recordChanged, this, &TfrmJiBieSet::loadRow);
 
@@ -68,31 +60,18 @@ TfrmJiBieSet::TfrmJiBieSet(QWidget* parent) : QDialog(parent), m_model(new QSqlQ
     auto* box = new QGroupBox(QStringLiteral(" 级别信息 "), this);
     box->setLayout(fields);
 
-    bbNew = new QPushButton(QStringLiteral("新增"), this);
-    bbNew->setObjectName("bbNew");
-    bbSave = new QPushButton(QStringLiteral("保存"), this);
-    bbSave->setObjectName("bbSave");
-    bbDelete = new QPushButton(QStringLiteral("删除"), this);
-    bbDelete->setObjectName("bbDelete");
-    bbClose = new QPushButton(QStringLiteral("关闭"), this);
-    bbClose->setObjectName("bbClose");
-    for (QPushButton* b : {bbNew, bbSave, bbDelete, bbClose})
-        b->setAutoDefault(false);
+    bbNew = NamedButton(this, "bbNew", QStringLiteral("新增"));
+    bbSave = NamedButton(this, "bbSave", QStringLiteral("保存"));
+    bbDelete = NamedButton(this, "bbDelete", QStringLiteral("删除"));
+    bbClose = NamedButton(this, "bbClose", QStringLiteral("关闭"));
     connect(bbNew, &QPushButton::clicked, this, &TfrmJiBieSet::newLevel);
     connect(bbSave, &QPushButton::clicked, this, &TfrmJiBieSet::saveLevel);
     connect(bbDelete, &QPushButton::clicked, this, &TfrmJiBieSet::deleteLevel);
     connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(bbNew);
-    buttons->addWidget(bbSave);
-    buttons->addWidget(bbDelete);
-    buttons->addStretch();
-    buttons->addWidget(bbClose);
-
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(DBGridEh1, 1);
     lay->addWidget(box);
-    lay->addLayout(buttons);
+    lay->addLayout(ButtonRow({bbNew, bbSave, bbDelete}, {bbClose}));
     InstallEnterAsTab(this);
     resize(560, 440);
     openList();

@@ -1,5 +1,6 @@
 #include "members/hycltedit.h"
 #include "app/helperlib/helperlib.h"
+#include "data/dialogbuttons.h"
 #include "data/clock.h"
 #include "data/datagrid.h"
 #include "data/datamodule.h"
@@ -11,19 +12,16 @@
 #include "members/hycltman.h"
 #include "members/services/memberlevels.h"
 #include "members/services/memberrecords.h"
-#include "reference/imagedisp.h"
+#include "reference/photobox.h"
 #include "reference/treecodeman.h"
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -34,7 +32,6 @@ namespace {
 const char* const kKindsSql = "select F_name from t_code where F_name <> '' and F_type = 'ifnew' order by F_ID";
 const char* const kMinzuSql = "select distinct F_name from t_code where (F_name <> '') and F_type = 'minzu' ";
 const char* const kLevelsSql = "select F_name from T_jibie where (F_name <> '') order by F_code ";
-const QSize kPhotoSize(102, 100);
 
 QComboBox* listBox(QWidget* parent, const char* name, bool editable)
 {
@@ -171,37 +168,17 @@ TfrmHYcltEdit::TfrmHYcltEdit(TfrmHYcltMan* list, Mode mode, QWidget* parent)
     person->setColumnStretch(1, 1);
     person->setColumnStretch(3, 1);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName("Image1");
-    Image1->setFixedSize(kPhotoSize + QSize(4, 4));
-    Image1->setFrameShape(QFrame::Box);
-    Image1->setAlignment(Qt::AlignCenter);
-    Image1->setToolTip(QStringLiteral("最佳大小：(102*100)"));
-    Image1->setContextMenuPolicy(Qt::CustomContextMenu);
-    Image1->installEventFilter(this);
-    btnLoadImage = new QPushButton(QStringLiteral("载入图片"), this);
-    btnLoadImage->setObjectName("btnLoadImage");
-    btnClearImage = new QPushButton(QStringLiteral("清空显示"), this);
-    btnClearImage->setObjectName("btnClearImage");
-    connect(btnLoadImage, &QPushButton::clicked, this, &TfrmHYcltEdit::loadPhoto);
-    connect(btnClearImage, &QPushButton::clicked, this, &TfrmHYcltEdit::clearPhoto);
-    connect(Image1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QMenu menu(this);
-        menu.addAction(btnLoadImage->text(), this, &TfrmHYcltEdit::loadPhoto);
-        menu.addAction(btnClearImage->text(), this, &TfrmHYcltEdit::clearPhoto);
-        menu.exec(Image1->mapToGlobal(at));
-    });
-    auto* photoBox = new QVBoxLayout;
-    photoBox->addWidget(Image1, 0, Qt::AlignHCenter);
-    photoBox->addWidget(btnLoadImage);
-    photoBox->addWidget(btnClearImage);
-    photoBox->addStretch();
+    photoBox = new PhotoBox(PhotoBox::FileBytes, this);
+    photoBox->setKeepAspect(true);
+    Image1 = photoBox->Image1;
+    btnLoadImage = photoBox->btnLoadImage;
+    btnClearImage = photoBox->btnClearImage;
 
     auto* personBox = new QGroupBox(QStringLiteral(" 基本信息 "), this);
     auto* personLay = new QHBoxLayout(personBox);
     personLay->addLayout(person, 1);
     personLay->addSpacing(8);
-    personLay->addLayout(photoBox);
+    personLay->addWidget(photoBox);
 
     // the card
     auto* card = new QGridLayout;
@@ -235,37 +212,18 @@ TfrmHYcltEdit::TfrmHYcltEdit(TfrmHYcltMan* list, Mode mode, QWidget* parent)
     CheckBox1->setObjectName("CheckBox1");
     CheckBox1->setChecked(true);
     CheckBox1->setVisible(mode == AddMode);
-    auto nav = [this](const char* name, QStyle::StandardPixmap icon, const QString& tip) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(name);
-        b->setIcon(style()->standardIcon(icon));
-        b->setToolTip(tip);
+    const QList<QToolButton*> navigator = NavigatorButtons(this, [this](int step) { navigate(step); });
+    nbFirst = navigator[0];
+    nbPrior = navigator[1];
+    nbNext = navigator[2];
+    nbLast = navigator[3];
+    for (QToolButton* b : navigator)
         b->setVisible(m_mode == EditMode);
-        return b;
-    };
-    nbFirst = nav("nbFirst", QStyle::SP_MediaSkipBackward, QStringLiteral("首项"));
-    nbPrior = nav("nbPrior", QStyle::SP_MediaSeekBackward, QStringLiteral("前项"));
-    nbNext = nav("nbNext", QStyle::SP_MediaSeekForward, QStringLiteral("后项"));
-    nbLast = nav("nbLast", QStyle::SP_MediaSkipForward, QStringLiteral("末项"));
-    connect(nbFirst, &QToolButton::clicked, this, [this] { navigate(-2); });
-    connect(nbPrior, &QToolButton::clicked, this, [this] { navigate(-1); });
-    connect(nbNext, &QToolButton::clicked, this, [this] { navigate(1); });
-    connect(nbLast, &QToolButton::clicked, this, [this] { navigate(2); });
-    bbOk = new QPushButton(QStringLiteral("确定"), this);
-    bbOk->setObjectName("bbOk");
-    bbCancel = new QPushButton(QStringLiteral("取消"), this);
-    bbCancel->setObjectName("bbCancel");
-    for (QPushButton* b : {bbOk, bbCancel, btnLoadImage, btnClearImage})
-        b->setAutoDefault(false);
+    bbOk = NamedButton(this, "bbOk", QStringLiteral("确定"));
+    bbCancel = NamedButton(this, "bbCancel", QStringLiteral("取消"));
     connect(bbOk, &QPushButton::clicked, this, &TfrmHYcltEdit::save);
     connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(CheckBox1);
-    for (QToolButton* b : {nbFirst, nbPrior, nbNext, nbLast})
-        bottom->addWidget(b);
-    bottom->addStretch();
-    bottom->addWidget(bbOk);
-    bottom->addWidget(bbCancel);
+    QHBoxLayout* bottom = ButtonRow({CheckBox1, nbFirst, nbPrior, nbNext, nbLast}, {bbOk, bbCancel});
 
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(lblHeading);
@@ -321,7 +279,7 @@ void TfrmHYcltEdit::clearFields()
         e->setValue(0);
     rceRate->setValue(1);
     Memo1->clear();
-    clearPhoto();
+    photoBox->clear();
 }
 
 void TfrmHYcltEdit::loadCurrentRow()
@@ -385,16 +343,7 @@ void TfrmHYcltEdit::loadMember(const MemberRecord& m)
     edtPSword1->setText(m.password);
     edtPSword2->setText(m.password);
 
-    clearPhoto();
-    if (!m.image.isEmpty()) {
-        const QImage image = QImage::fromData(m.image);
-        if (!image.isNull()) {
-            m_photo = image;
-            m_photoPath = m.imagePath;
-            m_photoData = m.image;
-        }
-    }
-    showPhoto();
+    photoBox->setStored(m.imagePath, m.image);
 }
 
 MemberRecord TfrmHYcltEdit::record() const
@@ -425,10 +374,8 @@ MemberRecord TfrmHYcltEdit::record() const
     m.memo = Memo1->toPlainText();
     m.password = edtPSword1->text();
     m.status = cbbHYstatus->currentText();
-    QString name = m_photoPath;
-    name = name.mid(qMax(name.lastIndexOf('/'), name.lastIndexOf('\\')) + 1);
-    m.imagePath = m_photoData.isEmpty() ? QString() : name;
-    m.image = m_photoData;
+    m.image = photoBox->bytes();
+    m.imagePath = m.image.isEmpty() ? QString() : photoBox->fileName();
     return m;
 }
 
@@ -477,71 +424,17 @@ void TfrmHYcltEdit::navigate(int step)
 {
     if (!m_list)
         return;
-    DataGrid* grid = m_list->DBGridEh1;
-    const int count = grid->recordCount();
-    if (count == 0)
-        return;
-    const int row = grid->currentRecord();
-    int target = row;
-    switch (step) {
-    case -2: target = 0; break;
-    case -1: target = qMax(0, row - 1); break;
-    case 1: target = qMin(count - 1, row + 1); break;
-    default: target = count - 1; break;
-    }
-    grid->setCurrentRecord(target);
+    m_list->DBGridEh1->moveRecord(step);
     loadCurrentRow();
 }
 
 void TfrmHYcltEdit::pickType() { edttype->setText(TFrmTreeCodeMan::pick(this, edttype->text())); }
 
-void TfrmHYcltEdit::showPhoto()
-{
-    Image1->setPixmap(m_photo.isNull() ? QPixmap()
-                                       : QPixmap::fromImage(m_photo.scaled(kPhotoSize, Qt::KeepAspectRatio,
-                                                                           Qt::SmoothTransformation)));
-}
-
-void TfrmHYcltEdit::clearPhoto()
-{
-    m_photo = QImage();
-    m_photoPath.clear();
-    m_photoData.clear();
-    showPhoto();
-}
-
-bool TfrmHYcltEdit::setPhotoFile(const QString& path)
-{
-    const QImage image = TfrmImageDisp::readPicture(path);
-    QFile file(path);
-    if (image.isNull() || !file.open(QIODevice::ReadOnly)) {
-        ShowMess(TfrmImageDisp::unreadableText(path), 3);
-        return false;
-    }
-    m_photo = image;
-    m_photoPath = path;
-    m_photoData = file.readAll(); // stored as loaded: the bitmap or JPEG file itself
-    showPhoto();
-    return true;
-}
-
-void TfrmHYcltEdit::loadPhoto()
-{
-    const QString path = TfrmImageDisp::choose(this, m_photoPath, m_photo);
-    if (path == m_photoPath)
-        return;
-    if (path.isEmpty())
-        clearPhoto();
-    else
-        setPhotoFile(path);
-}
+QString TfrmHYcltEdit::photoPath() const { return photoBox->path(); }
+const QImage& TfrmHYcltEdit::photo() const { return photoBox->picture(); }
 
 bool TfrmHYcltEdit::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == Image1 && e->type() == QEvent::MouseButtonDblClick) {
-        loadPhoto();
-        return true;
-    }
     if (e->type() == QEvent::FocusIn) {
         if (watched == cbbIFnew)
             fillKinds();

@@ -5,6 +5,7 @@
 
 class DateCheckEdit;
 class NumberEdit;
+class PhotoBox;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -33,11 +34,8 @@ public:
     bool save();
     void clearFields();
     void pickType();
-    void loadPhoto();
-    void clearPhoto();
-    bool setPhotoFile(const QString& path);
-    QString photoPath() const { return m_photoPath; }
-    const QImage& photo() const { return m_photo; }
+    QString photoPath() const;
+    const QImage& photo() const;
 
     QLabel* lblHeading;
     QLineEdit* edthycode;
@@ -69,6 +67,7 @@ public:
     QLineEdit* edtPSword1;
     QLineEdit* edtPSword2;
     QComboBox* cbbHYstatus;
+    PhotoBox* photoBox;
     QLabel* Image1;
     QPushButton* btnLoadImage;
     QPushButton* btnClearImage;
@@ -89,15 +88,11 @@ private:
     void levelChanged();
     void fillKinds();
     void fillMinzu();
-    void showPhoto();
     void startAdd();
 
     TfrmHYcltMan* m_list;
     Mode m_mode;
     int m_id = 0;
     bool m_busy = false;
-    MemberRecord m_loaded;  // what the form was loaded from (kept values the form does not show)
-    QString m_photoPath;    // as the viewer knows it
-    QImage m_photo;
-    QByteArray m_photoData; // what F_empImage receives: the picture file's bytes
+    MemberRecord m_loaded; // what the form was loaded from (kept values the form does not show)
 };

@@ -2,7 +2,9 @@
 #include "app/helperlib/helperlib.h"
 #include "data/datagrid.h"
 #include "data/datamodule.h"
+#include "data/dialogbuttons.h"
 #include "data/gridexport.h"
+#include "data/listkeys.h"
 #include "data/numberformat.h"
 #include "data/prompts.h"
 #include "data/reportlayer.h"
@@ -24,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QSqlQueryModel>
@@ -105,8 +106,6 @@ QList<GridColumn> historyColumns()
             column("F_memo1", QStringLiteral("备注"), 220)};
 }
 
-bool isTextInput(QObject* o) { return qobject_cast<QLineEdit*>(o) || qobject_cast<QPlainTextEdit*>(o); }
-
 const QString kRecordCount = QStringLiteral("记录数：");
 const QString kMemberCount = QStringLiteral("会员总数：");
 }
@@ -140,20 +139,20 @@ TfrmHYcltMan::TfrmHYcltMan(QWidget* parent)
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->setIconSize(QSize(22, 22));
     auto place = [bar](QToolButton* b) { bar->addWidget(b); };
-    place(tbNew = addTool("tbNew", QStringLiteral("新增"), QStyle::SP_FileIcon));
-    place(tbEdit = addTool("tbEdit", QStringLiteral("修改"), QStyle::SP_FileDialogDetailedView));
-    place(tbDel = addTool("tbDel", QStringLiteral("删除"), QStyle::SP_TrashIcon));
+    place(tbNew = ToolBarButton(this, "tbNew", QStringLiteral("新增"), QStyle::SP_FileIcon));
+    place(tbEdit = ToolBarButton(this, "tbEdit", QStringLiteral("修改"), QStyle::SP_FileDialogDetailedView));
+    place(tbDel = ToolBarButton(this, "tbDel", QStringLiteral("删除"), QStyle::SP_TrashIcon));
     bar->addSeparator();
-    place(tbFirst = addTool("tbFirst", QStringLiteral("首项"), QStyle::SP_MediaSkipBackward));
-    place(tbPrior = addTool("tbPrior", QStringLiteral("前项"), QStyle::SP_MediaSeekBackward));
-    place(tbNext = addTool("tbNext", QStringLiteral("后项"), QStyle::SP_MediaSeekForward));
-    place(tbLast = addTool("tbLast", QStringLiteral("末项"), QStyle::SP_MediaSkipForward));
+    place(tbFirst = ToolBarButton(this, "tbFirst", QStringLiteral("首项"), QStyle::SP_MediaSkipBackward));
+    place(tbPrior = ToolBarButton(this, "tbPrior", QStringLiteral("前项"), QStyle::SP_MediaSeekBackward));
+    place(tbNext = ToolBarButton(this, "tbNext", QStringLiteral("后项"), QStyle::SP_MediaSeekForward));
+    place(tbLast = ToolBarButton(this, "tbLast", QStringLiteral("末项"), QStyle::SP_MediaSkipForward));
     bar->addSeparator();
-    place(tbPrint = addTool("tbPrint", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView));
-    place(tbset = addTool("tbset", QStringLiteral("设置"), QStyle::SP_FileDialogInfoView));
-    place(tbExport = addTool("tbExport", QStringLiteral("导出"), QStyle::SP_DialogSaveButton));
+    place(tbPrint = ToolBarButton(this, "tbPrint", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView));
+    place(tbset = ToolBarButton(this, "tbset", QStringLiteral("设置"), QStyle::SP_FileDialogInfoView));
+    place(tbExport = ToolBarButton(this, "tbExport", QStringLiteral("导出"), QStyle::SP_DialogSaveButton));
     bar->addSeparator();
-    place(tbExit = addTool("tbExit", QStringLiteral("退出"), QStyle::SP_DialogCloseButton));
+    place(tbExit = ToolBarButton(this, "tbExit", QStringLiteral("退出"), QStyle::SP_DialogCloseButton));
 
     const QList<QPair<QString, QString>> templates = {{QStringLiteral("会员档案表格"), "frHYcltMan"},
                                                       {QStringLiteral("会员档案列表"), "frHYcltMan1"}};
@@ -353,18 +352,6 @@ TfrmHYcltMan::TfrmHYcltMan(QWidget* parent)
     updateNavigation();
 }
 
-QToolButton* TfrmHYcltMan::addTool(const QString& name, const QString& text, int icon)
-{
-    auto* b = new QToolButton(this);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setIcon(style()->standardIcon(QStyle::StandardPixmap(icon)));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setAutoRaise(true);
-    b->setMinimumWidth(48);
-    return b;
-}
-
 void TfrmHYcltMan::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
@@ -506,29 +493,10 @@ void TfrmHYcltMan::updateNavigation()
     tbLast->setEnabled(count > 0 && row < count - 1);
 }
 
-void TfrmHYcltMan::moveFirst()
-{
-    if (DBGridEh1->recordCount() > 0)
-        DBGridEh1->setCurrentRecord(0);
-}
-
-void TfrmHYcltMan::moveLast()
-{
-    if (DBGridEh1->recordCount() > 0)
-        DBGridEh1->setCurrentRecord(DBGridEh1->recordCount() - 1);
-}
-
-void TfrmHYcltMan::movePrior()
-{
-    if (DBGridEh1->currentRecord() > 0)
-        DBGridEh1->setCurrentRecord(DBGridEh1->currentRecord() - 1);
-}
-
-void TfrmHYcltMan::moveNext()
-{
-    if (DBGridEh1->currentRecord() + 1 < DBGridEh1->recordCount())
-        DBGridEh1->setCurrentRecord(DBGridEh1->currentRecord() + 1);
-}
+void TfrmHYcltMan::moveFirst() { DBGridEh1->moveRecord(-2); }
+void TfrmHYcltMan::movePrior() { DBGridEh1->moveRecord(-1); }
+void TfrmHYcltMan::moveNext() { DBGridEh1->moveRecord(1); }
+void TfrmHYcltMan::moveLast() { DBGridEh1->moveRecord(2); }
 
 // ---- advanced search -------------------------------------------------------------------------
 
@@ -697,62 +665,30 @@ void TfrmHYcltMan::designReport(const QString& templateName)
 
 bool TfrmHYcltMan::handleKey(QKeyEvent* e)
 {
-    auto press = [](QAbstractButton* b) {
-        if (b->isEnabled() && b->isVisible())
-            b->click();
-        return true;
-    };
-    auto run = [](QAction* a) {
-        if (a->isVisible())
-            a->trigger();
-        return true;
-    };
-    if (e->modifiers() == Qt::ControlModifier) {
-        if (e->key() == Qt::Key_A)
-            return press(tbNew);
-        if (e->key() == Qt::Key_E)
-            return press(tbEdit);
-        return false;
+    if (e->modifiers() == Qt::NoModifier) {
+        // The card actions' keys; a hidden action does nothing.
+        const std::pair<int, QAction*> cardKeys[] = {
+            {Qt::Key_F3, actCZ}, {Qt::Key_F4, actGS}, {Qt::Key_F5, actHK}, {Qt::Key_F6, actZZ}};
+        for (const auto& [k, action] : cardKeys) {
+            if (e->key() != k)
+                continue;
+            if (action->isVisible())
+                action->trigger();
+            return true;
+        }
+        if (e->key() == Qt::Key_F2) {
+            sbGJ->click();
+            return true;
+        }
     }
-    if (e->modifiers() & ~(Qt::KeypadModifier))
-        return false;
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        tbExit->click();
-        return true;
-    case Qt::Key_F2:
-        return press(sbGJ);
-    case Qt::Key_F3:
-        return run(actCZ);
-    case Qt::Key_F4:
-        return run(actGS);
-    case Qt::Key_F5:
-        return run(actHK);
-    case Qt::Key_F6:
-        return run(actZZ);
-    case Qt::Key_PageUp:
-        return press(tbPrior);
-    case Qt::Key_PageDown:
-        return press(tbNext);
-    case Qt::Key_Home:
-        return press(tbFirst);
-    case Qt::Key_End:
-        return press(tbLast);
-    case Qt::Key_Delete:
-        return press(tbDel);
-    default:
-        return false;
-    }
+    return HandleListKey(e, {tbNew, tbEdit, tbDel, tbFirst, tbPrior, tbNext, tbLast, tbExit});
 }
 
 bool TfrmHYcltMan::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
-        // Text fields keep the keys that edit text.
-        const bool textKey = isTextInput(watched)
-            && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Home || key->key() == Qt::Key_End);
-        if (!textKey && handleKey(key))
+        if (!IsTextEditingKey(watched, key) && handleKey(key))
             return true;
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             // In a grid Enter moves to the next column, from the last back to the first.

@@ -90,7 +90,6 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    QToolButton* addTool(const QString& name, const QString& text, int icon);
     bool handleKey(QKeyEvent* e);
     void currentChanged();
     void updateNavigation();

@@ -24,8 +24,8 @@ CardResult failed(CardError error, const QString& dbError = {})
     return r;
 }
 
-// Loads the member a card operation works on, refusing what no operation accepts.
-CardError loadForOperation(int id, MemberRecord* member, QString* error, bool needUsable = true)
+// Loads the member a card operation works on.
+CardError loadMember(int id, MemberRecord* member, QString* error)
 {
     switch (MemberRecords::load(id, member, error)) {
     case MemberRecords::Load::Failed:
@@ -35,9 +35,17 @@ CardError loadForOperation(int id, MemberRecord* member, QString* error, bool ne
     case MemberRecords::Load::Found:
         break;
     }
+    return CardError::None;
+}
+
+// Loads a member whose card money moves from or to: it needs a usable card with a number.
+CardError loadForMoney(int id, MemberRecord* member, QString* error)
+{
+    if (const CardError e = loadMember(id, member, error); e != CardError::None)
+        return e;
     if (member->card.trimmed().isEmpty())
         return CardError::NoCard;
-    if (needUsable && !member->isUsable())
+    if (!member->isUsable())
         return CardError::Unusable;
     return CardError::None;
 }
@@ -156,7 +164,7 @@ CardResult topUp(const TopUp& request)
 {
     MemberRecord member;
     QString error;
-    if (const CardError e = loadForOperation(request.memberId, &member, &error); e != CardError::None)
+    if (const CardError e = loadForMoney(request.memberId, &member, &error); e != CardError::None)
         return failed(e, error);
     if (!Money::isValid(request.paid) || !Money::isValid(request.added))
         return failed(CardError::InvalidAmount);
@@ -181,14 +189,8 @@ CardResult setLost(int memberId, bool lost)
 {
     MemberRecord member;
     QString error;
-    switch (MemberRecords::load(memberId, &member, &error)) {
-    case MemberRecords::Load::Failed:
-        return failed(CardError::Database, error);
-    case MemberRecords::Load::NotFound:
-        return failed(CardError::NotFound);
-    case MemberRecords::Load::Found:
-        break;
-    }
+    if (const CardError e = loadMember(memberId, &member, &error); e != CardError::None)
+        return failed(e, error);
     Transaction tx;
     if (!tx.active())
         return failed(CardError::Database, kNoConnection);
@@ -208,14 +210,8 @@ CardResult changeCard(const CardChange& request)
 {
     MemberRecord member;
     QString error;
-    switch (MemberRecords::load(request.memberId, &member, &error)) {
-    case MemberRecords::Load::Failed:
-        return failed(CardError::Database, error);
-    case MemberRecords::Load::NotFound:
-        return failed(CardError::NotFound);
-    case MemberRecords::Load::Found:
-        break;
-    }
+    if (const CardError e = loadMember(request.memberId, &member, &error); e != CardError::None)
+        return failed(e, error);
     if (!member.isUsable())
         return failed(CardError::Unusable);
     const QString oldCard = member.card.trimmed();
@@ -268,7 +264,7 @@ CardResult transfer(const Transfer& request)
 {
     MemberRecord source;
     QString error;
-    if (const CardError e = loadForOperation(request.sourceId, &source, &error); e != CardError::None)
+    if (const CardError e = loadForMoney(request.sourceId, &source, &error); e != CardError::None)
         return failed(e, error);
     const QString from = source.card.trimmed();
     const QString to = request.targetCard.trimmed();
