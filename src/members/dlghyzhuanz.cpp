@@ -76,6 +76,7 @@ TDLGhyZhuanZ::TDLGhyZhuanZ(const MemberRecord& source, QWidget* parent) : QDialo
     lay->addWidget(GroupBox2);
     lay->addLayout(amount);
     lay->addLayout(ButtonRow({}, {bbOk, bbCancel}));
+    setStyleSheet("QLineEdit:read-only { background: palette(window); }");
     InstallEnterAsTab(this);
     edtQryHYcode->installEventFilter(this); // after Enter-as-Tab: Enter here searches
     setFixedWidth(420);

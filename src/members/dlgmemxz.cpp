@@ -84,8 +84,10 @@ TdlgMemXz::TdlgMemXz(int mode, const Boxes& boxes, QWidget* parent)
     filters->addWidget(new QLabel(QStringLiteral("会员级别："), this), 0, 2);
     filters->addWidget(cbbJibie, 0, 3);
     filters->addWidget(new QLabel(QStringLiteral("请输入会员卡号、姓名、手机、电话、单位名称或居住地址："), this), 1, 0, 1, 4);
-    filters->addWidget(edtQryCode, 2, 0, 1, 3);
-    filters->addWidget(bbQuery, 2, 3);
+    auto* text = new QHBoxLayout;
+    text->addWidget(edtQryCode, 1);
+    text->addWidget(bbQuery);
+    filters->addLayout(text, 2, 0, 1, 4);
     filters->setColumnStretch(1, 1);
     filters->setColumnStretch(3, 1);
 

@@ -25,7 +25,9 @@ TfrmJiBieSet::TfrmJiBieSet(QWidget* parent) : QDialog(parent), m_model(new QSqlQ
     DBGridEh1->setContextMenuEnabled(false);
     DBGridEh1->setBuiltInColumns({GridColumn::make("F_code", QStringLiteral("级别编号"), 80),
                                   GridColumn::make("F_name", QStringLiteral("级别名称"), 120),
-                                  GridColumn::make("F_rate", QStringLiteral("折扣率"), 70, QStringLiteral("0.00##"))});
+                                  GridColumn::make("F_rate", QStringLiteral("折扣率"), 70, QStringLiteral("0.00##")),
+                                  GridColumn::make("F_begin", QStringLiteral("积分区间(上)"), 100, QStringLiteral("0.##")),
+                                  GridColumn::make("F_end", QStringLiteral("积分区间(下)"), 100, QStringLiteral("0.##"))});
     DBGridEh1->setSourceModel(m_model);
     connect(DBGridEh1, &DataGrid::recordChanged, this, &TfrmJiBieSet::loadRow);
 

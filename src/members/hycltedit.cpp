@@ -91,6 +91,8 @@ TfrmHYcltEdit::TfrmHYcltEdit(TfrmHYcltMan* list, Mode mode, QWidget* parent)
     RadioGroup1 = new RadioGroup(QString(), {QStringLiteral("男"), QStringLiteral("女")}, 2, this);
     RadioGroup1->setName("RadioGroup1");
     RadioGroup1->setFlat(true);
+    RadioGroup1->setStyleSheet("QGroupBox { border: none; background: transparent; margin: 0; padding: 0; }");
+    RadioGroup1->layout()->setContentsMargins(0, 0, 0, 0);
     dtpbirthday = new DateCheckEdit(this);
     dtpbirthday->setObjectName("dtpbirthday");
     edtmovephone = line("edtmovephone");
@@ -231,6 +233,8 @@ TfrmHYcltEdit::TfrmHYcltEdit(TfrmHYcltMan* list, Mode mode, QWidget* parent)
     lay->addWidget(cardBox);
     lay->addLayout(bottom);
 
+    // Boxes the user cannot change look it.
+    setStyleSheet("QLineEdit:read-only { background: palette(window); }");
     InstallEnterAsTab(this, true);
     // The lists are filled again when entered: a code list may have changed meanwhile.
     cbbIFnew->installEventFilter(this);

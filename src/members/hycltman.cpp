@@ -328,12 +328,13 @@ TfrmHYcltMan::TfrmHYcltMan(QWidget* parent)
     auto* status = new QStatusBar(this);
     status->setObjectName("StatusBar1");
     status->setSizeGripEnabled(false);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 2; ++i) {
         m_panels[i] = new QLabel(status);
-        m_panels[i]->setMinimumWidth(i == 2 ? 0 : 160);
-        status->addWidget(m_panels[i], i == 2 ? 1 : 0);
+        m_panels[i]->setContentsMargins(6, 0, 6, 0);
+        m_panels[i]->setMinimumWidth(i == 0 ? 160 : 0);
+        status->addWidget(m_panels[i], i);
     }
-    m_panels[2]->setText(QStringLiteral("禾梧餐饮娱乐管理软件  "));
+    m_panels[1]->setText(QStringLiteral("禾梧餐饮娱乐管理软件  "));
 
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -426,7 +427,7 @@ bool TfrmHYcltMan::openList()
         if (DBGridEh1->value(r, "F_ID").toInt() == id)
             row = r;
     DBGridEh1->setCurrentRecord(row);
-    m_panels[1]->setText((m_advanced ? kMemberCount : kRecordCount) + QString::number(m_model->rowCount()));
+    m_panels[0]->setText((m_advanced ? kMemberCount : kRecordCount) + QString::number(m_model->rowCount()));
     currentChanged();
     return ok;
 }
@@ -461,7 +462,7 @@ bool TfrmHYcltMan::currentMember(MemberRecord* member) const
 
 QString TfrmHYcltMan::panelText(int panel) const
 {
-    return panel >= 0 && panel < 3 ? m_panels[panel]->text() : QString();
+    return panel >= 0 && panel < 2 ? m_panels[panel]->text() : QString();
 }
 
 void TfrmHYcltMan::currentChanged()

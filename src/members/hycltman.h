@@ -98,7 +98,7 @@ private:
 
     QSqlQueryModel* m_model;
     QSqlQueryModel* m_history;
-    QLabel* m_panels[3];
+    QLabel* m_panels[2]; // the count, the program
     std::optional<MemberQuery::MemberCriteria> m_advanced;
     bool m_opened = false;
     bool m_loading = false;

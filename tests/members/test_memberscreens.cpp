@@ -592,7 +592,7 @@ private slots:
         TfrmHYcltMan list;
         list.show();
         QCOMPARE(list.DBGridEh1->recordCount(), 2);
-        QCOMPARE(list.panelText(1), QStringLiteral("记录数：2"));
+        QCOMPARE(list.panelText(0), QStringLiteral("记录数：2"));
         clickButton(&list, "cbFlag");
         QCOMPARE(list.DBGridEh1->recordCount(), 3);
         clickButton(&list, "cbFlag");
@@ -612,10 +612,10 @@ private slots:
         QVERIFY(list.sbGJ->isChecked() && list.isAdvancedSearch());
         QVERIFY(list.sbGJ->styleSheet().contains("red"));
         QCOMPARE(list.DBGridEh1->recordCount(), 1);
-        QCOMPARE(list.panelText(1), QStringLiteral("会员总数：1"));
+        QCOMPARE(list.panelText(0), QStringLiteral("会员总数：1"));
         clickButton(&list, "sbGJ"); // back to the quick search
         QVERIFY(!list.sbGJ->isChecked() && !list.sbGJ->styleSheet().contains("red"));
-        QCOMPARE(list.panelText(1), QStringLiteral("记录数：2"));
+        QCOMPARE(list.panelText(0), QStringLiteral("记录数：2"));
 
         // category panel: "性    别" offers exactly 男 and 女; "全部" never filters
         list.cbbListType->setCurrentIndex(2);
@@ -669,6 +669,7 @@ private slots:
         screen.show();
         QCOMPARE(screen.windowTitle(), QStringLiteral("会员级别设置"));
         QCOMPARE(screen.DBGridEh1->recordCount(), 4);
+        QCOMPARE(screen.DBGridEh1->gridModel()->columnCount(), 5); // code, name, rate, points range
         QCOMPARE(screen.edtName->text(), QStringLiteral("普通会员"));
         // renaming the level the member holds renames it there too
         typeInto(screen.edtName, QStringLiteral("大众会员"));
