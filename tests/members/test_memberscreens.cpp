@@ -18,6 +18,8 @@
 #include "members/hycltman.h"
 #include "members/services/memberrecords.h"
 #include "reference/imagedisp.h"
+#include "reference/treecodeman.h"
+#include "data/datamodule.h"
 #include "testenv.h"
 #include <QAction>
 #include <QApplication>
@@ -35,6 +37,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QFile>
 #include <functional>
 
 namespace {
@@ -658,6 +663,58 @@ private slots:
         QCOMPARE(list.DBGridEh1->recordCount(), 0);
         key(list.DBGridEh1, Qt::Key_Delete); // an empty list: nothing
         QCOMPARE(env.prompts.messages.size(), 3);
+    }
+
+    // The templates read the member list as frxDM and frxDMM and the card history as frxDDD;
+    // the export writes the member grid and opens it.
+    void printAndExport()
+    {
+        TestEnv env;
+        env.loginAs();
+        Fixture::member(env, "K1", "甲");
+        Fixture::topUp(env, "K1", 500, 550);
+        QFile tpl(env.dir() + "Qr/frHYcltMan1.fr3");
+        QVERIFY(tpl.open(QIODevice::WriteOnly));
+        tpl.write("<html><head><title>[frxDMM.\"F_hycode\"]/[frxDM.\"F_name\"]/[SUM(frxDDD.\"F_YHprice\") \"0.00\"]"
+                  "</title></head><body>x</body></html>");
+        tpl.close();
+        TfrmHYcltMan list;
+        list.show();
+        list.findChild<QAction*>("actPrint_frHYcltMan1")->trigger();
+        QCOMPARE(env.prompts.previews, QStringList{QStringLiteral("K1/甲/550.00")});
+        list.findChild<QAction*>("actPrint_frHYcltMan")->trigger();
+        QCOMPARE(env.prompts.previews.size(), 2);
+        clickButton(&list, "tbExport");
+        QCOMPARE(env.prompts.opened.size(), 1);
+        QVERIFY(env.prompts.opened.first().endsWith(".xlsx"));
+    }
+
+    // The member class comes from the category tree: its button, or Enter in the empty box.
+    void memberClassFromTheTree()
+    {
+        TestEnv env;
+        env.loginAs();
+        env.exec("insert into t_treecode(F_code,F_name,F_likecode,F_flag) values('001','个人会员',?,'goodtype'),"
+                 "('001001','散客',?,'goodtype')",
+                 {QStringLiteral("\\\\个人会员"), QStringLiteral("\\\\个人会员\\散客")});
+        TfrmHYcltEdit ed(nullptr, TfrmHYcltEdit::AddMode);
+        ed.show();
+        auto pick = [](const QString& code) {
+            onModal<TFrmTreeCodeMan>([code](TFrmTreeCodeMan* tree) {
+                for (QTreeWidgetItemIterator it(tree->tvTree); *it; ++it)
+                    if ((*it)->data(0, Dm::RoleCode).toString() == code)
+                        tree->tvTree->setCurrentItem(*it);
+                clickButton(tree, "BitBtn1");
+            });
+        };
+        pick("001001");
+        clickButton(&ed, "btnType");
+        QCOMPARE(ed.edttype->text(), QStringLiteral("\\\\个人会员\\散客"));
+        ed.edttype->clear();
+        pick("001");
+        ed.edttype->setFocus();
+        key(ed.edttype, Qt::Key_Return);
+        QCOMPARE(ed.edttype->text(), QStringLiteral("\\\\个人会员"));
     }
 
     void levelEditor()
