@@ -130,11 +130,13 @@ private slots:
         MemberRecord edit;
         MemberRecords::load(id, &edit);
         edit.beginXF = 5000; // read-only after creation
+        edit.card = "OTHER";  // so is the card number: a card change moves its history
         edit.name = QStringLiteral("重算'二");
         QVERIFY(MemberRecords::save(edit, {}).ok());
         QCOMPARE(env.value("select F_hyXF from t_member where F_ID = ?", {id}).toDouble(), 180.5);
         QCOMPARE(env.value("select F_hyJF from t_member where F_ID = ?", {id}).toDouble(), 18.5);
         QCOMPARE(env.value("select F_beginXF from t_member where F_ID = ?", {id}).toDouble(), 100.0);
+        QCOMPARE(env.value("select F_hycode from t_member where F_ID = ?", {id}).toString(), QString("R1"));
         QCOMPARE(Fixture::balance(env, id), 42.0);
         QCOMPARE(env.value("select F_OperName from t_member where F_ID = ?", {id}).toString(), QStringLiteral("店长"));
         QCOMPARE(env.count("LogRec", "F_OperType = ?", {QStringLiteral("新增会员卡资料记录！")}), 1);

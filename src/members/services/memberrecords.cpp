@@ -119,7 +119,7 @@ bool passwordRequired(const QString& kind)
 SaveResult save(const MemberRecord& member, const QString& passwordConfirmation)
 {
     SaveResult result;
-    const QString card = member.card.trimmed();
+    QString card = member.card.trimmed();
     if (member.name.trimmed().isEmpty()) {
         result.error = SaveError::EmptyName;
         return result;
@@ -142,6 +142,18 @@ SaveResult save(const MemberRecord& member, const QString& passwordConfirmation)
     Transaction tx;
     if (!tx.active())
         return fail(QStringLiteral("数据库连接不可用"));
+    if (!isNew) {
+        // An edit keeps the card number: it changes only by a card change, which moves the
+        // card's history along.
+        QVariant stored;
+        QString error;
+        const MemberSql::Got got =
+            MemberSql::first("select F_hycode from t_member where F_ID = ?", {member.id}, &stored, &error);
+        if (got == MemberSql::Got::Failed)
+            return fail(error);
+        if (got == MemberSql::Got::Row)
+            card = stored.toString().trimmed();
+    }
     if (!card.isEmpty()) {
         // Checked inside the write transaction; the unique index backs it up.
         QVariant other;

@@ -28,8 +28,8 @@ struct SaveResult {
 
 // Checks in the editor's order (name, level, password rule, card number) and stores the member
 // in one transaction. Texts are trimmed except the note; the operator is the one logged in.
-// A new member (id 0) starts with balance 0; an edited one keeps its balance and opening
-// figures. Either way its points and consumption are recomputed from the opening figures and
+// A new member (id 0) starts with balance 0; an edited one keeps its card number, balance and
+// opening figures. Either way its points and consumption are recomputed from the opening figures and
 // its settlements. Writes the work-log entry after the commit.
 SaveResult save(const MemberRecord& member, const QString& passwordConfirmation);
 
