@@ -1,4 +1,5 @@
 #include "data/database.h"
+#include "data/schema.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -10,6 +11,7 @@
 namespace {
 const char* kConnection = "hewu";
 QString g_path;
+QStringList g_duplicates;
 
 bool hasSqliteHeader(const QString& path)
 {
@@ -70,6 +72,8 @@ bool Db::open(const QString& path, QString* error)
     q.exec("PRAGMA synchronous=FULL");
     q.exec("PRAGMA foreign_keys=OFF");
     g_path = path;
+    // An older file gains the unique indexes here; one that holds duplicates still opens.
+    g_duplicates = Schema::ensureUniqueIndexes(db);
     return true;
 }
 
@@ -91,6 +95,8 @@ bool Db::isOpen()
 
 QString Db::path() { return g_path; }
 
+QStringList Db::duplicateValues() { return g_duplicates; }
+
 QSqlDatabase Db::connection() { return QSqlDatabase::database(kConnection, false); }
 
 sqlite3* Db::nativeHandle()
@@ -101,7 +107,8 @@ sqlite3* Db::nativeHandle()
     return nullptr;
 }
 
-Transaction::Transaction() { m_active = Db::connection().transaction(); }
+// A connection closed for compaction or a restore comes back here too.
+Transaction::Transaction() { m_active = Sql::connection().transaction(); }
 
 Transaction::~Transaction()
 {
@@ -125,4 +132,26 @@ void Transaction::rollback()
     if (m_active)
         Db::connection().rollback();
     m_active = false;
+}
+
+SqlStatus Transaction::began() const
+{
+    return m_active ? SqlStatus{} : SqlStatus::from(Db::connection().lastError());
+}
+
+SqlStatus Transaction::finish(const SqlStatus& work)
+{
+    if (!work) {
+        rollback();
+        return work;
+    }
+    if (!m_active)
+        return began();
+    m_active = false;
+    QSqlDatabase db = Db::connection();
+    if (db.commit())
+        return work;
+    const SqlStatus failed = SqlStatus::from(db.lastError());
+    db.rollback();
+    return failed;
 }

@@ -1,6 +1,8 @@
 #pragma once
+#include "data/sql.h"
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 struct sqlite3;
 
@@ -16,9 +18,14 @@ QSqlDatabase connection();
 sqlite3* nativeHandle();
 // True when the file is an SQLite database holding this system's tables.
 bool isSystemDatabase(const QString& path);
+// Values the open database holds more than once although a rule says they are unique (an
+// older file whose unique indexes could not be created when it was opened), one line per
+// rule, e.g. "餐厅名称：大厅、二楼". Empty when every rule holds.
+QStringList duplicateValues();
 }
 
-// Runs the writes that belong together as one unit: rolls back unless committed.
+// Runs the writes that belong together as one unit on the shared connection: rolls back unless
+// committed. Statements run through the runner (data/sql.h) in between.
 class Transaction {
 public:
     Transaction();
@@ -28,6 +35,11 @@ public:
     bool active() const { return m_active; }
     bool commit();
     void rollback();
+    // A failure when the transaction could not begin.
+    SqlStatus began() const;
+    // Commits when the work succeeded. Gives the work's failure, or the commit's; either way
+    // nothing of the work stays.
+    SqlStatus finish(const SqlStatus& work);
 
 private:
     bool m_active = false;

@@ -1,5 +1,5 @@
 #include "frontdesk/dlgcanzhuoxz.h"
-#include "data/radiogroup.h"
+#include "widgets/radiogroup.h"
 #include "reference/fangtaiset.h"
 #include <QPushButton>
 

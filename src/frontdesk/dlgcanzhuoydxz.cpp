@@ -1,5 +1,5 @@
 #include "frontdesk/dlgcanzhuoydxz.h"
-#include "data/datamodule.h"
+#include "widgets/dataservices.h"
 
 namespace {
 CanZhuoPickerSpec reservationSpec()

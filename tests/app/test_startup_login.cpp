@@ -1,5 +1,5 @@
 #include "app/appcontrol.h"
-#include "app/helperlib/helperlib.h"
+#include "widgets/helperlib.h"
 #include "app/splash.h"
 #include "app/operlogin.h"
 #include "app/startup.h"
