@@ -13,8 +13,11 @@ SqlValue<QList<CodeEntry>> entries(const QString& listKey)
 
 SqlValue<QStringList> names(const QString& listKey)
 {
-    return Sql::rows<QString>("select F_name from t_code where F_name <> '' and F_type = ? order by F_ID", {listKey},
-                              [](const QSqlQuery& q) { return q.value(0).toString(); });
+    SqlValue<QStringList> names = Sql::rows<QString>("select F_name from t_code where F_type = ? order by F_ID",
+                                                     {listKey}, [](const QSqlQuery& q) { return q.value(0).toString(); });
+    if (names.value)
+        names.value->removeIf([](const QString& name) { return name.trimmed().isEmpty(); });
+    return names;
 }
 
 SqlValue<QList<QVariant>> write(const CodeListChanges& changes)
