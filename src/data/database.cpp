@@ -23,9 +23,10 @@ bool hasSqliteHeader(const QString& path)
 
 bool holdsSystemTables(QSqlDatabase& db)
 {
-    QSqlQuery q(db);
-    if (!q.exec("select count(*) from sqlite_master where type = 'table' and lower(name) in "
-                "('operlist','logrec','sysinfo','t_czinfo','t_kaidand')"))
+    QSqlQuery q;
+    if (!Sql::run(db, q,
+                  "select count(*) from sqlite_master where type = 'table' and lower(name) in "
+                  "('operlist','logrec','sysinfo','t_czinfo','t_kaidand')"))
         return false;
     return q.next() && q.value(0).toInt() == 5;
 }
@@ -67,10 +68,9 @@ bool Db::open(const QString& path, QString* error)
         return false;
     }
     // A committed transaction must survive a crash or a power cut.
-    QSqlQuery q(db);
-    q.exec("PRAGMA journal_mode=DELETE");
-    q.exec("PRAGMA synchronous=FULL");
-    q.exec("PRAGMA foreign_keys=OFF");
+    QSqlQuery q;
+    for (const char* pragma : {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=OFF"})
+        Sql::run(db, q, pragma);
     g_path = path;
     // An older file gains the unique indexes here; one that holds duplicates still opens.
     g_duplicates = Schema::ensureUniqueIndexes(db);
