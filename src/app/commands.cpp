@@ -9,12 +9,17 @@
 
 // The screens behind the menu commands. One line per screen, for example
 //
-//   w->setCommand("Action101", [w] { TFrmMain::openModal(new TFrmUserInfo(w), 1); },
+//   w->setCommand("Action101",
+//                 [w] { TFrmMain::openModal(new TFrmUserInfo(w), FormPlacement::OverMainWindow); },
 //                 QStringLiteral("宾馆档案管理！"));
 //
 // openModal places the window, shows it modally and deletes it; the log text (when given) is
-// written after the window has closed. The table status board is set with
-// w->setBoardFactory([] { return new TfrmCanZhuoStatus; }).
+// written after the window has closed. The table status board is made by the factory given
+// to setBoardFactory; the screens its actions open are given to the board when it is made:
+//
+//   w->setBoardFactory([] { return new TfrmCanZhuoStatus(nullptr, BoardScreens{...}); });
+//
+// and the main window's "增加消费" / "顾客结单" follow with w->enableBoardCommands(true).
 void wireCommands(TFrmMain* w)
 {
     w->setBoardFactory(CreateCanZhuoStatus);

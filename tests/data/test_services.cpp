@@ -1,8 +1,8 @@
-#include "app/helperlib/helperlib.h"
+#include "widgets/helperlib.h"
 #include "data/clock.h"
 #include "data/configini.h"
 #include "data/database.h"
-#include "data/datamodule.h"
+#include "widgets/dataservices.h"
 #include "data/session.h"
 #include "testenv.h"
 #include <QComboBox>
