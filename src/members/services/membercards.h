@@ -7,7 +7,8 @@
 //
 //   balance = everything added to the card (t_xuFeiRec.F_YHprice: top-ups, and transfers in
 //             and out as positive and negative rows)
-//           - everything paid from the card at checkout (t_jieZ.F_YSprice where F_JZflag = 1)
+//           - everything paid from the card at checkout (t_jieZ.F_YSprice where F_JZflag is
+//             SettlementPayment::FromCard)
 //
 // rounded to four decimals. Points and consumption follow the same pattern: the opening
 // figure plus the sums of the card's settlements.
