@@ -149,7 +149,9 @@ TfrmGoodSet::TfrmGoodSet(QWidget* parent) : QDialog(parent), m_query(new QSqlQue
     connect(DBGridEh1, &DataGrid::recordActivated, this, [this] { sbEditGoodClick(); });
     connect(DBGridEh1, &QWidget::customContextMenuRequested, this, &TfrmGoodSet::gridMenu);
 
-    // The screen sees its keys (and the kind filter's focus) before its controls do.
+    // The kinds are re-read each time the filter is entered.
+    Dm::RefillComboOnFocus(cbbType, kKindsQuery);
+    // The screen sees its keys before its controls do.
     qApp->installEventFilter(this);
 }
 
@@ -287,13 +289,6 @@ void TfrmGoodSet::gridMenu(const QPoint& pos)
 
 bool TfrmGoodSet::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == cbbType && event->type() == QEvent::FocusIn) {
-        // The kinds are re-read each time the filter is entered; the typed text stays.
-        const QString text = cbbType->currentText();
-        Dm::FillCombo(kKindsQuery, cbbType);
-        cbbType->setEditText(text);
-        return false;
-    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()
         || static_cast<QWidget*>(watched)->window() != this)
         return QDialog::eventFilter(watched, event);
