@@ -1,6 +1,7 @@
 #include "reference/goodset.h"
 #include "data/likepattern.h"
 #include "widgets/helperlib.h"
+#include "widgets/toolicons.h"
 #include "widgets/datagrid.h"
 #include "widgets/dataservices.h"
 #include "output/gridexport.h"
@@ -72,6 +73,7 @@ TfrmGoodSet::TfrmGoodSet(QWidget* parent) : QDialog(parent), m_query(new QSqlQue
     sbDelGood = commandButton(commands, cl, "sbDelGood", QStringLiteral("删除(F4)"), QStyle::SP_TrashIcon);
     sbPrint = commandButton(commands, cl, "sbPrint", QStringLiteral("打印(&P)"), QStyle::SP_FileDialogContentsView);
     sbDesign = commandButton(commands, cl, "sbDesign", QStringLiteral("设置(&S)"), QStyle::SP_FileDialogInfoView);
+    sbDesign->setIcon(toolIcon(ToolIcon::ReportDesign));
     sbExport = commandButton(commands, cl, "sbExport", QStringLiteral("导出(&E)"), QStyle::SP_DialogSaveButton);
     root->addWidget(commands);
 
