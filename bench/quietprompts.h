@@ -1,5 +1,5 @@
 #pragma once
-#include "data/prompts.h"
+#include "widgets/prompts.h"
 #include <cstdio>
 
 // Messages of a benchmark go to the terminal; no dialog ever waits.

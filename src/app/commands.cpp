@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
 #include "frontdesk/canzhuostatus.h"
+#include "members/frmjibieset.h"
+#include "members/hycltman.h"
 #include "reference/codeman.h"
 #include "reference/empman.h"
 #include "reference/fangtaiset.h"
@@ -12,28 +14,36 @@
 #include "reports/goodtotaltj.h"
 #include "reports/yingyedetailtj.h"
 #include "reports/yingyetotaltj.h"
+#include "widgets/helperlib.h"
 
 // The screens behind the menu commands. One line per screen, for example
 //
-//   w->setCommand("Action101", [w] { TFrmMain::openModal(new TFrmUserInfo(w), 1); },
+//   w->setCommand("Action101",
+//                 [w] { TFrmMain::openModal(new TFrmUserInfo(w), FormPlacement::OverMainWindow); },
 //                 QStringLiteral("宾馆档案管理！"));
 //
 // openModal places the window, shows it modally and deletes it; the log text (when given) is
-// written after the window has closed. The table status board is set with
-// w->setBoardFactory([] { return new TfrmCanZhuoStatus; }).
+// written after the window has closed. The table status board is made by the factory given
+// to setBoardFactory; the screens its actions open are given to the board when it is made:
+//
+//   w->setBoardFactory([] { return new TfrmCanZhuoStatus(nullptr, BoardScreens{...}); });
+//
+// and the main window's "增加消费" / "顾客结单" follow with w->enableBoardCommands(true).
 void wireCommands(TFrmMain* w)
 {
     w->setBoardFactory(CreateCanZhuoStatus);
     w->setCommand("Action201", [w] { OpenEmpMan(w); });
     w->setCommand("Action202", [w] { OpenFangTaiSet(w); }, QStringLiteral("房台信息资料设置！"));
+    w->setCommand("Action203", [w] { OpenHYcltMan(w); });
+    w->setCommand("Action113", [w] { OpenJiBieSet(w); });
     w->setCommand("Action204", [w] { OpenGoodSet(w); }, QStringLiteral("项目服务资料设置！"));
     w->setCommand("Action205", [w] { OpenCodeMan(w); });
-    w->setCommand("Action401", [w] { TFrmMain::openModal(new TfrmYingYeDetailTJ(w), 1); });
-    w->setCommand("Action402", [w] { TFrmMain::openModal(new TfrmYingYeTotalTJ(w), 1); });
-    w->setCommand("Action403", [w] { TFrmMain::openModal(new TfrmCanZhuoDetailTJ(w), 1); });
-    w->setCommand("Action404", [w] { TFrmMain::openModal(new TfrmCanZhuoTotalTJ(w), 1); });
-    w->setCommand("Action405", [w] { TFrmMain::openModal(new TfrmGoodDetailTJ(w), 1); });
-    w->setCommand("Action406", [w] { TFrmMain::openModal(new TfrmGoodTotalTJ(w), 1); });
-    w->setCommand("Action407", [w] { TFrmMain::openModal(new TfrmFWempDetailTJ(w), 1); });
-    w->setCommand("Action408", [w] { TFrmMain::openModal(new TfrmFWempTotalTJ(w), 1); });
+    w->setCommand("Action401", [w] { TFrmMain::openModal(new TfrmYingYeDetailTJ(w), FormPlacement::OverMainWindow); });
+    w->setCommand("Action402", [w] { TFrmMain::openModal(new TfrmYingYeTotalTJ(w), FormPlacement::OverMainWindow); });
+    w->setCommand("Action403", [w] { TFrmMain::openModal(new TfrmCanZhuoDetailTJ(w), FormPlacement::OverMainWindow); });
+    w->setCommand("Action404", [w] { TFrmMain::openModal(new TfrmCanZhuoTotalTJ(w), FormPlacement::OverMainWindow); });
+    w->setCommand("Action405", [w] { TFrmMain::openModal(new TfrmGoodDetailTJ(w), FormPlacement::OverMainWindow); });
+    w->setCommand("Action406", [w] { TFrmMain::openModal(new TfrmGoodTotalTJ(w), FormPlacement::OverMainWindow); });
+    w->setCommand("Action407", [w] { TFrmMain::openModal(new TfrmFWempDetailTJ(w), FormPlacement::OverMainWindow); });
+    w->setCommand("Action408", [w] { TFrmMain::openModal(new TfrmFWempTotalTJ(w), FormPlacement::OverMainWindow); });
 }

@@ -3,20 +3,22 @@
 #include "admin/backup.h"
 #include "app/appcontrol.h"
 #include "app/commandicons.h"
-#include "app/helperlib/helperlib.h"
+#include "widgets/helperlib.h"
 #include "app/operlogin.h"
+#include "data/appinfo.h"
 #include "data/apppaths.h"
 #include "data/clock.h"
 #include "data/configini.h"
 #include "data/database.h"
-#include "data/datamodule.h"
-#include "data/prompts.h"
+#include "widgets/dataservices.h"
+#include "widgets/prompts.h"
 #include "data/session.h"
-#include "frontdesk/currenttable.h"
+#include "data/tablestate.h"
 #include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
@@ -31,11 +33,7 @@
 #include <QUrl>
 #include <memory>
 
-const QString TFrmMain::SoftName = QStringLiteral("禾梧餐饮管理软件 ");
-const QString TFrmMain::SoftVersion = QStringLiteral("v1.82(企业版) ");
-
 namespace {
-TFrmMain* g_main = nullptr;
 const char* const kBoardName = "frmCanZhuoStatus";
 const QString kDbPassword = QStringLiteral("pradovelma");
 
@@ -70,6 +68,13 @@ private:
     bool m_restoreMaximized = false;
 };
 
+// Starts one of the desktop's tools; when none is installed the user hears which was missing.
+void startTool(const QString& program, const QString& what)
+{
+    if (!Prompts::instance().startProgram(program, {}))
+        ShowMess(QStringLiteral("无法启动%1：系统中没有安装可用的程序（%2）！").arg(what, program), MessageKind::Warning);
+}
+
 void bringForward(QMdiArea* area, QMdiSubWindow* sub)
 {
     auto* child = dynamic_cast<ChildSubWindow*>(sub);
@@ -88,11 +93,8 @@ void bringForward(QMdiArea* area, QMdiSubWindow* sub)
 }
 }
 
-TFrmMain* TFrmMain::instance() { return g_main; }
-
 TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
 {
-    g_main = this;
     setObjectName("FrmMain");
     setWindowTitle(QStringLiteral("禾梧餐饮娱乐管理软件(企业版)"));
     setWindowIcon(CommandIcon("board"));
@@ -143,11 +145,12 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
     setCommand("N5", [this] { close(); });
     setCommand("N59", [this] { runUpgrade(); });
     setCommand("N24", [] {
-        Prompts::instance().startProgram(
-            findProgram({"gnome-calculator", "kcalc", "galculator", "xcalc", "mate-calc"}), {});
+        startTool(findProgram({"gnome-calculator", "kcalc", "galculator", "xcalc", "mate-calc"}),
+                  QStringLiteral("计算器"));
     });
     setCommand("N25", [] {
-        Prompts::instance().startProgram(findProgram({"gedit", "mousepad", "kate", "xed", "pluma"}), {});
+        startTool(findProgram({"gedit", "mousepad", "kate", "xed", "pluma", "gnome-text-editor", "kwrite"}),
+                  QStringLiteral("记事本（文本编辑器）"));
     });
     setCommand("N8", [this] { openHelp(); });
     setCommand("actHelp", [this] { openHelp(); });
@@ -155,21 +158,11 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
     setCommand("N27", [this] { openWebPage(); });
     wireCommands(this);
 
-    TfrmOperLogin::setAfterLogin([this] {
-        setPanelText(1, Login().OperName);
-        setPanelText(3, Clock::today().startOfDay().toString("yyyy-MM-dd HH:mm:ss"));
-    });
     ConfigIni::reopenShared();
-    DispFormPos(this, 2);
+    DispFormPos(this, FormPlacement::ScreenCentre);
 }
 
-TFrmMain::~TFrmMain()
-{
-    if (g_main == this) {
-        g_main = nullptr;
-        TfrmOperLogin::setAfterLogin(nullptr);
-    }
-}
+TFrmMain::~TFrmMain() = default;
 
 // ---------------------------------------------------------------------------------------------
 // Menus and toolbar
@@ -222,6 +215,7 @@ void TFrmMain::buildMenus()
     sys->addSeparator();
     addCommand(sys, "N2", "Action104", QStringLiteral("工作日志管理"));
     addCommand(sys, "N67", "Action112", QStringLiteral("员工交班管理"), "shift");
+    addCommand(sys, "N68", "Action113", QStringLiteral("会员级别设置"));
     sys->addSeparator();
     addCommand(sys, "N5", {}, QStringLiteral("退出系统"), "close");
 
@@ -384,7 +378,7 @@ void TFrmMain::runCommand(const QString& actionName)
 int TFrmMain::openModal(QDialog* dialog, int placement)
 {
     std::unique_ptr<QDialog> owned(dialog);
-    if (placement >= 0)
+    if (placement != KeepPlacement)
         DispFormPos(dialog, placement);
     return dialog->exec();
 }
@@ -403,7 +397,7 @@ void TFrmMain::showEvent(QShowEvent* e)
     m_shown = true;
     // Dates are turned into text with explicit "yyyy-MM-dd" formats throughout the program,
     // so no desktop-wide date setting is changed here.
-    setWindowTitle(SoftName + SoftVersion);
+    setWindowTitle(AppInfo::softName() + AppInfo::softVersion());
     if (m_boardFactory)
         showBoard();
     setPanelText(1, " " + Login().OperName);
@@ -434,12 +428,14 @@ void TFrmMain::closeEvent(QCloseEvent* e)
         e->accept();
         return;
     }
-    if (ShowMess(QStringLiteral("真的要退出“") + SoftName + QStringLiteral("”软件吗？"), 1) != 1) {
+    if (ShowMess(QStringLiteral("真的要退出“") + AppInfo::softName() + QStringLiteral("”软件吗？"),
+                 MessageKind::Confirmation)
+        != Answer::Yes) {
         e->ignore();
         return;
     }
     if (shouldOfferBackup(BackupOnClose, Clock::today())
-        && ShowMess(QStringLiteral("软件关闭，要备份当前数据吗？"), 1) == 1)
+        && ShowMess(QStringLiteral("软件关闭，要备份当前数据吗？"), MessageKind::Confirmation) == Answer::Yes)
         AutoBackup();
     e->accept();
 }
@@ -524,7 +520,7 @@ void TFrmMain::showBoard()
 void TFrmMain::pressBoardButton(const QString& buttonName)
 {
     QWidget* b = m_board;
-    if (!b || CurTable().iCurCZstatus != 2)
+    if (!b || CurTable().iCurCZstatus != TableState::Occupied)
         return;
     auto* button = b->findChild<QAbstractButton*>(buttonName);
     // The board hides the actions an operator may not use without disabling them; like Enter
@@ -615,18 +611,24 @@ void TFrmMain::compactDatabase()
     // in the database, so an entry written while it is closed would be lost.
     const bool reopened = Db::open(openPath);
     if (ok)
-        ShowMess(QStringLiteral("压缩数据库成功！"), 0);
+        ShowMess(QStringLiteral("压缩数据库成功！"), MessageKind::Information);
     else
-        ShowMess(QStringLiteral("压缩数据库失败！"), 3);
+        ShowMess(QStringLiteral("压缩数据库失败！"), MessageKind::Error);
     if (!reopened) {
-        ShowMess(QString::fromUtf8(Dm::kDbFailed), 3);
+        ShowMess(QString::fromUtf8(Dm::kDbFailed), MessageKind::Error);
         return;
     }
     Dm::WriteLog(QStringLiteral("压缩数据库！"));
     emit connectionReopened();
 }
 
-void TFrmMain::relogin() { TfrmOperLogin::RunLogin(1, this); }
+void TFrmMain::relogin()
+{
+    if (!TfrmOperLogin::RunLogin(TfrmOperLogin::ChangeOperator, this))
+        return;
+    setPanelText(1, Login().OperName);
+    setPanelText(3, Clock::today().startOfDay().toString("yyyy-MM-dd HH:mm:ss"));
+}
 
 QString TFrmMain::findProgram(const QStringList& candidates)
 {
@@ -636,32 +638,32 @@ QString TFrmMain::findProgram(const QStringList& candidates)
     return candidates.value(0);
 }
 
-QString TFrmMain::helpFilePath()
-{
-    const QString file = AppPaths::programDir() + "help.html";
-    return QFileInfo::exists(file) ? file : QStringLiteral("help.html");
-}
-
 void TFrmMain::runUpgrade()
 {
-    Prompts::instance().startProgram(AppPaths::programDir() + "UpGrade", {});
+    // The till keeps running unless the update program really started.
+    const QString program = AppPaths::programDir() + "UpGrade";
+    if (!QFileInfo(program).isFile() || !Prompts::instance().startProgram(program, {})) {
+        ShowMess(QStringLiteral("升级程序“%1”不存在或无法启动，本软件继续运行。").arg(QDir::toNativeSeparators(program)),
+                 MessageKind::Warning);
+        return;
+    }
     m_ending = true;
     AppControl::requestExit();
 }
 
-void TFrmMain::openHelp() { Prompts::instance().openWithAssociatedProgram(helpFilePath()); }
+void TFrmMain::openHelp() { OpenWithProgram(AppInfo::helpFilePath()); }
 
-void TFrmMain::showAbout() { openModal(new TfrmAboutInfo(this), -1); }
+void TFrmMain::showAbout() { openModal(new TfrmAboutInfo(this), KeepPlacement); }
 
 // The program has no web site of its own; the page about it is the help file's "about" part.
 void TFrmMain::openWebPage()
 {
-    const QString help = helpFilePath();
+    const QString help = AppInfo::helpFilePath();
     if (!QFileInfo::exists(help)) {
-        Prompts::instance().openWithAssociatedProgram(help);
+        OpenWithProgram(help);
         return;
     }
     QUrl url = QUrl::fromLocalFile(help);
     url.setFragment("about");
-    Prompts::instance().openWithAssociatedProgram(url.toString());
+    OpenWithProgram(url.toString());
 }

@@ -1,11 +1,12 @@
 #include "app/operlogin.h"
 #include "app/appcontrol.h"
-#include "app/helperlib/helperlib.h"
+#include "widgets/helperlib.h"
 #include "data/configini.h"
-#include "data/datamodule.h"
+#include "widgets/dataservices.h"
 #include "data/session.h"
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,12 +17,10 @@
 #include <QVBoxLayout>
 
 namespace {
-std::function<void()> g_afterLogin;
-
 // The window's banner picture.
 class LoginBanner : public QWidget {
 public:
-    explicit LoginBanner(QWidget* parent) : QWidget(parent) { setFixedHeight(56); }
+    explicit LoginBanner(QWidget* parent) : QWidget(parent) { setFixedHeight(64); }
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -39,8 +38,6 @@ public:
 };
 }
 
-void TfrmOperLogin::setAfterLogin(std::function<void()> hook) { g_afterLogin = std::move(hook); }
-
 TfrmOperLogin::TfrmOperLogin(int loginMode, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_mode(loginMode)
 {
@@ -50,11 +47,12 @@ TfrmOperLogin::TfrmOperLogin(int loginMode, QWidget* parent)
     setModal(true);
 
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 12);
+    outer->setContentsMargins(0, 0, 0, 14);
+    outer->setSpacing(0);
     outer->addWidget(new LoginBanner(this));
     auto* body = new QGridLayout;
-    body->setContentsMargins(24, 8, 24, 0);
-    body->setVerticalSpacing(10);
+    body->setContentsMargins(24, 14, 24, 0);
+    body->setVerticalSpacing(12);
     outer->addLayout(body);
 
     Label5 = new QLabel(QStringLiteral("请输入正确的操作员编号及密码，系统管理员“admin”，系统初始密码为空："), this);
@@ -84,14 +82,22 @@ TfrmOperLogin::TfrmOperLogin(int loginMode, QWidget* parent)
     body->addWidget(cbbOperName, 1, 1);
     body->addWidget(Label2, 2, 0);
     body->addWidget(edtPassWord, 2, 1);
+    // The room the fields leave lies above a rule, with the buttons at the foot of the window.
+    auto* rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    auto* ruleRow = new QHBoxLayout;
+    ruleRow->setContentsMargins(16, 0, 16, 0);
+    ruleRow->addWidget(rule);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOk);
     buttons->addWidget(btnCancel);
     buttons->addStretch();
-    outer->addSpacing(18);
+    outer->addStretch(1);
+    outer->addLayout(ruleRow);
+    outer->addSpacing(12);
     outer->addLayout(buttons);
-    outer->addStretch();
 
     setTabOrder(cbbOperName, edtPassWord);
     setTabOrder(edtPassWord, btnOk);
@@ -101,7 +107,7 @@ TfrmOperLogin::TfrmOperLogin(int loginMode, QWidget* parent)
     connect(btnCancel, &QPushButton::clicked, this, &TfrmOperLogin::btnCancelClick);
 
     // Centred on the screen, also when the main window opens it.
-    DispFormPos(this, 2);
+    DispFormPos(this, FormPlacement::ScreenCentre);
 
     // Opening the window.
     m_wrong = 0;
@@ -115,10 +121,10 @@ TfrmOperLogin::TfrmOperLogin(int loginMode, QWidget* parent)
         edtPassWord->setFocus();
 }
 
-void TfrmOperLogin::RunLogin(int loginMode, QWidget* parent)
+bool TfrmOperLogin::RunLogin(int loginMode, QWidget* parent)
 {
     TfrmOperLogin dlg(loginMode, parent);
-    dlg.exec();
+    return dlg.exec() == QDialog::Accepted;
 }
 
 bool TfrmOperLogin::event(QEvent* e)
@@ -169,17 +175,24 @@ void TfrmOperLogin::btnOkClick()
 {
     const QString name = cbbOperName->currentText().trimmed();
     if (name.isEmpty()) {
-        ShowMess(QStringLiteral("请选择用户！"), 0);
+        ShowMess(QStringLiteral("请选择用户！"), MessageKind::Information);
         cbbOperName->setFocus();
         return;
     }
-    if (Dm::LookupInt("select F_ID from OperList where F_name = ?", {name}) <= 0) {
-        ShowMess(QStringLiteral("此操作员并不存在，请重新选择操作员！"), 0);
+    // A lookup that fails is reported and refuses the login: an operator is never let in on a
+    // password that could not be read.
+    const SqlValue<int> id = Sql::integer("select F_ID from OperList where F_name = ?", {name});
+    if (!Dm::Report(id))
+        return;
+    if (id.valueOr(0) <= 0) {
+        ShowMess(QStringLiteral("此操作员并不存在，请重新选择操作员！"), MessageKind::Information);
         cbbOperName->setFocus();
         return;
     }
-    const QString stored = Dm::LookupText("select f_PassWord from OperList Where F_Name = ?", {name});
-    if (GetPass(stored) == edtPassWord->text()) {
+    const SqlValue<QString> stored = Sql::text("select f_PassWord from OperList Where F_Name = ?", {name});
+    if (!Dm::Report(stored))
+        return;
+    if (GetPass(stored.valueOr(QString())) == edtPassWord->text()) {
         loginSetup(name);
         m_closing = true;
         accept();
@@ -187,17 +200,17 @@ void TfrmOperLogin::btnOkClick()
     }
     ++m_wrong;
     if (m_wrong < 4) {
-        ShowMess(QStringLiteral("用户名或密码不正确，请重新输入！"), 0);
+        ShowMess(QStringLiteral("用户名或密码不正确，请重新输入！"), MessageKind::Information);
         return;
     }
     m_closing = true;
-    if (m_mode == 1) {
+    if (m_mode == ChangeOperator) {
         Dm::WriteLog(QStringLiteral("更换操作员失败！"));
-        ShowMess(QStringLiteral("更换操作员失败!"), 3);
+        ShowMess(QStringLiteral("更换操作员失败!"), MessageKind::Error);
         QDialog::reject();
     } else {
         Dm::WriteLog(QStringLiteral("登录失败！"));
-        ShowMess(QStringLiteral("非法操作员!"), 3);
+        ShowMess(QStringLiteral("非法操作员!"), MessageKind::Error);
         QDialog::reject();
         AppControl::requestExit();
     }
@@ -207,7 +220,7 @@ void TfrmOperLogin::btnCancelClick()
 {
     m_closing = true;
     QDialog::reject();
-    if (m_mode != 1)
+    if (m_mode != ChangeOperator)
         AppControl::requestExit();
 }
 
@@ -233,6 +246,4 @@ void TfrmOperLogin::loginSetup(const QString& name)
     lv.QtyFormat = Dm::NumberFormat(lv.KeyValues.value(12).trimmed().toInt(), 1);
     lv.PriceFormat = Dm::NumberFormat(lv.KeyValues.value(13).trimmed().toInt(), 2);
     lv.AmountFormat = Dm::NumberFormat(lv.KeyValues.value(14).trimmed().toInt(), 3);
-    if (g_afterLogin)
-        g_afterLogin();
 }

@@ -1,5 +1,5 @@
 #include "data/sqlpagemodel.h"
-#include "data/database.h"
+#include "data/sql.h"
 #include "data/numberformat.h"
 #include <QSqlError>
 #include <QSqlRecord>
@@ -35,21 +35,12 @@ SqlPageModel::SqlPageModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 bool SqlPageModel::run(QSqlQuery& q, const QString& sql, const QVariantList& params) const
 {
-    q = QSqlQuery(Db::connection());
+    q = QSqlQuery();
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) {
-        m_error = q.lastError().text() + " | " + sql;
-        qWarning("SQL prepare failed: %s", qPrintable(m_error));
-        return false;
-    }
-    for (const QVariant& v : params)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        m_error = q.lastError().text() + " | " + sql;
-        qWarning("SQL failed: %s", qPrintable(m_error));
-        return false;
-    }
-    return true;
+    const SqlStatus status = Sql::run(q, sql, params);
+    if (!status)
+        m_error = status.error + " | " + sql;
+    return bool(status);
 }
 
 bool SqlPageModel::readRows(QSqlQuery& q, int count, QList<Row>* out) const

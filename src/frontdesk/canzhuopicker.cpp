@@ -1,8 +1,8 @@
 #include "frontdesk/canzhuopicker.h"
-#include "app/helperlib/helperlib.h"
-#include "data/datamodule.h"
+#include "widgets/helperlib.h"
+#include "widgets/dataservices.h"
 #include "data/likepattern.h"
-#include "data/radiogroup.h"
+#include "widgets/radiogroup.h"
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -42,7 +42,6 @@ CanZhuoPicker::CanZhuoPicker(const CanZhuoPickerSpec& spec, QWidget* parent) : Q
     resize(760, 460);
 
     cbbCTname = comboBox("cbbCTname", this);
-    cbbCTname->installEventFilter(this);
     edtQryCode = new QLineEdit(this);
     edtQryCode->setObjectName("edtQryCode");
     bbQuery = button("bbQuery", QStringLiteral("查询"), this);
@@ -112,6 +111,7 @@ CanZhuoPicker::CanZhuoPicker(const CanZhuoPickerSpec& spec, QWidget* parent) : Q
 
     Dm::FillCombo(spec.hallListSql, cbbCTname);
     cbbCTname->setEditText(QString());
+    Dm::RefillComboOnFocus(cbbCTname, spec.hallListSql);
 }
 
 void CanZhuoPicker::setBaseCondition(const QString& condition, const QVariantList& params)
@@ -124,16 +124,6 @@ void CanZhuoPicker::openList()
 {
     if (m_spec.queryAtOpen)
         runQuery();
-}
-
-bool CanZhuoPicker::eventFilter(QObject* watched, QEvent* e)
-{
-    if (watched == cbbCTname && e->type() == QEvent::FocusIn) {
-        const QString typed = cbbCTname->currentText();
-        Dm::FillCombo(m_spec.hallListSql, cbbCTname);
-        cbbCTname->setEditText(typed);
-    }
-    return QDialog::eventFilter(watched, e);
 }
 
 void CanZhuoPicker::runQuery()

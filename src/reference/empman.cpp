@@ -1,20 +1,21 @@
 #include "reference/empman.h"
 #include "data/likepattern.h"
-#include "data/listkeys.h"
-#include "data/prompts.h"
-#include "app/helperlib/helperlib.h"
-#include "data/datagrid.h"
-#include "data/datamodule.h"
-#include "data/gridexport.h"
-#include "data/reportlayer.h"
+#include "widgets/toolicons.h"
+#include "output/gridexport.h"
+#include "output/reportlayer.h"
 #include "reference/empedit.h"
+#include "widgets/datagrid.h"
+#include "widgets/dataservices.h"
+#include "widgets/dialogbuttons.h"
+#include "widgets/helperlib.h"
+#include "widgets/listkeys.h"
+#include "widgets/prompts.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQueryModel>
 #include <QStatusBar>
@@ -48,7 +49,6 @@ QList<GridColumn> builtInColumns()
             col("F_Address", QStringLiteral("联系地址"), 160), col("F_birthday", QStringLiteral("出生日期"), 90),
             col("F_Mem", QStringLiteral("备注"), 160),      col("F_Flag", QStringLiteral("停用否"), 60)};
 }
-
 }
 
 TfrmEmpMan::TfrmEmpMan(QWidget* parent)
@@ -74,6 +74,7 @@ TfrmEmpMan::TfrmEmpMan(QWidget* parent)
     bar->addSeparator();
     place(tbPrint = addTool("tbPrint", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView));
     place(tbset = addTool("tbset", QStringLiteral("设置"), QStyle::SP_FileDialogInfoView));
+    tbset->setIcon(toolIcon(ToolIcon::ReportDesign));
     place(tbexport = addTool("tbexport", QStringLiteral("导出"), QStyle::SP_DialogSaveButton));
     bar->addSeparator();
     place(tbExit = addTool("tbExit", QStringLiteral("退出"), QStyle::SP_DialogCloseButton));
@@ -167,14 +168,7 @@ TfrmEmpMan::TfrmEmpMan(QWidget* parent)
 
 QToolButton* TfrmEmpMan::addTool(const QString& name, const QString& text, int icon)
 {
-    auto* b = new QToolButton(this);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setIcon(style()->standardIcon(QStyle::StandardPixmap(icon)));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setAutoRaise(true);
-    b->setMinimumWidth(48);
-    return b;
+    return ToolBarButton(this, name.toLatin1().constData(), text, icon);
 }
 
 void TfrmEmpMan::showEvent(QShowEvent* e)
@@ -272,7 +266,7 @@ QString TfrmEmpMan::panelText(int panel) const
 void TfrmEmpMan::runEditor(int mode)
 {
     TfrmEmpEdit editor(this, TfrmEmpEdit::Mode(mode), this);
-    DispFormPos(&editor, 2);
+    DispFormPos(&editor, FormPlacement::ScreenCentre);
     editor.exec();
 }
 
@@ -281,7 +275,7 @@ void TfrmEmpMan::newEmployee() { runEditor(TfrmEmpEdit::AddMode); }
 void TfrmEmpMan::editEmployee()
 {
     if (DBGridEh1->recordCount() == 0 || DBGridEh1->currentRecord() < 0) {
-        ShowMess(QStringLiteral("此表为空，没有记录需要修改！"), 3);
+        ShowMess(QStringLiteral("此表为空，没有记录需要修改！"), MessageKind::Error);
         return;
     }
     runEditor(TfrmEmpEdit::EditMode);
@@ -292,10 +286,10 @@ void TfrmEmpMan::deleteEmployee()
     if (DBGridEh1->recordCount() == 0 || DBGridEh1->currentRecord() < 0)
         return;
     const QString name = DBGridEh1->value("F_Name").toString();
-    // the platform's OK/Cancel question: 2 is Cancel
+    // the platform's OK/Cancel question
     if (Prompts::instance().okCancelQuestion(QStringLiteral("真的要删除员工 \"") + name + QStringLiteral("\" 的资料吗？"),
                                              QStringLiteral("系统提示"))
-        == 2)
+        == Answer::No)
         return;
     const int row = DBGridEh1->currentRecord();
     if (!Dm::DeleteById("t_employee", currentId()))
@@ -348,17 +342,16 @@ void TfrmEmpMan::updateNavigation()
     tbLast->setEnabled(!atEnd);
 }
 
-bool TfrmEmpMan::handleKey(QObject* target, QKeyEvent* e)
+bool TfrmEmpMan::handleKey(QKeyEvent* e)
 {
-    const ListKeys keys{tbFirst, tbPrior, tbNext, tbLast, tbDel, tbExit, {{Qt::Key_A, tbNew}, {Qt::Key_E, tbEdit}}};
-    return PressListKey(keys, target, e);
+    return HandleListKey(e, {tbNew, tbEdit, tbDel, tbFirst, tbPrior, tbNext, tbLast, tbExit});
 }
 
 bool TfrmEmpMan::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
-        if (handleKey(watched, key))
+        if (!IsTextEditingKey(watched, key) && handleKey(key))
             return true;
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && watched != DBGridEh1
             && !qobject_cast<QAbstractButton*>(watched) && watched != DBGridEh1->viewport()) {
@@ -371,14 +364,14 @@ bool TfrmEmpMan::eventFilter(QObject* watched, QEvent* e)
 
 void TfrmEmpMan::keyPressEvent(QKeyEvent* e)
 {
-    if (!handleKey(this, e))
+    if (!handleKey(e))
         QDialog::keyPressEvent(e);
 }
 
 void OpenEmpMan(QWidget* parent)
 {
     auto* screen = new TfrmEmpMan(parent);
-    DispFormPos(screen, 0);
+    DispFormPos(screen, FormPlacement::Large);
     screen->exec();
     delete screen;
 }

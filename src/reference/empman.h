@@ -60,7 +60,7 @@ protected:
 private:
     QToolButton* addTool(const QString& name, const QString& text, int icon);
     void queryTypeChanged();
-    bool handleKey(QObject* target, QKeyEvent* e);
+    bool handleKey(QKeyEvent* e);
     void runEditor(int mode);
 
     QSqlQueryModel* m_model;

@@ -1,7 +1,8 @@
 #include "reference/imagedisp.h"
-#include "app/helperlib/helperlib.h"
-#include "app/windowhelpers.h"
-#include "data/prompts.h"
+#include "widgets/helperlib.h"
+#include "widgets/windowhelpers.h"
+#include "widgets/prompts.h"
+#include "widgets/toolicons.h"
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cmath>
@@ -62,12 +64,29 @@ TfrmImageDisp::TfrmImageDisp(QWidget* parent)
     zoom->addActions({actZoomIn, actZoomOut, actActual, actFull});
     m_menu->addAction(QStringLiteral("退出"));
 
+    // Pictures as on the other screens' toolbars.
+    const QList<std::pair<QAction*, QIcon>> icons = {
+        {actLoad, style()->standardIcon(QStyle::SP_DialogOpenButton)},
+        {actOutput, style()->standardIcon(QStyle::SP_DialogSaveButton)},
+        {actClear, style()->standardIcon(QStyle::SP_DialogResetButton)},
+        {actSave, style()->standardIcon(QStyle::SP_DialogApplyButton)},
+        {actCancel, style()->standardIcon(QStyle::SP_DialogCancelButton)},
+        {actZoomIn, toolIcon(ToolIcon::ZoomIn)},
+        {actZoomOut, toolIcon(ToolIcon::ZoomOut)},
+        {actActual, toolIcon(ToolIcon::ActualSize)},
+        {actFull, toolIcon(ToolIcon::FullView)},
+    };
+    for (const auto& [action, icon] : icons)
+        action->setIcon(icon);
+
     m_tools = new QToolBar(this);
-    m_tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_tools->setObjectName("ToolBar1");
+    m_tools->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_tools->setIconSize(QSize(22, 22));
     m_tools->addActions({actLoad, actOutput, actClear});
     m_tools->addSeparator();
     m_tools->addActions({actZoomIn, actZoomOut});
-    QAction* actualTool = m_tools->addAction(QStringLiteral("原始"));
+    QAction* actualTool = m_tools->addAction(actActual->icon(), QStringLiteral("原始"));
     connect(actualTool, &QAction::triggered, this, &TfrmImageDisp::actualSize);
     m_tools->addAction(actFull);
     m_tools->addSeparator();
@@ -158,7 +177,7 @@ QString TfrmImageDisp::resultPath() const { return result() == QDialog::Accepted
 QString TfrmImageDisp::ShowImage(const QString& path, const QImage& picture)
 {
     setImage(path, picture);
-    DispFormPos(this, 0);
+    DispFormPos(this, FormPlacement::Large);
     setResult(QDialog::Rejected);
     exec();
     return resultPath();
@@ -185,7 +204,7 @@ void TfrmImageDisp::loadFile()
     const QImage image = readPicture(file);
     if (image.isNull()) {
         // The previous picture and its path stay together.
-        ShowMess(unreadableText(file), 3);
+        ShowMess(unreadableText(file), MessageKind::Error);
         return;
     }
     m_path = file;
@@ -210,13 +229,13 @@ void TfrmImageDisp::outputFile()
     file = withExtension(file, QString::fromLatin1(exts[index - 1]));
     const QByteArray format = formats[index - 1];
     if (!QImageWriter::supportedImageFormats().contains(format)) {
-        ShowMess(QStringLiteral("本机不能写入 GIF 格式的图片文件，请选择 JPG 或 BMP 格式输出！"), 0);
+        ShowMess(QStringLiteral("本机不能写入 GIF 格式的图片文件，请选择 JPG 或 BMP 格式输出！"), MessageKind::Information);
         return;
     }
     // The picture is always written in the chosen type, so the file holds what its name says.
     QImageWriter writer(file, format);
     if (!writer.write(m_picture))
-        ShowMess(QStringLiteral("写入文件：") + file + QStringLiteral("时发生错误！"), 3);
+        ShowMess(QStringLiteral("写入文件：") + file + QStringLiteral("时发生错误！"), MessageKind::Error);
 }
 
 void TfrmImageDisp::clearPicture()

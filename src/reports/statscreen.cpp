@@ -1,15 +1,16 @@
 #include "reports/statscreen.h"
-#include "app/helperlib/helperlib.h"
-#include "app/windowhelpers.h"
 #include "data/clock.h"
-#include "data/datamodule.h"
-#include "data/datecheckedit.h"
-#include "data/entertab.h"
-#include "data/gridexport.h"
-#include "data/listkeys.h"
 #include "data/numberformat.h"
 #include "data/session.h"
 #include "data/sqlpagemodel.h"
+#include "output/gridexport.h"
+#include "widgets/dataservices.h"
+#include "widgets/datecheckedit.h"
+#include "widgets/entertab.h"
+#include "widgets/helperlib.h"
+#include "widgets/listkeys.h"
+#include "widgets/toolicons.h"
+#include "widgets/windowhelpers.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -107,11 +108,7 @@ DateCheckEdit* makePicker(QWidget* parent, const QString& name)
 
 GridColumn StatColumn(const char* field, const QString& caption, int width, const QString& format, StatFooter footer)
 {
-    GridColumn c;
-    c.field = field;
-    c.caption = caption;
-    c.width = width;
-    c.displayFormat = format;
+    GridColumn c = GridColumn::make(field, caption, width, format);
     if (footer == StatFooter::Total) {
         c.footerType = 1;
         c.footerValue = QStringLiteral("合  计");
@@ -142,6 +139,7 @@ StatScreen::StatScreen(const StatScreenSpec& spec, QWidget* parent)
     bar->addSeparator();
     place(tbPrint = addTool("tbPrint", QStringLiteral("打印"), QStyle::SP_FileIcon));
     place(tbSet = addTool("tbSet", QStringLiteral("设置"), QStyle::SP_FileDialogInfoView));
+    tbSet->setIcon(toolIcon(ToolIcon::ReportDesign));
     place(tbExpert = addTool("tbExpert", QStringLiteral("导出"), QStyle::SP_DialogSaveButton));
     bar->addSeparator();
     place(tbExit = addTool("tbExit", QStringLiteral("退出"), QStyle::SP_DialogCloseButton));
@@ -318,7 +316,7 @@ QWidget* StatScreen::addField(StatField field)
         auto* combo = new QComboBox(this);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
-        m_comboSql.insert(combo, QString::fromUtf8(info.comboSql));
+        Dm::RefillComboOnFocus(combo, QString::fromUtf8(info.comboSql));
         w = combo;
     } else {
         w = new QLineEdit(this);
@@ -337,13 +335,6 @@ QString StatScreen::fieldText(StatField field) const
     if (auto* combo = qobject_cast<QComboBox*>(w))
         return combo->currentText();
     return {};
-}
-
-void StatScreen::refillCombo(QComboBox* combo)
-{
-    const QString typed = combo->currentText();
-    Dm::FillCombo(m_comboSql.value(combo), combo);
-    combo->setEditText(typed);
 }
 
 StatReports::Filters StatScreen::filters() const
@@ -379,7 +370,7 @@ bool StatScreen::runQuery()
     QApplication::restoreOverrideCursor();
     if (outcome != StatReports::Outcome::Shown) {
         qWarning("%s: %s", qPrintable(m_spec.objectName), qPrintable(error));
-        ShowMess(outcome == StatReports::Outcome::OpenFailed ? Dm::kOpenFailed : Dm::kDbFailed, 3);
+        ShowMess(outcome == StatReports::Outcome::OpenFailed ? Dm::kOpenFailed : Dm::kDbFailed, MessageKind::Error);
         return false;
     }
     DBGridEh1->clearTitleSort();
@@ -544,8 +535,14 @@ void StatScreen::fillChart()
 
 bool StatScreen::handleKey(QObject* target, QKeyEvent* e)
 {
-    const ListKeys keys{tbFirst, tbPrior, tbNext, tbLast, nullptr, tbExit, {{Qt::Key_Q, tbQuery}}};
-    return PressListKey(keys, target, e);
+    ListKeyButtons keys;
+    keys.first = tbFirst;
+    keys.prior = tbPrior;
+    keys.next = tbNext;
+    keys.last = tbLast;
+    keys.exit = tbExit;
+    keys.query = tbQuery;
+    return !IsTextEditingKey(target, e) && HandleListKey(e, keys);
 }
 
 bool StatScreen::eventFilter(QObject* watched, QEvent* e)
@@ -553,11 +550,6 @@ bool StatScreen::eventFilter(QObject* watched, QEvent* e)
     if (e->type() == QEvent::KeyPress) {
         if (handleKey(watched, static_cast<QKeyEvent*>(e)))
             return true;
-    } else if (e->type() == QEvent::FocusIn
-               && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
-        auto* combo = qobject_cast<QComboBox*>(watched);
-        if (combo && m_comboSql.contains(combo))
-            refillCombo(combo);
     }
     return QDialog::eventFilter(watched, e);
 }

@@ -1,6 +1,6 @@
 #pragma once
-#include "data/datagrid.h"
-#include "data/reportlayer.h"
+#include "widgets/datagrid.h"
+#include "output/reportlayer.h"
 #include "reports/services/statreports.h"
 #include <QDialog>
 #include <QHash>
@@ -120,12 +120,10 @@ private:
     QWidget* addField(StatField field);
     QString fieldText(StatField field) const;
     bool handleKey(QObject* target, QKeyEvent* e);
-    void refillCombo(QComboBox* combo);
     void fillChart();
 
     StatScreenSpec m_spec;
     SqlPageModel* m_model;
     QHash<int, QWidget*> m_fieldWidgets; // StatField -> edit or drop-down
-    QHash<QComboBox*, QString> m_comboSql;
     QLabel* m_panels[4];
 };

@@ -1,5 +1,5 @@
-#include "data/datagrid.h"
-#include "data/radiogroup.h"
+#include "widgets/datagrid.h"
+#include "widgets/radiogroup.h"
 #include "frontdesk/dlgcanzhuokdxz.h"
 #include "frontdesk/dlgcanzhuoxz.h"
 #include "frontdesk/dlgcanzhuoydxz.h"
@@ -163,6 +163,26 @@ private slots:
         QCOMPARE(dlg.cbbCTname->count(), 4);
         QCOMPARE(dlg.cbbCTname->itemText(0), QString());
         QCOMPARE(dlg.cbbCTname->currentText(), QString("乙"));
+    }
+
+    // The hall picked from the refilled list stays and filters the tables.
+    void hallPickedFromTheListSticks_data()
+    {
+        addPickByRows();
+    }
+    void hallPickedFromTheListSticks()
+    {
+        QFETCH(PickBy, by);
+        TestEnv env;
+        QVERIFY(env.exec("insert into t_ctInfo(F_name,F_num) values('甲厅',0),('乙厅',0)"));
+        addTable(env, "A1", "甲厅", 0);
+        addTable(env, "B1", "乙厅", 0);
+        TDlgCanZhuoXz dlg(nullptr, 2);
+        dlg.show();
+        pickFromList(dlg.cbbCTname, "乙厅", by);
+        QCOMPARE(dlg.cbbCTname->currentText(), QString("乙厅"));
+        clickButton(&dlg, "bbQuery");
+        QCOMPARE(column(dlg.DBGridEh1, "F_CZcode"), QStringList{"B1"});
     }
 
     void pickTableReturns()

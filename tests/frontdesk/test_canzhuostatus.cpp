@@ -1,6 +1,6 @@
-#include "data/datagrid.h"
+#include "data/session.h"
 #include "frontdesk/canzhuostatus.h"
-#include "frontdesk/currenttable.h"
+#include "widgets/datagrid.h"
 #include "frontdesk/dlgcanzhuostatus.h"
 #include "testenv.h"
 #include <QAction>
@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace {
@@ -110,11 +111,6 @@ void grant(TestEnv& env, const QString& oper, const QStringList& limitNames)
     for (const QString& n : limitNames)
         QVERIFY(env.exec("insert into OperLimit(F_OperName,F_lmtName) values(?,?)", {oper, n}));
 }
-
-// Installs screens for the test and removes them afterwards.
-struct ScreensGuard {
-    ~ScreensGuard() { boardScreens() = BoardScreens{}; }
-};
 
 bool shown(QWidget* board, const QString& name)
 {
@@ -260,6 +256,11 @@ private slots:
                  (QStringList{"消费总额=86.00", "开单编号=KD202403004", "餐桌编号=13", "餐    厅=大厅", "最低消费=200",
                               "宾客姓名=李女士", "联系电话=", "就餐人数=4", "是否会员=是", "会员编号=HY0001",
                               "预订单号=", "服务人员=小张", "备    注="}));
+        // Every detail shows at the board's own size, none behind a scroll bar.
+        auto* details = board.findChild<QTableWidget*>("vleRoomList");
+        QTRY_VERIFY(details->viewport()->height() >= details->rowCount() * details->rowHeight(0));
+        QVERIFY(!details->verticalScrollBar()->isVisible());
+        QVERIFY(grid->height() >= 100); // the consumption list keeps room for its lines
         QCOMPARE(grid->recordCount(), 2);
         QCOMPARE(grid->value(0, "F_goodName").toString(), QString("宫保鸡丁"));
         QCOMPARE(grid->footerText(grid->columnIndex("F_goodName")), QString("合  计"));
@@ -458,10 +459,10 @@ private slots:
         grant(env, oper, granted);
         grant(env, "someoneelse", {"餐桌开单", "增加消费"});
         env.loginAs(oper);
-        ScreensGuard guard;
         int opened = 0;
-        boardScreens().openTable = [&](QWidget*, int) { return ++opened, false; };
-        TfrmCanZhuoStatus board;
+        BoardScreens screens;
+        screens.openTable = [&](QWidget*, int) { return ++opened, false; };
+        TfrmCanZhuoStatus board(nullptr, screens);
         board.show();
         const QStringList buttons = {"bbYuDing", "bbRuZhu", "bbAddXF", "bbJZtuiF"};
         const QStringList actions = {"Action1", "Action2", "Action3", "Action4"};
@@ -504,9 +505,9 @@ private slots:
         TestEnv env;
         fillFixture(env);
         env.loginAs("clerk"); // no permission at all
-        ScreensGuard guard;
         QList<int> modes;
-        boardScreens().openTable = [&](QWidget*, int mode) {
+        BoardScreens screens;
+        screens.openTable = [&](QWidget*, int mode) {
             modes << mode;
             env.exec("insert into t_kaiDanD(F_KDcode,F_CTname,F_CZcode,F_status) values('KD202403009','大厅',?,0)",
                      {CurTable().sCurCZcode});
@@ -514,8 +515,8 @@ private slots:
             return true;
         };
         int consumption = 0;
-        boardScreens().addConsumption = [&](QWidget*) { return ++consumption, false; };
-        TfrmCanZhuoStatus board;
+        screens.addConsumption = [&](QWidget*) { return ++consumption, false; };
+        TfrmCanZhuoStatus board(nullptr, screens);
         board.show();
         auto* lv = board.findChild<QListWidget*>("lvRoom");
         QVERIFY(board.findChild<QPushButton*>("bbRuZhu")->isHidden());
@@ -573,7 +574,7 @@ private slots:
         QVERIFY(!sub->close());
         QVERIFY(sub && board);
         QVERIFY(sub->isMinimized());
-        QCOMPARE(TfrmCanZhuoStatus::instance(), qobject_cast<TfrmCanZhuoStatus*>(board.data()));
+        QCOMPARE(sub->widget(), board.data());
     }
 };
 

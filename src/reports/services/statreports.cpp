@@ -1,11 +1,9 @@
 #include "reports/services/statreports.h"
 #include "data/database.h"
-#include "data/datamodule.h"
 #include "data/likepattern.h"
 #include "data/schema.h"
+#include "data/sql.h"
 #include "data/sqlpagemodel.h"
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace StatReports {
 namespace {
@@ -147,12 +145,10 @@ QString like(const QString& column) { return column + " like ?" + Like::kEscape;
 
 bool exec(const QString& sql, const QVariantList& params, QString* error)
 {
-    QSqlQuery q;
-    if (Dm::Run(q, sql, params))
-        return true;
-    if (error)
-        *error = q.lastError().text() + " | " + sql;
-    return false;
+    const SqlStatus status = Sql::exec(sql, params);
+    if (!status && error)
+        *error = status.error + " | " + sql;
+    return bool(status);
 }
 
 // Count and sums of a direct report, each half of the union counted on its own: the

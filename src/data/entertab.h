@@ -1,8 +1,0 @@
-#pragma once
-
-class QWidget;
-
-// Enter and Return in the form's input controls (edits, drop-downs, number boxes, memos,
-// radio buttons, tick boxes) move the focus on as Tab does; buttons keep their own keys.
-// Call after the form's controls are built.
-void InstallEnterAsTab(QWidget* form);
