@@ -214,12 +214,36 @@ QString NextDocCode(const QString& query, const QVariantList& params, const QStr
     return nextFromLast(last, prefix + Clock::today().toString("yyyyMM"), digits);
 }
 
-QString NextDocCodeFor(const QString& table, const QString& field, const QString& prefix)
+QString NextSerial(const QString& serial)
+{
+    if (serial.isEmpty())
+        return QStringLiteral("001");
+    const QString next = IncrementDigits(serial);
+    // All nines carry into a new leading digit: 999 -> 1000 (0999 -> 1000 needs no new one).
+    return next.count('0') == next.size() ? "1" + next : next;
+}
+
+QString NextDocCodeFor(const QStringList& tables, const QString& field, const QString& prefix)
 {
     const QString month = prefix + Clock::today().toString("yyyyMM");
-    return NextDocCode("Select Max(" + field + ") As " + field + " From " + table + " Where (" + field
-                           + " Like ?)",
-                       {month + "%"}, prefix, 3);
+    // Table and column names come from the program; the month is bound.
+    QStringList parts;
+    QVariantList params;
+    for (const QString& table : tables) {
+        parts << "select " + field + " as c from " + table + " where " + field + " like ? and length(" + field
+                + ") > ? and substr(" + field + ", ?) not glob '*[^0-9]*'";
+        params << month + "%" << int(month.size()) << int(month.size()) + 1;
+    }
+    QSqlQuery q;
+    if (!Run(q, "select c from (" + parts.join(" union all ") + ") order by length(c) desc, c desc limit 1", params))
+        return {};
+    const QString last = q.next() ? q.value(0).toString() : QString();
+    return month + NextSerial(last.mid(month.size()));
+}
+
+QString NextDocCodeFor(const QString& table, const QString& field, const QString& prefix)
+{
+    return NextDocCodeFor(QStringList{table}, field, prefix);
 }
 
 QString NextCode(const QString& query, int digits, const QVariantList& params)

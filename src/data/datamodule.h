@@ -36,8 +36,16 @@ bool Allowed(const QString& code);
 QString NumberFormat(int decimals, int style);
 // query: "Select Max(<field>) ... Where <field> Like ?" with params; see NextDocCodeFor.
 QString NextDocCode(const QString& query, const QVariantList& params, const QString& prefix, int digits = 3);
-// The next "<prefix>yyyymm999" code of a table's code column for the current month.
+// The next document number "<prefix>yyyymm<serial>" of the current month. The serial follows
+// the month's greatest serial found in the code column of all the tables given (a live table
+// and its archive, so a number is never given twice in a month), compared by value: the
+// longer serial is the greater, then the text. Serials start at 001 every month, keep three
+// digits up to 999 and then go on with 1000, 1001, ... Codes whose serial holds anything but
+// digits are not counted. Empty when the tables cannot be read.
+QString NextDocCodeFor(const QStringList& tables, const QString& field, const QString& prefix);
 QString NextDocCodeFor(const QString& table, const QString& field, const QString& prefix);
+// The serial after this one: "041" -> "042", "999" -> "1000", "" -> "001".
+QString NextSerial(const QString& serial);
 QString NextCode(const QString& query, int digits = 3, const QVariantList& params = {});
 bool IsAllDigits(const QString& text);
 QString DateRangeText(const DateCheckEdit* from, const DateCheckEdit* to, const QString& caption);
