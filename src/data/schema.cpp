@@ -165,15 +165,20 @@ QString createTable(const QString& name, const Table& t, bool archive)
 const QStringList kIndexes = {
     "OperList(F_Name)", "OperLimit(F_OperName)", "LogRec(F_OperDate)", "cfg_Grid(F_name)", "t_code(F_type)",
     "t_treecode(F_flag, F_code)", "t_employee(F_Code)", "t_Goods(F_code)", "t_Goods(F_type)",
-    "T_goodJHrec(F_GoodCode)", "t_czInfo(F_CZcode)", "t_czInfo(F_CTname)", "t_YuDingD(F_YDcode)",
+    "T_goodJHrec(F_GoodCode)", "t_czInfo(F_CZcode)", "t_czInfo(F_CTname)",
     "t_YuDingD(F_CZcode)", "t_YuDingD(F_DDtime)", "t_YuDingDold(F_YDcode)", "t_YuDingDold(F_CZcode)",
-    "t_kaiDanD(F_KDcode)", "t_kaiDanD(F_CZcode)", "t_kaiDanD(F_JZtime)", "t_kaiDanDold(F_KDcode)",
+    "t_kaiDanD(F_CZcode)", "t_kaiDanD(F_JZtime)", "t_kaiDanDold(F_KDcode)",
     "t_kaiDanDold(F_CZcode)", "t_kaiDanDold(F_JZtime)", "t_kaiDanDetail(F_KDcode)", "t_kaiDanDetail(F_czCode)",
     "t_kaiDanDetail(F_date)", "t_kaiDanDetailold(F_KDcode)", "t_kaiDanDetailold(F_czCode)",
-    "t_kaiDanDetailold(F_date)", "t_jieZ(F_JZcode)", "t_jieZ(F_JZdate)", "t_jieZ(F_HyCode)",
-    "t_member(F_hycode)", "t_xuFeiRec(F_HYcode)", "JiaoBanR(F_toDate)", "t_RuZhuD(F_Hycode)",
+    "t_kaiDanDetailold(F_date)", "t_jieZ(F_KDcode)",
+    // Covering: the takings of a period, a member's sums of settlements and of top-ups.
+    "t_jieZ(F_JZdate, F_YSprice)", "t_jieZ(F_HyCode, F_JZflag, F_YSprice, F_AddJF)",
+    "t_member(F_hycode)", "t_xuFeiRec(F_HYcode, F_YHprice)", "JiaoBanR(F_toDate)", "t_RuZhuD(F_Hycode)",
     "t_RuZhuDold(F_Hycode)",
 };
+
+// Document numbers of the live tables are unique; the archives keep whatever they were given.
+const QStringList kUniqueIndexes = {"t_YuDingD(F_YDcode)", "t_kaiDanD(F_KDcode)", "t_jieZ(F_JZcode)"};
 
 bool exec(QSqlDatabase& db, const QString& sql, const QVariantList& params, QString* error)
 {
@@ -240,6 +245,8 @@ QStringList Schema::createStatements()
     int n = 0;
     for (const QString& idx : kIndexes)
         out << QString("CREATE INDEX ix_%1 ON %2").arg(++n).arg(idx);
+    for (const QString& idx : kUniqueIndexes)
+        out << QString("CREATE UNIQUE INDEX ux_%1 ON %2").arg(++n).arg(idx);
     return out;
 }
 
