@@ -400,6 +400,32 @@ void DataGrid::setSortable(bool on)
     horizontalHeader()->setSectionsClickable(true);
 }
 
+void DataGrid::enableTitleSorting()
+{
+    QHeaderView* h = horizontalHeader();
+    h->setSectionsClickable(true);
+    h->setSortIndicatorShown(true);
+    h->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(h, &QHeaderView::sectionClicked, this, &DataGrid::sortByTitle, Qt::UniqueConnection);
+}
+
+void DataGrid::sortByTitle(int section)
+{
+    if (section < 0 || section >= m_model->columnCount())
+        return;
+    const Qt::SortOrder order = section == m_sortSection && m_sortOrder == Qt::AscendingOrder
+        ? Qt::DescendingOrder
+        : Qt::AscendingOrder;
+    m_sortSection = section;
+    m_sortOrder = order;
+    horizontalHeader()->setSortIndicator(section, order);
+    if (m_model->columns()[section].field.contains(QLatin1String("mem"), Qt::CaseInsensitive))
+        return;
+    m_model->sort(section, order);
+    if (recordCount() > 0)
+        setCurrentRecord(0);
+}
+
 void DataGrid::refresh()
 {
     m_footer->update();
@@ -448,6 +474,10 @@ void DataGrid::contextMenuEvent(QContextMenuEvent* e)
     if (!m_menuEnabled)
         return;
     QMenu menu(this);
+    if (!m_menuActions.isEmpty()) {
+        menu.addActions(m_menuActions);
+        menu.addSeparator();
+    }
     QAction* choose = menu.addAction(QStringLiteral("显示字段列表"));
     QAction* save = menu.addAction(QStringLiteral("保存当前设置"));
     save->setEnabled(!m_layoutName.isEmpty());

@@ -88,8 +88,14 @@ public:
     QVariant value(int row, const QString& field) const { return m_model->rawValue(row, field); }
     QString footerText(int logical) const;
     void setSortable(bool on);
+    // Sorting by a click on a title, in memory: a title without a mark or with a descending
+    // one sorts ascending, an ascending one descending; only the title clicked last carries a
+    // mark. Columns whose field name contains "mem" (notes) take the mark but keep the order.
+    void enableTitleSorting();
     void refresh(); // re-reads the footer after the source changed
     void setContextMenuEnabled(bool on) { m_menuEnabled = on; }
+    // Actions shown in the context menu before "显示字段列表" and "保存当前设置".
+    void setMenuActions(const QList<QAction*>& actions) { m_menuActions = actions; }
 
 signals:
     void recordChanged(int row);
@@ -103,12 +109,16 @@ protected:
 
 private:
     void placeFooter();
+    void sortByTitle(int section);
 
     GridModel* m_model;
     GridFooter* m_footer = nullptr;
     QList<GridColumn> m_builtIn;
     QString m_layoutName;
     bool m_menuEnabled = true;
+    QList<QAction*> m_menuActions;
+    int m_sortSection = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
 
 // Stored layouts (cfg_Grid).

@@ -41,7 +41,7 @@ CanZhuoPicker::CanZhuoPicker(const CanZhuoPickerSpec& spec, QWidget* parent) : Q
     setWindowTitle(spec.caption);
     resize(760, 460);
 
-    cbbCTname = comboBox("cbbCTname", this);
+    cbbCTname = comboBox(spec.hallName, this);
     cbbCTname->installEventFilter(this);
     edtQryCode = new QLineEdit(this);
     edtQryCode->setObjectName("edtQryCode");
@@ -52,7 +52,7 @@ CanZhuoPicker::CanZhuoPicker(const CanZhuoPickerSpec& spec, QWidget* parent) : Q
     bbClose = button("bbClose", QStringLiteral("关闭"), this);
 
     auto* filters = new QGridLayout;
-    filters->addWidget(new QLabel(QStringLiteral("按餐厅过滤："), this), 0, 0);
+    filters->addWidget(new QLabel(spec.hallLabel, this), 0, 0);
     filters->addWidget(cbbCTname, 0, 1);
     switch (spec.second) {
     case CanZhuoPickerSpec::StateRadio:
@@ -92,13 +92,8 @@ CanZhuoPicker::CanZhuoPicker(const CanZhuoPickerSpec& spec, QWidget* parent) : Q
     DBGridEh1->setSourceModel(qryList);
     // The list opens with its own columns; a stored layout is only written ("保存当前设置").
     DBGridEh1->setLayoutName(spec.layoutName);
-    if (spec.sortable) {
-        QHeaderView* h = DBGridEh1->horizontalHeader();
-        h->setSectionsClickable(true);
-        h->setSortIndicatorShown(true);
-        h->setSortIndicator(-1, Qt::AscendingOrder);
-        connect(h, &QHeaderView::sectionClicked, this, &CanZhuoPicker::sortByTitle);
-    }
+    if (spec.sortable)
+        DBGridEh1->enableTitleSorting();
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(bbAddCZ);
@@ -177,26 +172,6 @@ void CanZhuoPicker::runQuery()
     m_lastParams = params;
     if (!Dm::OpenQuery(qryList, sql, params))
         qryList->clear();
-    if (DBGridEh1->recordCount() > 0)
-        DBGridEh1->setCurrentRecord(0);
-}
-
-void CanZhuoPicker::sortByTitle(int section)
-{
-    if (section < 0 || section >= DBGridEh1->gridModel()->columnCount())
-        return;
-    // A title without a mark, or with a descending one, turns ascending; an ascending mark
-    // turns descending. Only the title clicked last carries a mark.
-    const Qt::SortOrder order = section == m_sortSection && m_sortOrder == Qt::AscendingOrder
-        ? Qt::DescendingOrder
-        : Qt::AscendingOrder;
-    m_sortSection = section;
-    m_sortOrder = order;
-    DBGridEh1->horizontalHeader()->setSortIndicator(section, order);
-    const QString field = DBGridEh1->gridModel()->columns()[section].field;
-    if (field.contains(QLatin1String("mem"), Qt::CaseInsensitive))
-        return;
-    DBGridEh1->gridModel()->sort(section, order);
     if (DBGridEh1->recordCount() > 0)
         DBGridEh1->setCurrentRecord(0);
 }

@@ -29,6 +29,8 @@ struct CanZhuoPickerSpec {
     QString layoutName;
     QString baseSql;     // ends where the conditions start
     QString hallField;   // "Like '<hall>%'"
+    QString hallName = "cbbCTname";                 // objectName of the first filter's box
+    QString hallLabel = QStringLiteral("按餐厅过滤："); // its caption
     QString hallListSql;
     SecondFilter second = StateRadio;
     QString secondName;  // objectName of the second filter's control
@@ -82,13 +84,9 @@ protected:
     virtual void fillPick(CanZhuoPick*) const {}
 
 private:
-    void sortByTitle(int section);
-
     CanZhuoPickerSpec m_spec;
     QString m_baseCondition;
     QVariantList m_baseParams;
     QString m_lastSql;
     QVariantList m_lastParams;
-    int m_sortSection = -1;
-    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
