@@ -51,11 +51,15 @@ bool isInput(QWidget* w)
 }
 }
 
-void InstallEnterAsTab(QWidget* form)
+void InstallEnterAsTab(QWidget* form, const QList<QWidget*>& except)
 {
     auto* filter = new EnterAsTab(form);
     const auto children = form->findChildren<QWidget*>();
-    for (QWidget* w : children)
-        if (isInput(w))
+    for (QWidget* w : children) {
+        bool kept = false;
+        for (QWidget* e : except)
+            kept = kept || e == w || (e && e->isAncestorOf(w));
+        if (isInput(w) && !kept)
             w->installEventFilter(filter);
+    }
 }

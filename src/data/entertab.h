@@ -1,8 +1,10 @@
 #pragma once
+#include <QList>
 
 class QWidget;
 
 // Enter and Return in the form's input controls (edits, drop-downs, number boxes, memos,
 // radio buttons, tick boxes) move the focus on as Tab does; buttons keep their own keys.
-// Call after the form's controls are built.
-void InstallEnterAsTab(QWidget* form);
+// Call after the form's controls are built; the controls in except keep their own Enter
+// (a memo, a code box that looks its code up).
+void InstallEnterAsTab(QWidget* form, const QList<QWidget*>& except = {});

@@ -25,6 +25,7 @@
 namespace {
 
 std::function<QString()> g_printerLookup;
+std::function<void(const QString&, const QString&)> g_printObserver;
 
 // ---------------------------------------------------------------- data access
 
@@ -645,6 +646,11 @@ void PrintReport(const QString& templateName, QAbstractItemModel* query, const R
 
 void SetDefaultPrinterLookup(std::function<QString()> lookup) { g_printerLookup = std::move(lookup); }
 
+void SetDirectPrintObserver(std::function<void(const QString&, const QString&)> observer)
+{
+    g_printObserver = std::move(observer);
+}
+
 bool PrintReportDirect(const QString& templateName, QAbstractItemModel* query, const ReportVariables& variables,
                        QString* outputFile)
 {
@@ -653,6 +659,8 @@ bool PrintReportDirect(const QString& templateName, QAbstractItemModel* query, c
     fetchAll(query);
     const QString html = renderFor(templateName, query, variables);
     const QString title = ReportTitle(html, templateName);
+    if (g_printObserver)
+        g_printObserver(title, html);
 
     const QString printerName = g_printerLookup ? g_printerLookup() : QPrinterInfo::defaultPrinter().printerName();
     if (!printerName.isEmpty()) {
