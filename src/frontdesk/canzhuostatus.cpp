@@ -6,6 +6,7 @@
 #include "data/session.h"
 #include "frontdesk/currenttable.h"
 #include "frontdesk/dlgcanzhuostatus.h"
+#include "frontdesk/services/orders.h"
 #include "frontdesk/tablestate.h"
 #include <QAction>
 #include <QCheckBox>
@@ -584,8 +585,9 @@ void TfrmCanZhuoStatus::Count()
 
 QString TfrmCanZhuoStatus::latestOrder(const QString& czCode) const
 {
-    return Dm::LookupText("select F_KDcode from t_kaiDanD where F_CZcode = ? order by F_KDcode desc limit 1",
-                          {czCode});
+    return Dm::LookupText(
+        QStringLiteral("select F_KDcode from t_kaiDanD where F_CZcode = ? order by %1 limit 1").arg(Orders::kGreatestFirst),
+        {czCode});
 }
 
 void TfrmCanZhuoStatus::selectItem(QListWidgetItem* item)
@@ -666,8 +668,10 @@ void TfrmCanZhuoStatus::ShowDetails()
     }
     case TableState::Occupied: {
         // The order whose lines the consumption grid shows: the table's latest.
-        const bool found = Dm::OpenQuery(q, "select * from t_kaiDanD where F_CZcode = ? order by F_KDcode desc limit 1",
-                                         {cur.sCurCZcode})
+        const bool found =
+            Dm::OpenQuery(q,
+                          QStringLiteral("select * from t_kaiDanD where F_CZcode = ? order by %1 limit 1").arg(Orders::kGreatestFirst),
+                          {cur.sCurCZcode})
             && q.next();
         auto v = [&](const char* f) { return found ? q.value(f).toString() : QString(); };
         const double total = Dm::LookupFloat(
