@@ -1,5 +1,13 @@
 #include "app/mainwindow.h"
+#include "app/operlogin.h"
+#include "frontdesk/addxiaofeiedit.h"
+#include "frontdesk/canzhuojzedit.h"
 #include "frontdesk/canzhuostatus.h"
+#include "frontdesk/cykaidanedit.h"
+#include "frontdesk/cykaidanman.h"
+#include "frontdesk/cyyudingedit.h"
+#include "frontdesk/cyyudingman.h"
+#include "frontdesk/dlgjiaobanedit.h"
 #include "reference/codeman.h"
 #include "reference/empman.h"
 #include "reference/fangtaiset.h"
@@ -15,7 +23,19 @@
 // w->setBoardFactory([] { return new TfrmCanZhuoStatus; }).
 void wireCommands(TFrmMain* w)
 {
+    // The front desk: the board's actions open their screens; the main window's "增加消费" and
+    // "顾客结单" act through the board.
+    BoardScreens& screens = boardScreens();
+    screens.reserve = [](QWidget* board) { return TfrmCYyudingEdit::run(board, 3); };
+    screens.openTable = [](QWidget* board, int mode) { return TfrmCyKaiDanEdit::run(board, mode); };
+    screens.addConsumption = [](QWidget* board) { return TfrmAddXiaoFeiEdit::run(board); };
+    screens.checkout = [](QWidget* board) { return TfrmCanZhuoJZedit::run(board); };
     w->setBoardFactory(CreateCanZhuoStatus);
+    w->enableBoardCommands(true);
+    w->setCommand("Action302", [w] { OpenCYyudingMan(w); });
+    w->setCommand("Action303", [w] { OpenCyKaiDanMan(w); });
+    TdlgJiaoBanEdit::setChangeOperator([](QWidget* parent) { TfrmOperLogin::RunLogin(1, parent); });
+    w->setCommand("Action112", [w] { TdlgJiaoBanEdit::run(w); });
     w->setCommand("Action201", [w] { OpenEmpMan(w); });
     w->setCommand("Action202", [w] { OpenFangTaiSet(w); }, QStringLiteral("房台信息资料设置！"));
     w->setCommand("Action204", [w] { OpenGoodSet(w); }, QStringLiteral("项目服务资料设置！"));
