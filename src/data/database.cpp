@@ -101,7 +101,23 @@ sqlite3* Db::nativeHandle()
     return nullptr;
 }
 
-Transaction::Transaction() { m_active = Db::connection().transaction(); }
+bool Db::inTransaction()
+{
+    sqlite3* handle = isOpen() ? nativeHandle() : nullptr;
+    return handle && sqlite3_get_autocommit(handle) == 0;
+}
+
+Transaction::Transaction()
+{
+    if (!Db::inTransaction()) {
+        m_active = Db::connection().transaction();
+        return;
+    }
+    static int serial = 0;
+    m_savepoint = QStringLiteral("nested_%1").arg(++serial);
+    QSqlQuery q(Db::connection());
+    m_active = q.exec("SAVEPOINT " + m_savepoint);
+}
 
 Transaction::~Transaction()
 {
@@ -114,6 +130,14 @@ bool Transaction::commit()
     if (!m_active)
         return false;
     m_active = false;
+    if (!m_savepoint.isEmpty()) {
+        QSqlQuery q(Db::connection());
+        if (q.exec("RELEASE " + m_savepoint))
+            return true;
+        q.exec("ROLLBACK TO " + m_savepoint);
+        q.exec("RELEASE " + m_savepoint);
+        return false;
+    }
     if (Db::connection().commit())
         return true;
     Db::connection().rollback();
@@ -122,7 +146,12 @@ bool Transaction::commit()
 
 void Transaction::rollback()
 {
-    if (m_active)
+    if (m_active && !m_savepoint.isEmpty()) {
+        QSqlQuery q(Db::connection());
+        q.exec("ROLLBACK TO " + m_savepoint);
+        q.exec("RELEASE " + m_savepoint);
+    } else if (m_active) {
         Db::connection().rollback();
+    }
     m_active = false;
 }

@@ -16,9 +16,13 @@ QSqlDatabase connection();
 sqlite3* nativeHandle();
 // True when the file is an SQLite database holding this system's tables.
 bool isSystemDatabase(const QString& path);
+// True while a transaction is open on the shared connection.
+bool inTransaction();
 }
 
 // Runs the writes that belong together as one unit: rolls back unless committed.
+// Inside a transaction that is already open it becomes a savepoint of it: its commit keeps its
+// writes for the outer transaction to commit, its rollback undoes only its own writes.
 class Transaction {
 public:
     Transaction();
@@ -31,4 +35,5 @@ public:
 
 private:
     bool m_active = false;
+    QString m_savepoint; // set when nested
 };

@@ -377,6 +377,28 @@ void DataGrid::setCurrentRecord(int row)
     setCurrentIndex(m_model->index(row, col));
 }
 
+void DataGrid::moveRecord(int step)
+{
+    const int count = recordCount();
+    if (count == 0)
+        return;
+    const int row = currentRecord();
+    switch (step) {
+    case -2:
+        setCurrentRecord(0);
+        break;
+    case -1:
+        setCurrentRecord(qMax(0, row - 1));
+        break;
+    case 1:
+        setCurrentRecord(qMin(count - 1, row + 1));
+        break;
+    default:
+        setCurrentRecord(count - 1);
+        break;
+    }
+}
+
 QVariant DataGrid::value(const QString& field) const { return m_model->rawValue(currentRecord(), field); }
 
 QString DataGrid::footerText(int logical) const
@@ -474,8 +496,8 @@ void DataGrid::contextMenuEvent(QContextMenuEvent* e)
     if (!m_menuEnabled)
         return;
     QMenu menu(this);
-    if (!m_menuActions.isEmpty()) {
-        menu.addActions(m_menuActions);
+    if (!m_contextActions.isEmpty()) {
+        menu.addActions(m_contextActions);
         menu.addSeparator();
     }
     QAction* choose = menu.addAction(QStringLiteral("显示字段列表"));

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QTableView>
 
+class QAction;
+
 // One column of a data grid as a stored layout describes it.
 struct GridColumn {
     QString field;         // the dataset field it shows
@@ -15,6 +17,17 @@ struct GridColumn {
     QString footerValue;   // footer text when footerType is 1
     int footerType = 0;    // 1 fixed text, 2 sum of the column, else none
     int alignment = -1;    // 0 left, 1 centre, 2 right; other values keep the default
+
+    // A built-in column: field, title, width and display format.
+    static GridColumn make(const QString& field, const QString& caption, int width, const QString& format = {})
+    {
+        GridColumn c;
+        c.field = field;
+        c.caption = caption;
+        c.width = width;
+        c.displayFormat = format;
+        return c;
+    }
 };
 
 // The grid's own model: the grid's columns over a source model's fields, formatted by
@@ -84,6 +97,8 @@ public:
     int recordCount() const { return m_model->rowCount(); }
     int currentRecord() const; // grid row, -1 when none
     void setCurrentRecord(int row);
+    // The navigator's moves: -2 first, -1 prior, 1 next, 2 last (kept within the rows).
+    void moveRecord(int step);
     QVariant value(const QString& field) const; // raw value of the current record
     QVariant value(int row, const QString& field) const { return m_model->rawValue(row, field); }
     QString footerText(int logical) const;
@@ -94,8 +109,9 @@ public:
     void enableTitleSorting();
     void refresh(); // re-reads the footer after the source changed
     void setContextMenuEnabled(bool on) { m_menuEnabled = on; }
-    // Actions shown in the context menu before "显示字段列表" and "保存当前设置".
-    void setMenuActions(const QList<QAction*>& actions) { m_menuActions = actions; }
+    // A screen's own commands, shown above the two layout entries of the context menu
+    // (hidden actions are left out).
+    void setContextActions(const QList<QAction*>& actions) { m_contextActions = actions; }
 
 signals:
     void recordChanged(int row);
@@ -116,7 +132,7 @@ private:
     QList<GridColumn> m_builtIn;
     QString m_layoutName;
     bool m_menuEnabled = true;
-    QList<QAction*> m_menuActions;
+    QList<QAction*> m_contextActions;
     int m_sortSection = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

@@ -51,7 +51,7 @@ bool isInput(QWidget* w)
 }
 }
 
-void InstallEnterAsTab(QWidget* form, const QList<QWidget*>& except)
+void InstallEnterAsTab(QWidget* form, bool memosKeepEnter, const QList<QWidget*>& except)
 {
     auto* filter = new EnterAsTab(form);
     const auto children = form->findChildren<QWidget*>();
@@ -59,7 +59,8 @@ void InstallEnterAsTab(QWidget* form, const QList<QWidget*>& except)
         bool kept = false;
         for (QWidget* e : except)
             kept = kept || e == w || (e && e->isAncestorOf(w));
-        if (isInput(w) && !kept)
+        const bool memo = qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w);
+        if (isInput(w) && !kept && !(memo && memosKeepEnter))
             w->installEventFilter(filter);
     }
 }

@@ -5,6 +5,7 @@ class QWidget;
 
 // Enter and Return in the form's input controls (edits, drop-downs, number boxes, memos,
 // radio buttons, tick boxes) move the focus on as Tab does; buttons keep their own keys.
-// Call after the form's controls are built; the controls in except keep their own Enter
-// (a memo, a code box that looks its code up).
-void InstallEnterAsTab(QWidget* form, const QList<QWidget*>& except = {});
+// Call after the form's controls are built. With memosKeepEnter, multi-line memos take Enter
+// as a line break instead; the controls in except keep their own Enter (a code box that looks
+// its code up).
+void InstallEnterAsTab(QWidget* form, bool memosKeepEnter = false, const QList<QWidget*>& except = {});

@@ -1,39 +1,52 @@
 #include "data/money.h"
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <string>
 
-double RoundMoney(double value)
+namespace Money {
+
+double round4(double value)
 {
     if (!std::isfinite(value))
-        return 0.0;
-    // 15 significant digits are exact for a double: the text is the value the user saw.
-    char text[64];
-    std::snprintf(text, sizeof text, "%.15e", std::fabs(value));
-    // text: d.dddddddddddddddde[+-]xx
-    const int exponent = std::atoi(text + 18);
-    char digits[17];
-    digits[0] = text[0];
-    for (int i = 0; i < 15; ++i)
-        digits[i + 1] = text[2 + i];
-    digits[16] = 0;
-    // Keep the digits down to 10^-4: the digit at place 10^-5 decides.
-    const int keep = exponent + 1 + 4; // number of digits of the 16 that are kept
-    if (keep <= 0) {
-        // Below 0.00005 rounds to 0; between 0.00005 and 0.0001 to 0.0001.
-        const bool up = keep == 0 && digits[0] >= '5';
-        return up ? std::copysign(0.0001, value) : 0.0;
+        return value;
+    // The shortest text that reads back as the same double is the decimal the value stands
+    // for; rounding that text avoids the binary error of scaling by 10000.
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    if (res.ec != std::errc())
+        return value;
+    std::string text(buf, res.ptr);
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative)
+        text.erase(0, 1);
+    const auto point = text.find('.');
+    if (point == std::string::npos || text.size() - point - 1 <= 4)
+        return value;
+    const bool up = text[point + 5] >= '5';
+    std::string digits = text.substr(0, point) + text.substr(point + 1, 4);
+    if (up) {
+        int i = int(digits.size()) - 1;
+        for (; i >= 0; --i) {
+            if (digits[i] == '9') {
+                digits[i] = '0';
+            } else {
+                ++digits[i];
+                break;
+            }
+        }
+        if (i < 0)
+            digits.insert(digits.begin(), '1');
     }
-    if (keep >= 16)
-        return value; // nothing beyond the fourth decimal
-    // At most 15 digits: exact as a double, so one division gives the nearest double.
-    long long kept = 0;
-    for (int i = 0; i < keep; ++i)
-        kept = kept * 10 + (digits[i] - '0');
-    if (digits[keep] >= '5')
-        kept += 1;
-    const double result = double(kept) / 10000.0;
-    return value < 0 ? -result : result;
+    std::string rounded = digits.substr(0, digits.size() - 4) + "." + digits.substr(digits.size() - 4);
+    double out = 0;
+    std::from_chars(rounded.data(), rounded.data() + rounded.size(), out);
+    return negative && out != 0 ? -out : (out == 0 ? 0.0 : out);
 }
 
-bool SameMoney(double a, double b) { return RoundMoney(a) == RoundMoney(b); }
+bool same(double a, double b) { return round4(a) == round4(b); }
+
+bool isZero(double value) { return round4(value) == 0; }
+
+bool isValid(double value) { return std::isfinite(value); }
+
+}

@@ -1,12 +1,18 @@
 #pragma once
 
-// Money is held as doubles with up to four decimals (the schema's currency and the display
-// formats ",0.00##"). Every amount, balance and sum is rounded with RoundMoney before it is
-// stored or compared, so binary drift (0.1 + 0.2 = 0.30000000000000004) never shows and a
-// sum recomputed from history equals the sum of what was shown.
-//
-// Rounds half away from zero to four decimals, by the value's shortest decimal text: 1.00005
-// becomes 1.0001 and -2.00005 becomes -2.0001, although neither is exact in binary.
-double RoundMoney(double value);
-// True when the two amounts are equal after rounding.
-bool SameMoney(double a, double b);
+// Amounts of money are doubles with up to four decimals. Every amount and balance is rounded
+// here before it is stored or compared, so that 0.1 + 0.2 and 0.3 are the same amount.
+namespace Money {
+
+// Rounds half away from zero to four decimals, working on the shortest decimal text of the
+// value (1.00005 -> 1.0001, -2.00005 -> -2.0001, 0.1 + 0.2 -> 0.3). Non-finite values are
+// returned unchanged.
+double round4(double value);
+
+// The two amounts are the same after rounding to four decimals.
+bool same(double a, double b);
+bool isZero(double value);
+// A value that can be an amount at all (not NaN, not infinite).
+bool isValid(double value);
+
+}

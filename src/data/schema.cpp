@@ -247,6 +247,8 @@ QStringList Schema::createStatements()
         out << QString("CREATE INDEX ix_%1 ON %2").arg(++n).arg(idx);
     for (const QString& idx : kUniqueIndexes)
         out << QString("CREATE UNIQUE INDEX ux_%1 ON %2").arg(++n).arg(idx);
+    // A card number names one member; members without a card may be many.
+    out << "CREATE UNIQUE INDEX ux_member_card ON t_member(F_hycode) WHERE F_hycode <> ''";
     return out;
 }
 

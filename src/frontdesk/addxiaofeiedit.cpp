@@ -185,7 +185,7 @@ TfrmAddXiaoFeiEdit::TfrmAddXiaoFeiEdit(QWidget* parent) : QDialog(parent)
                                | QAbstractItemView::AnyKeyPressed);
     m_delegate = new LineDelegate(DBGridEh2);
     DBGridEh2->setItemDelegate(m_delegate);
-    DBGridEh2->setMenuActions({Action1, Action2, Action3, Action4});
+    DBGridEh2->setContextActions({Action1, Action2, Action3, Action4});
     Action1->setShortcut(QKeySequence(Qt::Key_Delete));
     Action1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     DBGridEh2->addAction(Action1);

@@ -326,13 +326,13 @@ void TfrmCanZhuoJZedit::loadOrder()
     double sum = 0;
     for (int r = 0; r < m_lines->rowCount(); ++r)
         sum += m_lines->value(r, "F_totalprice").toDouble();
-    ceXFprice->setValue(RoundMoney(sum));
+    ceXFprice->setValue(Money::round4(sum));
     recompute();
 }
 
-double TfrmCanZhuoJZedit::total() const { return RoundMoney(ceXFprice->value()); }
-double TfrmCanZhuoJZedit::amountDue() const { return RoundMoney(ceYSprice->value()); }
-double TfrmCanZhuoJZedit::points() const { return RoundMoney(rceAddJF->value()); }
+double TfrmCanZhuoJZedit::total() const { return Money::round4(ceXFprice->value()); }
+double TfrmCanZhuoJZedit::amountDue() const { return Money::round4(ceYSprice->value()); }
+double TfrmCanZhuoJZedit::points() const { return Money::round4(rceAddJF->value()); }
 
 void TfrmCanZhuoJZedit::recompute()
 {

@@ -139,15 +139,15 @@ bool ConsumptionLinesModel::setData(const QModelIndex& index, const QVariant& va
     const double n = value.toString().trimmed().toDouble(&ok);
     if (!ok || !(n >= 0) || n > 999999999.0)
         return false;
-    const double v = RoundMoney(n);
+    const double v = Money::round4(n);
     switch (index.column()) {
     case cPrice:
         l.price = v;
-        l.totalPrice = RoundMoney(l.price * l.amount);
+        l.totalPrice = Money::round4(l.price * l.amount);
         break;
     case cAmount:
         l.amount = v;
-        l.totalPrice = RoundMoney(l.price * l.amount);
+        l.totalPrice = Money::round4(l.price * l.amount);
         break;
     case cRate:
         l.rate = v;

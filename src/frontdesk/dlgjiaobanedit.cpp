@@ -128,7 +128,7 @@ TdlgJiaoBanEdit::TdlgJiaoBanEdit(QWidget* parent) : QDialog(parent)
     ceEnterPrice->setValue(takings);
     edtJBemp->setText(Login().OperName);
     recompute();
-    InstallEnterAsTab(this, {Memo1});
+    InstallEnterAsTab(this, true);
     cbbBanCI->setFocus();
 }
 

@@ -31,7 +31,7 @@ TFrmFKman::TFrmFKman(double amountDue, QWidget* parent) : QDialog(parent)
     };
     ceXFtotal = amount("ceXFtotal");
     ceXFtotal->setAllowNegative(true);
-    ceXFtotal->setValue(RoundMoney(amountDue));
+    ceXFtotal->setValue(Money::round4(amountDue));
     SetFieldLocked(ceXFtotal, true);
     ceKHZFprice = amount("ceKHZFprice");
     ceZLprice = amount("ceZLprice");
@@ -62,7 +62,7 @@ TFrmFKman::TFrmFKman(double amountDue, QWidget* parent) : QDialog(parent)
     lay->addLayout(grid);
     lay->addLayout(buttons);
 
-    auto recompute = [this] { ceZLprice->setValue(RoundMoney(ceKHZFprice->value() - ceXFtotal->value())); };
+    auto recompute = [this] { ceZLprice->setValue(Money::round4(ceKHZFprice->value() - ceXFtotal->value())); };
     // The change follows the amount handed over; untouched, both stay 0.
     connect(ceKHZFprice, &NumberEdit::valueChanged, this, recompute);
     connect(bbOK, &QPushButton::clicked, this, &QDialog::accept);
@@ -70,8 +70,8 @@ TFrmFKman::TFrmFKman(double amountDue, QWidget* parent) : QDialog(parent)
     ceKHZFprice->setFocus();
 }
 
-double TFrmFKman::handedOver() const { return RoundMoney(ceKHZFprice->value()); }
-double TFrmFKman::change() const { return RoundMoney(ceZLprice->value()); }
+double TFrmFKman::handedOver() const { return Money::round4(ceKHZFprice->value()); }
+double TFrmFKman::change() const { return Money::round4(ceZLprice->value()); }
 
 bool TFrmFKman::pay(QWidget* parent, double amountDue, double* handedOver, double* change)
 {

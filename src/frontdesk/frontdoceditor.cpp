@@ -59,7 +59,7 @@ void FrontDocEditor::finishSetup(QAbstractButton* ok, QAbstractButton* cancel, c
     QList<QWidget*> except = ownEnter;
     for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>())
         except << memo;
-    InstallEnterAsTab(this, except);
+    InstallEnterAsTab(this, false, except);
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
     applyMemberRule();

@@ -1,9 +1,11 @@
 #include "reference/empman.h"
 #include "data/likepattern.h"
+#include "data/listkeys.h"
 #include "data/prompts.h"
 #include "app/helperlib/helperlib.h"
 #include "data/datagrid.h"
 #include "data/datamodule.h"
+#include "data/dialogbuttons.h"
 #include "data/gridexport.h"
 #include "data/reportlayer.h"
 #include "reference/empedit.h"
@@ -13,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQueryModel>
 #include <QStatusBar>
@@ -46,11 +47,6 @@ QList<GridColumn> builtInColumns()
             col("F_Dept", QStringLiteral("部门"), 90),      col("F_Phone", QStringLiteral("电话"), 110),
             col("F_Address", QStringLiteral("联系地址"), 160), col("F_birthday", QStringLiteral("出生日期"), 90),
             col("F_Mem", QStringLiteral("备注"), 160),      col("F_Flag", QStringLiteral("停用否"), 60)};
-}
-
-bool isTextInput(QObject* o)
-{
-    return qobject_cast<QLineEdit*>(o) || qobject_cast<QPlainTextEdit*>(o);
 }
 }
 
@@ -170,14 +166,7 @@ TfrmEmpMan::TfrmEmpMan(QWidget* parent)
 
 QToolButton* TfrmEmpMan::addTool(const QString& name, const QString& text, int icon)
 {
-    auto* b = new QToolButton(this);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setIcon(style()->standardIcon(QStyle::StandardPixmap(icon)));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setAutoRaise(true);
-    b->setMinimumWidth(48);
-    return b;
+    return ToolBarButton(this, name.toLatin1().constData(), text, icon);
 }
 
 void TfrmEmpMan::showEvent(QShowEvent* e)
@@ -353,47 +342,14 @@ void TfrmEmpMan::updateNavigation()
 
 bool TfrmEmpMan::handleKey(QKeyEvent* e)
 {
-    auto press = [](QToolButton* b) {
-        if (b->isEnabled())
-            b->click();
-        return true;
-    };
-    if (e->modifiers() == Qt::ControlModifier) {
-        if (e->key() == Qt::Key_A)
-            return press(tbNew);
-        if (e->key() == Qt::Key_E)
-            return press(tbEdit);
-        return false;
-    }
-    if (e->modifiers() & ~(Qt::KeypadModifier))
-        return false;
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        tbExit->click();
-        return true;
-    case Qt::Key_PageUp:
-        return press(tbPrior);
-    case Qt::Key_PageDown:
-        return press(tbNext);
-    case Qt::Key_Home:
-        return press(tbFirst);
-    case Qt::Key_End:
-        return press(tbLast);
-    case Qt::Key_Delete:
-        return press(tbDel);
-    default:
-        return false;
-    }
+    return HandleListKey(e, {tbNew, tbEdit, tbDel, tbFirst, tbPrior, tbNext, tbLast, tbExit});
 }
 
 bool TfrmEmpMan::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
-        // Text fields keep the keys that edit text.
-        const bool textKey = isTextInput(watched)
-            && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Home || key->key() == Qt::Key_End);
-        if (!textKey && handleKey(key))
+        if (!IsTextEditingKey(watched, key) && handleKey(key))
             return true;
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && watched != DBGridEh1
             && !qobject_cast<QAbstractButton*>(watched) && watched != DBGridEh1->viewport()) {

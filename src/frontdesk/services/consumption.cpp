@@ -68,10 +68,10 @@ ConsumptionLine newLine(const OrderHeader& order, const QString& goodCode, const
     l.goodCode = goodCode;
     l.goodName = goodName;
     l.unit = unit;
-    l.price = RoundMoney(price);
-    l.amount = RoundMoney(amount);
+    l.price = Money::round4(price);
+    l.amount = Money::round4(amount);
     l.rate = 1;
-    l.totalPrice = RoundMoney(l.price * l.amount);
+    l.totalPrice = Money::round4(l.price * l.amount);
     l.date = when;
     l.flag = 0;
     l.ywEmp = operEmp;
@@ -96,7 +96,7 @@ bool save(const Changes& changes)
     for (const ConsumptionLine& l : changes.updates) {
         if (!FdSql::exec("update t_kaiDanDetail set F_unit = ?,F_price = ?,F_amount = ?,F_rate = ?,F_totalprice = ?,"
                          "F_memo1 = ? where F_ID = ?",
-                         {l.unit, RoundMoney(l.price), RoundMoney(l.amount), l.rate, RoundMoney(l.totalPrice), l.memo1,
+                         {l.unit, Money::round4(l.price), Money::round4(l.amount), l.rate, Money::round4(l.totalPrice), l.memo1,
                           l.id}))
             return false;
     }
@@ -106,7 +106,7 @@ bool save(const Changes& changes)
                          "F_goodName,F_unit,F_price,F_amount,F_rate,F_totalprice,F_memo1,F_date,F_YWemp) "
                          "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
                          {l.kdCode, l.czCode, l.ctName, l.khName, l.khPhone, l.goodCode, l.goodName, l.unit,
-                          RoundMoney(l.price), RoundMoney(l.amount), l.rate, RoundMoney(l.totalPrice), l.memo1,
+                          Money::round4(l.price), Money::round4(l.amount), l.rate, Money::round4(l.totalPrice), l.memo1,
                           FdSql::timeText(l.date), l.ywEmp}))
             return false;
     }
@@ -144,8 +144,8 @@ MoveStatus moveLine(const ConsumptionLine& line, const MoveTarget& in, const QDa
     if (!FdSql::exec("insert into t_kaiDanDetail(F_KDcode,F_czCode,F_KHname,F_KHphone,F_goodCode,F_goodName,F_unit,"
                      "F_price,F_amount,F_rate,F_totalprice,F_date) values(?,?,?,?,?,?,?,?,?,?,?,?)",
                      {target.kdCode, target.czCode, target.khName, target.khPhone, line.goodCode, line.goodName,
-                      line.unit, RoundMoney(line.price), RoundMoney(line.amount), line.rate,
-                      RoundMoney(line.totalPrice), FdSql::timeText(when)}))
+                      line.unit, Money::round4(line.price), Money::round4(line.amount), line.rate,
+                      Money::round4(line.totalPrice), FdSql::timeText(when)}))
         return MoveStatus::Failed;
     return tx.commit() ? MoveStatus::Moved : MoveStatus::Failed;
 }

@@ -14,7 +14,7 @@ bool currentShift(QDateTime* from, double* beginPrice)
         return false;
     if (q.next()) {
         *from = ParseDateTime(q.value(0).toString());
-        *beginPrice = RoundMoney(q.value(1).toDouble());
+        *beginPrice = Money::round4(q.value(1).toDouble());
     } else {
         *from = QDateTime(QDate(2000, 1, 1), QTime(0, 0, 1));
         *beginPrice = 0;
@@ -30,13 +30,13 @@ bool takings(const QDateTime& from, const QDateTime& to, double* out)
     if (!FdSql::number("select sum(F_YSprice) from t_jieZ where F_JZdate >= ? and F_JZdate <= ?",
                        {FdSql::timeText(from), FdSql::timeText(to)}, &sum))
         return false;
-    *out = RoundMoney(sum);
+    *out = Money::round4(sum);
     return true;
 }
 
 double endPrice(double begin, double takings, double handedIn, double added)
 {
-    return RoundMoney(RoundMoney(begin) + RoundMoney(takings) - RoundMoney(handedIn) + RoundMoney(added));
+    return Money::round4(Money::round4(begin) + Money::round4(takings) - Money::round4(handedIn) + Money::round4(added));
 }
 
 bool save(const Handover& h)
@@ -46,9 +46,9 @@ bool save(const Handover& h)
         return false;
     return FdSql::exec("insert into JiaoBanR(F_fromDate,F_toDate,F_beginPrice,F_enterPrice,F_SJprice,F_BCprice,"
                        "F_endPrice,F_banCI,F_JBemp,F_memo1) values(?,?,?,?,?,?,?,?,?,?)",
-                       {FdSql::timeText(h.fromDate), FdSql::timeText(h.toDate), RoundMoney(h.beginPrice),
-                        RoundMoney(h.enterPrice), RoundMoney(h.sjPrice), RoundMoney(h.bcPrice),
-                        RoundMoney(h.endPrice), h.banCI.trimmed(), h.jbEmp.trimmed(), h.memo1.trimmed()})
+                       {FdSql::timeText(h.fromDate), FdSql::timeText(h.toDate), Money::round4(h.beginPrice),
+                        Money::round4(h.enterPrice), Money::round4(h.sjPrice), Money::round4(h.bcPrice),
+                        Money::round4(h.endPrice), h.banCI.trimmed(), h.jbEmp.trimmed(), h.memo1.trimmed()})
         && tx.commit();
 }
 

@@ -56,10 +56,10 @@ bool recomputeTotals(const QString& hyCode)
     QList<Row> rows;
     while (q.next())
         rows << Row{q.value(0).toInt(), q.value(1).toDouble(), q.value(2).toDouble()};
-    const double balance = RoundMoney(RoundMoney(toppedUp) - RoundMoney(paidByCard));
+    const double balance = Money::round4(Money::round4(toppedUp) - Money::round4(paidByCard));
     for (const Row& r : rows)
         if (!FdSql::exec("update t_member set F_hyXF = ?,F_hyJF = ?,F_beginJE = ? where F_ID = ?",
-                         {RoundMoney(r.beginXF + RoundMoney(settled)), RoundMoney(r.beginJF + RoundMoney(points)),
+                         {Money::round4(r.beginXF + Money::round4(settled)), Money::round4(r.beginJF + Money::round4(points)),
                           balance, r.id}))
             return false;
     return true;

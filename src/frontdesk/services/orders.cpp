@@ -40,7 +40,7 @@ SaveResult save(const Order& in)
     }
     if (failed)
         return result;
-    const QVariant price = RoundMoney(o.zdxfPrice);
+    const QVariant price = Money::round4(o.zdxfPrice);
     bool ok = false;
     if (o.id > 0) {
         int changed = 0;

@@ -10,7 +10,7 @@ namespace Settlements {
 
 QString nextCode() { return Dm::NextDocCodeFor("t_jieZ", "F_JZcode", "JZ"); }
 
-double amountDue(double total, double waived) { return RoundMoney(RoundMoney(total) - RoundMoney(waived)); }
+double amountDue(double total, double waived) { return Money::round4(Money::round4(total) - Money::round4(waived)); }
 
 double pointsFor(double total, const QString& ratio, double previous)
 {
@@ -19,7 +19,7 @@ double pointsFor(double total, const QString& ratio, double previous)
     const double n = r.toDouble(&ok);
     if (r.isEmpty() || r == QLatin1String("0") || !ok || n == 0)
         return previous;
-    return RoundMoney(RoundMoney(total) / n);
+    return Money::round4(Money::round4(total) / n);
 }
 
 Result settle(const Settlement& in)
@@ -30,7 +30,7 @@ Result settle(const Settlement& in)
                        &s.hyCode, &s.skType, &s.skEmp})
         *t = t->trimmed();
     for (double* m : {&s.xfPrice, &s.mlPrice, &s.ysPrice, &s.addJF, &s.khzfPrice, &s.zlPrice})
-        *m = RoundMoney(*m);
+        *m = Money::round4(*m);
     if (!s.member)
         s.hyCode.clear();
 
