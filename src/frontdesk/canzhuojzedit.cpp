@@ -13,7 +13,8 @@
 #include "data/session.h"
 #include "frontdesk/currenttable.h"
 #include "frontdesk/fkman.h"
-#include "frontdesk/memberpicker.h"
+#include "members/dlgmemxz.h"
+#include "members/services/memberrecord.h"
 #include "frontdesk/services/orders.h"
 #include "frontdesk/services/settlement.h"
 #include <QCheckBox>
@@ -342,16 +343,16 @@ void TfrmCanZhuoJZedit::recompute()
 
 bool TfrmCanZhuoJZedit::loadMember(const QString& hyCode)
 {
-    MemberCard m;
-    if (!MemberCards::find(hyCode, &m))
+    MemberRecord m;
+    if (!Settlements::findCard(hyCode, &m))
         return false;
-    edtHYcode->setText(m.hyCode);
+    edtHYcode->setText(m.card);
     edtName->setText(m.name);
-    edtJibie->setText(m.jibie);
+    edtJibie->setText(m.level);
     rceRate->setValue(m.rate);
-    ceBeginJE->setValue(m.beginJE);
-    rceHyJf->setValue(m.hyJF);
-    ceHyXf->setValue(m.hyXF);
+    ceBeginJE->setValue(m.balance);
+    rceHyJf->setValue(m.points);
+    ceHyXf->setValue(m.consumption);
     return true;
 }
 
@@ -381,11 +382,16 @@ void TfrmCanZhuoJZedit::paymentChanged()
 
 void TfrmCanZhuoJZedit::pickMember()
 {
-    MemberChoice choice;
-    if (!PickMember(this, cbeHYcode->text(), 3, &choice))
-        return;
-    loadMember(choice.hyCode);
-    cbeHYcode->setText(choice.hyCode);
+    TdlgMemXz::Boxes boxes;
+    boxes.card = cbeHYcode;
+    boxes.memberCard = edtHYcode;
+    boxes.guestName = edtName;
+    boxes.level = edtJibie;
+    boxes.rate = rceRate;
+    boxes.balance = ceBeginJE;
+    boxes.points = rceHyJf;
+    boxes.consumption = ceHyXf;
+    TdlgMemXz::choose(this, cbeHYcode->text(), TdlgMemXz::CheckoutMode, boxes);
 }
 
 void TfrmCanZhuoJZedit::memberEnter()
@@ -479,7 +485,7 @@ bool TfrmCanZhuoJZedit::doSettle()
     }
     // A card reported lost (or no card at all) cannot pay from its balance.
     const QString card = cbeHYcode->text().trimmed();
-    if (fromCard && !MemberCards::usableForPayment(card)) {
+    if (fromCard && !Settlements::cardCanPay(card)) {
         ShowMess(cardUnusableText(card), 2);
         cbeHYcode->setFocus();
         return false;

@@ -1,5 +1,4 @@
 #pragma once
-#include "frontdesk/services/membercard.h"
 #include <QDialog>
 
 class ButtonEdit;

@@ -3,10 +3,12 @@
 #include "data/buttonedit.h"
 #include "data/datagrid.h"
 #include "data/datamodule.h"
+#include "data/dialogbuttons.h"
 #include "data/entertab.h"
 #include "data/session.h"
 #include "frontdesk/frontlistscreen.h"
-#include "frontdesk/memberpicker.h"
+#include "members/dlgmemxz.h"
+#include "members/services/memberrecords.h"
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,20 +34,15 @@ FrontDocEditor::FrontDocEditor(FrontListScreen* list, int mode, QWidget* parent)
     auto* nav = new QHBoxLayout(DBNavigator1);
     nav->setContentsMargins(0, 0, 0, 0);
     nav->setSpacing(1);
-    auto button = [this, nav](const char* name, QStyle::StandardPixmap icon, const QString& tip, int step) {
-        auto* b = new QToolButton(DBNavigator1);
-        b->setObjectName(name);
-        b->setIcon(style()->standardIcon(icon));
-        b->setToolTip(tip);
+    const QList<QToolButton*> buttons = NavigatorButtons(DBNavigator1, [this](int step) { navigate(step); });
+    for (QToolButton* b : buttons) {
         b->setFocusPolicy(Qt::NoFocus);
         nav->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [this, step] { navigate(step); });
-        return b;
-    };
-    nbFirst = button("nbFirst", QStyle::SP_MediaSkipBackward, QStringLiteral("首项"), -2);
-    nbPrior = button("nbPrior", QStyle::SP_MediaSeekBackward, QStringLiteral("前项"), -1);
-    nbNext = button("nbNext", QStyle::SP_MediaSeekForward, QStringLiteral("后项"), 1);
-    nbLast = button("nbLast", QStyle::SP_MediaSkipForward, QStringLiteral("末项"), 2);
+    }
+    nbFirst = buttons[0];
+    nbPrior = buttons[1];
+    nbNext = buttons[2];
+    nbLast = buttons[3];
     DBNavigator1->setVisible(mode == 1);
     CheckBox1 = new QCheckBox(QStringLiteral("连续新增"), this);
     CheckBox1->setObjectName("CheckBox1");
@@ -56,10 +53,7 @@ void FrontDocEditor::finishSetup(QAbstractButton* ok, QAbstractButton* cancel, c
 {
     m_ok = ok;
     m_cancel = cancel;
-    QList<QWidget*> except = ownEnter;
-    for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>())
-        except << memo;
-    InstallEnterAsTab(this, false, except);
+    InstallEnterAsTab(this, true, ownEnter);
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
     applyMemberRule();
@@ -75,12 +69,11 @@ void FrontDocEditor::applyMemberRule()
 
 void FrontDocEditor::pickMember(QLineEdit* name, QLineEdit* phone, int pickerMode)
 {
-    MemberChoice choice;
-    if (!PickMember(this, cbeHYcode->text(), pickerMode, &choice))
-        return;
-    name->setText(choice.name);
-    phone->setText(choice.movePhone);
-    cbeHYcode->setText(choice.hyCode);
+    TdlgMemXz::Boxes boxes;
+    boxes.guestName = name;
+    boxes.phone = phone;
+    boxes.card = cbeHYcode;
+    TdlgMemXz::choose(this, cbeHYcode->text(), pickerMode, boxes);
 }
 
 void FrontDocEditor::memberEnter(QLineEdit* name, QLineEdit* phone, QWidget* next, int pickerMode)
@@ -88,14 +81,15 @@ void FrontDocEditor::memberEnter(QLineEdit* name, QLineEdit* phone, QWidget* nex
     if (cbeHYcode->text().trimmed().isEmpty())
         pickMember(name, phone, pickerMode);
     const QString code = cbeHYcode->text().trimmed();
-    QSqlQuery q;
-    QList<QPair<QString, QString>> rows;
-    if (Dm::OpenQuery(q, "select F_hyCode,F_name,F_movePhone from t_member where F_useFlag = 0 and F_hyCode = ?", {code}))
-        while (q.next())
-            rows << qMakePair(q.value(1).toString(), q.value(2).toString());
-    if (rows.size() == 1) {
-        name->setText(rows.first().first);
-        phone->setText(rows.first().second);
+    MemberRecord m;
+    QString error;
+    const MemberRecords::Load found = code.isEmpty() ? MemberRecords::Load::NotFound
+                                                     : MemberRecords::findByCard(code, &m, &error);
+    if (found == MemberRecords::Load::Failed)
+        ShowMess(Dm::kDbFailed, 3);
+    if (found == MemberRecords::Load::Found && !m.withdrawn) {
+        name->setText(m.name);
+        phone->setText(m.movePhone);
         next->setFocus();
         return;
     }
@@ -113,20 +107,8 @@ void FrontDocEditor::navigate(int step)
 {
     if (!m_list)
         return;
-    switch (step) {
-    case -2:
-        m_list->moveFirst();
-        break;
-    case -1:
-        m_list->movePrior();
-        break;
-    case 1:
-        m_list->moveNext();
-        break;
-    default:
-        m_list->moveLast();
-        break;
-    }
+    m_list->DBGridEh1->moveRecord(step);
+    m_list->updateNavigation();
     loadCurrentRow();
 }
 

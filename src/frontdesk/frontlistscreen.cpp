@@ -3,6 +3,8 @@
 #include "data/clock.h"
 #include "data/datamodule.h"
 #include "data/datecheckedit.h"
+#include "data/dialogbuttons.h"
+#include "data/listkeys.h"
 #include "data/gridexport.h"
 #include "data/likepattern.h"
 #include "data/radiogroup.h"
@@ -36,20 +38,20 @@ FrontListScreen::FrontListScreen(const FrontListSpec& spec, QWidget* parent) : Q
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->setIconSize(QSize(22, 22));
     auto place = [bar](QToolButton* b) { bar->addWidget(b); };
-    place(tbNew = addTool("tbNew", QStringLiteral("新增"), QStyle::SP_FileIcon));
-    place(tbEdit = addTool("tbEdit", QStringLiteral("修改"), QStyle::SP_FileDialogDetailedView));
-    place(tbDel = addTool("tbDel", QStringLiteral("删除"), QStyle::SP_TrashIcon));
+    place(tbNew = ToolBarButton(this, "tbNew", QStringLiteral("新增"), QStyle::SP_FileIcon));
+    place(tbEdit = ToolBarButton(this, "tbEdit", QStringLiteral("修改"), QStyle::SP_FileDialogDetailedView));
+    place(tbDel = ToolBarButton(this, "tbDel", QStringLiteral("删除"), QStyle::SP_TrashIcon));
     bar->addSeparator();
-    place(tbFirst = addTool("tbFirst", QStringLiteral("首项"), QStyle::SP_MediaSkipBackward));
-    place(tbPrior = addTool("tbPrior", QStringLiteral("前项"), QStyle::SP_MediaSeekBackward));
-    place(tbNext = addTool("tbNext", QStringLiteral("后项"), QStyle::SP_MediaSeekForward));
-    place(tbLast = addTool("tbLast", QStringLiteral("末项"), QStyle::SP_MediaSkipForward));
+    place(tbFirst = ToolBarButton(this, "tbFirst", QStringLiteral("首项"), QStyle::SP_MediaSkipBackward));
+    place(tbPrior = ToolBarButton(this, "tbPrior", QStringLiteral("前项"), QStyle::SP_MediaSeekBackward));
+    place(tbNext = ToolBarButton(this, "tbNext", QStringLiteral("后项"), QStyle::SP_MediaSeekForward));
+    place(tbLast = ToolBarButton(this, "tbLast", QStringLiteral("末项"), QStyle::SP_MediaSkipForward));
     bar->addSeparator();
-    place(tbPrint = addTool("tbPrint", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView));
-    place(tbset = addTool("tbset", QStringLiteral("设置"), QStyle::SP_FileDialogInfoView));
-    place(tbexport = addTool("tbexport", QStringLiteral("导出"), QStyle::SP_DialogSaveButton));
+    place(tbPrint = ToolBarButton(this, "tbPrint", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView));
+    place(tbset = ToolBarButton(this, "tbset", QStringLiteral("设置"), QStyle::SP_FileDialogInfoView));
+    place(tbexport = ToolBarButton(this, "tbexport", QStringLiteral("导出"), QStyle::SP_DialogSaveButton));
     bar->addSeparator();
-    place(tbExit = addTool("tbExit", QStringLiteral("退出"), QStyle::SP_DialogCloseButton));
+    place(tbExit = ToolBarButton(this, "tbExit", QStringLiteral("退出"), QStyle::SP_DialogCloseButton));
 
     auto variables = [this] {
         return ReportVariables{{"memoDate", Dm::DateRangeText(dtpFrom, dtpTo, QString())},
@@ -193,18 +195,6 @@ FrontListScreen::FrontListScreen(const FrontListSpec& spec, QWidget* parent) : Q
     updateNavigation();
 }
 
-QToolButton* FrontListScreen::addTool(const QString& name, const QString& text, int icon)
-{
-    auto* b = new QToolButton(this);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setIcon(style()->standardIcon(QStyle::StandardPixmap(icon)));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setAutoRaise(true);
-    b->setMinimumWidth(48);
-    return b;
-}
-
 void FrontListScreen::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
@@ -306,33 +296,14 @@ void FrontListScreen::deleteRecord()
         openList();
 }
 
-void FrontListScreen::moveFirst()
-{
-    if (DBGridEh1->recordCount() > 0)
-        DBGridEh1->setCurrentRecord(0);
-    updateNavigation();
-}
+void FrontListScreen::moveFirst() { move(-2); }
+void FrontListScreen::movePrior() { move(-1); }
+void FrontListScreen::moveNext() { move(1); }
+void FrontListScreen::moveLast() { move(2); }
 
-void FrontListScreen::moveLast()
+void FrontListScreen::move(int step)
 {
-    if (DBGridEh1->recordCount() > 0)
-        DBGridEh1->setCurrentRecord(DBGridEh1->recordCount() - 1);
-    updateNavigation();
-}
-
-void FrontListScreen::movePrior()
-{
-    const int row = DBGridEh1->currentRecord();
-    if (row > 0)
-        DBGridEh1->setCurrentRecord(row - 1);
-    updateNavigation();
-}
-
-void FrontListScreen::moveNext()
-{
-    const int row = DBGridEh1->currentRecord();
-    if (row + 1 < DBGridEh1->recordCount())
-        DBGridEh1->setCurrentRecord(row + 1);
+    DBGridEh1->moveRecord(step);
     updateNavigation();
 }
 
@@ -350,37 +321,7 @@ void FrontListScreen::updateNavigation()
 
 bool FrontListScreen::handleKey(QKeyEvent* e)
 {
-    auto press = [](QToolButton* b) {
-        if (b->isEnabled())
-            b->click();
-        return true;
-    };
-    if (e->modifiers() == Qt::ControlModifier) {
-        if (e->key() == Qt::Key_A)
-            return press(tbNew);
-        if (e->key() == Qt::Key_E)
-            return press(tbEdit);
-        return false;
-    }
-    if (e->modifiers() & ~(Qt::KeypadModifier))
-        return false;
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        tbExit->click();
-        return true;
-    case Qt::Key_PageUp:
-        return press(tbPrior);
-    case Qt::Key_PageDown:
-        return press(tbNext);
-    case Qt::Key_Home:
-        return press(tbFirst);
-    case Qt::Key_End:
-        return press(tbLast);
-    case Qt::Key_Delete:
-        return press(tbDel);
-    default:
-        return false;
-    }
+    return HandleListKey(e, {tbNew, tbEdit, tbDel, tbFirst, tbPrior, tbNext, tbLast, tbExit});
 }
 
 void FrontListScreen::nextColumn()
@@ -405,11 +346,10 @@ bool FrontListScreen::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
-        const bool textInput = qobject_cast<QLineEdit*>(watched) || qobject_cast<QPlainTextEdit*>(watched)
-            || qobject_cast<QDateTimeEdit*>(watched);
-        // Text fields keep the keys that edit text.
-        const bool textKey = textInput
-            && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Home || key->key() == Qt::Key_End);
+        // Text fields (and the date boxes) keep the keys that edit text.
+        const bool textKey = IsTextEditingKey(watched, key)
+            || (qobject_cast<QDateTimeEdit*>(watched)
+                && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Home || key->key() == Qt::Key_End));
         if (!textKey && handleKey(key))
             return true;
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {

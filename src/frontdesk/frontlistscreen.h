@@ -90,8 +90,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    QToolButton* addTool(const QString& name, const QString& text, int icon);
     bool handleKey(QKeyEvent* e);
+    void move(int step);
     void nextColumn();
 
     FrontListSpec m_spec;

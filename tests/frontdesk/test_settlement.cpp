@@ -1,5 +1,5 @@
 #include "data/clock.h"
-#include "frontdesk/services/membercard.h"
+#include "members/services/memberrecord.h"
 #include "frontdesk/services/settlement.h"
 #include "frontdeskfixture.h"
 #include <QTest>
@@ -137,9 +137,9 @@ private slots:
         QCOMPARE(env.value("select F_beginJE from t_member").toDouble(), 332.2);
         QCOMPARE(env.value("select F_hyXF from t_member").toDouble(), 318.1);
         QCOMPARE(env.value("select F_hyJF from t_member").toDouble(), 20.83);
-        MemberCard m;
-        QVERIFY(MemberCards::find("HY001", &m));
-        QCOMPARE(m.beginJE, 332.2);
+        MemberRecord m;
+        QVERIFY(Settlements::findCard("HY001", &m));
+        QCOMPARE(m.balance, 332.2);
     }
 
     void pointsAndDue_data()

@@ -2,13 +2,26 @@
 #include "data/database.h"
 #include "data/datamodule.h"
 #include "data/money.h"
-#include "frontdesk/services/membercard.h"
+#include "members/services/membercards.h"
+#include "members/services/memberrecords.h"
 #include "frontdesk/services/orders.h"
 #include "frontdesk/services/sqlrun.h"
 
 namespace Settlements {
 
 QString nextCode() { return Dm::NextDocCodeFor("t_jieZ", "F_JZcode", "JZ"); }
+
+bool findCard(const QString& hyCode, MemberRecord* out)
+{
+    const QString card = hyCode.trimmed();
+    return !card.isEmpty() && MemberRecords::findByCard(card, out) == MemberRecords::Load::Found && !out->withdrawn;
+}
+
+bool cardCanPay(const QString& hyCode)
+{
+    MemberRecord m;
+    return findCard(hyCode, &m) && m.isUsable();
+}
 
 double amountDue(double total, double waived) { return Money::round4(Money::round4(total) - Money::round4(waived)); }
 
@@ -37,7 +50,7 @@ Result settle(const Settlement& in)
     Transaction tx;
     if (!tx.active())
         return result;
-    if (s.fromCard && !MemberCards::usableForPayment(s.hyCode)) {
+    if (s.fromCard && !cardCanPay(s.hyCode)) {
         result.status = Status::CardUnusable;
         return result;
     }
@@ -68,7 +81,7 @@ Result settle(const Settlement& in)
                        "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
                        {s.jzCode, when, s.czCode, s.kdCode, s.khName, s.khPhone, s.skType, s.skEmp, s.ysPrice,
                         s.addJF, s.khzfPrice, s.zlPrice, s.memo2, s.operEmp, s.hyCode, s.fromCard ? 1 : 0})
-        && (s.hyCode.isEmpty() || MemberCards::recomputeTotals(s.hyCode))
+        && MemberCards::recompute(s.hyCode)
         && FdSql::moveToArchive("t_kaiDanDetail", "t_kaiDanDetailold", "F_KDcode = ?", {s.kdCode})
         && FdSql::moveToArchive("t_kaiDanD", "t_kaiDanDold", "F_KDcode = ?", {s.kdCode});
     if (!ok || !tx.commit())

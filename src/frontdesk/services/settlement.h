@@ -2,6 +2,8 @@
 #include <QDateTime>
 #include <QString>
 
+struct MemberRecord;
+
 // One settlement as the checkout screen takes it; texts are trimmed and amounts rounded to
 // four decimals by the service.
 struct Settlement {
@@ -30,6 +32,11 @@ struct Settlement {
 namespace Settlements {
 // "JZ" + yyyymm + serial over the settlements.
 QString nextCode();
+// The member with this card number who is not withdrawn (checkout's member look-up).
+bool findCard(const QString& hyCode, MemberRecord* out);
+// True when the card may pay from its balance: such a member exists and the card is not
+// reported lost ("不可用").
+bool cardCanPay(const QString& hyCode);
 
 enum class Status { Settled, CardUnusable, OrderNotOpen, Failed };
 struct Result {
@@ -38,8 +45,8 @@ struct Result {
 };
 // Settles the open order in one transaction, in this order: the order is stamped as settled,
 // its table freed, the settlement row written, the member's totals recomputed from the history
-// (for a member with a card number), then the order's lines and the order moved to the
-// archives. Refused, with nothing written, when the order is no longer open (settled already)
+// by the member card services (for a member with a card number), then the order's lines and
+// the order moved to the archives. Refused, with nothing written, when the order is no longer open (settled already)
 // or when paying from the card of a card that is not usable. Any failure rolls everything back.
 Result settle(const Settlement& s);
 
