@@ -44,3 +44,10 @@ void SetFieldLocked(QWidget* field, bool locked)
     }
     field->setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
 }
+
+void SetDisplayOnly(QLineEdit* box)
+{
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setStyleSheet("QLineEdit { background: palette(window); }");
+}

@@ -29,3 +29,7 @@ private:
 // read-only (drop-downs: disabled) and skipped by Tab. Unlocked, the box takes its normal
 // colour and the tab order again.
 void SetFieldLocked(QWidget* field, bool locked);
+
+// A box that only shows a value: read-only, skipped by Tab, on the window's background so
+// that it does not look like a field to type in.
+void SetDisplayOnly(QLineEdit* box);

@@ -1,5 +1,6 @@
 #include "frontdesk/addxiaofeiedit.h"
 #include "app/helperlib/helperlib.h"
+#include "data/buttonedit.h"
 #include "data/clock.h"
 #include "data/configini.h"
 #include "data/datagrid.h"
@@ -78,13 +79,12 @@ TfrmAddXiaoFeiEdit::TfrmAddXiaoFeiEdit(QWidget* parent) : QDialog(parent)
 {
     setObjectName("frmAddXiaoFeiEdit");
     setWindowTitle(QStringLiteral("客房增加消费"));
-    resize(1080, 620);
+    resize(1140, 640);
 
     auto readOnly = [this](const char* name) {
         auto* e = new QLineEdit(this);
         e->setObjectName(name);
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::ClickFocus);
+        SetDisplayOnly(e);
         return e;
     };
     edtCZcode = readOnly("edtCZcode");
@@ -216,8 +216,9 @@ TfrmAddXiaoFeiEdit::TfrmAddXiaoFeiEdit(QWidget* parent) : QDialog(parent)
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(left);
     split->addWidget(right);
-    split->setStretchFactor(0, 2);
-    split->setStretchFactor(1, 3);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+    split->setSizes({540, 580});
     split->setChildrenCollapsible(false);
 
     CheckBox1 = new QCheckBox(QStringLiteral("新增消费项目，同时打印小票"), this);

@@ -69,8 +69,7 @@ void TfrmCanZhuoJZedit::buildUi()
     auto shown = [this](const char* name) {
         auto* e = new QLineEdit(this);
         e->setObjectName(name);
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::ClickFocus);
+        SetDisplayOnly(e);
         return e;
     };
     auto amount = [this](const char* name) {
@@ -92,15 +91,17 @@ void TfrmCanZhuoJZedit::buildUi()
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName("Memo1");
     Memo1->setReadOnly(true);
+    Memo1->setStyleSheet("QPlainTextEdit { background: palette(window); }");
     Memo1->setFixedHeight(40);
     Memo1->setFocusPolicy(Qt::ClickFocus);
     ceXFprice = amount("ceXFprice");
     ceXFprice->setAllowNegative(true);
-    SetFieldLocked(ceXFprice, true);
+    SetDisplayOnly(ceXFprice);
     ceMLprice = amount("ceMLprice");
     ceYSprice = amount("ceYSprice");
     ceYSprice->setAllowNegative(true);
-    SetFieldLocked(ceYSprice, true);
+    SetDisplayOnly(ceYSprice);
+    ceYSprice->setStyleSheet("QLineEdit { background: palette(window); color: #c00000; }");
     QFont big = ceYSprice->font();
     big.setPointSize(big.pointSize() + 3);
     big.setBold(true);
@@ -141,7 +142,6 @@ void TfrmCanZhuoJZedit::buildUi()
     Memo2->setTabChangesFocus(true);
     Memo2->setFixedHeight(44);
     edtOperEmp = shown("edtOperEmp");
-    SetFieldLocked(edtOperEmp, true);
 
     // Order.
     auto* order = new QGroupBox(QStringLiteral(" 开单信息 "), this);
@@ -221,13 +221,14 @@ void TfrmCanZhuoJZedit::buildUi()
     ceHyXf = amount("ceHyXf");
     for (NumberEdit* e : {rceRate, ceBeginJE, rceHyJf, ceHyXf}) {
         e->setAllowNegative(true);
-        SetFieldLocked(e, true);
+        SetDisplayOnly(e);
     }
     auto* rate = new QWidget(this);
     auto* ratel = new QHBoxLayout(rate);
     ratel->setContentsMargins(0, 0, 0, 0);
     ratel->addWidget(rceRate, 1);
     ratel->addWidget(new QLabel(QStringLiteral("折"), this));
+    ratel->addSpacing(16);
     pair(mg, 0, 0, QStringLiteral("会员卡号："), edtHYcode);
     pair(mg, 0, 1, QStringLiteral("会员姓名："), edtName);
     pair(mg, 0, 2, QStringLiteral("会员级别："), edtJibie);

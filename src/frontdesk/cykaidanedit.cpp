@@ -66,7 +66,7 @@ TfrmCyKaiDanEdit::TfrmCyKaiDanEdit(FrontListScreen* list, int mode, QWidget* par
     cbKDadd->hide();
     edtOperEmp = new QLineEdit(this);
     edtOperEmp->setObjectName("edtOperEmp");
-    SetFieldLocked(edtOperEmp, true);
+    SetDisplayOnly(edtOperEmp);
     btnOK = new QPushButton(QStringLiteral("确定"), this);
     btnOK->setObjectName("btnOK");
     btnCancel = new QPushButton(QStringLiteral("取消"), this);

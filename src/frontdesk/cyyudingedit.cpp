@@ -64,7 +64,7 @@ TfrmCYyudingEdit::TfrmCYyudingEdit(FrontListScreen* list, int mode, QWidget* par
     Memo1->setFixedHeight(60);
     edtOperEmp = new QLineEdit(this);
     edtOperEmp->setObjectName("edtOperEmp");
-    SetFieldLocked(edtOperEmp, true);
+    SetDisplayOnly(edtOperEmp);
     Button1 = new QPushButton(QStringLiteral("确定(&S)"), this);
     Button1->setObjectName("Button1");
     Button2 = new QPushButton(QStringLiteral("取消(&C)"), this);

@@ -47,7 +47,7 @@ TdlgJiaoBanEdit::TdlgJiaoBanEdit(QWidget* parent) : QDialog(parent)
         e->setDecimals(4);
         e->setAllowNegative(!typed);
         if (!typed)
-            SetFieldLocked(e, true);
+            SetDisplayOnly(e);
         return e;
     };
     ceBeginPrice = amount("ceBeginPrice", false);
@@ -62,7 +62,7 @@ TdlgJiaoBanEdit::TdlgJiaoBanEdit(QWidget* parent) : QDialog(parent)
     cbbBanCI->installEventFilter(this);
     edtJBemp = new QLineEdit(this);
     edtJBemp->setObjectName("edtJBemp");
-    SetFieldLocked(edtJBemp, true);
+    SetDisplayOnly(edtJBemp);
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName("Memo1");
     Memo1->setTabChangesFocus(true);

@@ -15,7 +15,7 @@ TdlgXMmem::TdlgXMmem(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("项目备注"));
     edtXMname = new QLineEdit(this);
     edtXMname->setObjectName("edtXMname");
-    SetFieldLocked(edtXMname, true);
+    SetDisplayOnly(edtXMname);
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName("Memo1");
     Memo1->setTabChangesFocus(true);

@@ -17,7 +17,7 @@ TDlgXMzhuanT::TDlgXMzhuanT(const OrderHeader& source, QWidget* parent) : QDialog
     auto shown = [this](const char* name, const QString& text) {
         auto* e = new QLineEdit(text, this);
         e->setObjectName(name);
-        SetFieldLocked(e, true);
+        SetDisplayOnly(e);
         return e;
     };
     edtCZcode = shown("edtCZcode", source.czCode);

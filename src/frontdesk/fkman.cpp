@@ -32,11 +32,11 @@ TFrmFKman::TFrmFKman(double amountDue, QWidget* parent) : QDialog(parent)
     ceXFtotal = amount("ceXFtotal");
     ceXFtotal->setAllowNegative(true);
     ceXFtotal->setValue(Money::round4(amountDue));
-    SetFieldLocked(ceXFtotal, true);
+    SetDisplayOnly(ceXFtotal);
     ceKHZFprice = amount("ceKHZFprice");
     ceZLprice = amount("ceZLprice");
     ceZLprice->setAllowNegative(true);
-    SetFieldLocked(ceZLprice, true);
+    SetDisplayOnly(ceZLprice);
     lblKHZFprice = new QLabel(amountDue < 0 ? QStringLiteral("退客户款：") : QStringLiteral("客户付款："), this);
     lblKHZFprice->setObjectName("lblKHZFprice");
     bbOK = new QPushButton(QStringLiteral("确定"), this);
