@@ -1,6 +1,7 @@
 #include "data/buttonedit.h"
 #include "data/clock.h"
 #include "data/datagrid.h"
+#include "data/money.h"
 #include "data/numberedit.h"
 #include "data/radiogroup.h"
 #include "data/reportlayer.h"
@@ -145,6 +146,39 @@ private slots:
         QCOMPARE(env.count("LogRec", "F_OperType = ?", {QStringLiteral("增加餐桌结帐记录！")}), 1);
         s.bbJieZ->click(); // settled: nothing more
         QCOMPARE(env.count("t_jieZ"), 1);
+    }
+
+    void badAmounts_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("waived");
+        QTest::newRow("letters") << "abc" << 0.0;
+        QTest::newRow("minus sign") << "-5" << 5.0;
+        QTest::newRow("huge") << "12345678901234567" << 123456789012.0;
+        QTest::newRow("five decimals") << "0.12345" << 0.1234;
+        QTest::newRow("exponent") << "1e3" << 13.0;
+    }
+
+    // Typed amounts hold digits only; whatever is typed, the settlement stores what is shown.
+    void badAmounts()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, waived);
+        TestEnv env;
+        fixture(env);
+        TfrmCanZhuoJZedit s;
+        s.show();
+        s.ceMLprice->setFocus();
+        typeText(s.ceMLprice, typed);
+        QCOMPARE(s.ceMLprice->value(), waived);
+        Fx::whenShown<TFrmFKman>([](TFrmFKman* pay) {
+            typeText(pay->ceKHZFprice, "x9.99999");
+            QCOMPARE(pay->ceKHZFprice->value(), 9.9999);
+            pay->bbOK->click();
+        });
+        s.bbJieZ->click();
+        QCOMPARE(env.value("select F_YSprice from t_jieZ").toDouble(), Money::round4(68.3 - waived));
+        QCOMPARE(env.value("select F_KHZFprice from t_jieZ").toDouble(), 9.9999);
     }
 
     // A lost card cannot pay from its balance; paying now needs a payment kind; a cancelled
