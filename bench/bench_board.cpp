@@ -3,8 +3,8 @@
 //   bench_board [rounds]      (runs headless; QT_QPA_PLATFORM defaults to offscreen)
 #include "data/apppaths.h"
 #include "data/database.h"
-#include "data/demodata.h"
-#include "data/prompts.h"
+#include "tools/demodata.h"
+#include "widgets/prompts.h"
 #include "data/schema.h"
 #include "data/session.h"
 #include "frontdesk/canzhuostatus.h"

@@ -6,14 +6,16 @@
 // any write transaction stands on.
 //   bench_checkout [rounds] [orders per day]     (runs headless)
 #include "data/apppaths.h"
+#include "data/codes.h"
 #include "data/database.h"
-#include "data/demodata.h"
-#include "data/prompts.h"
+#include "tools/demodata.h"
+#include "widgets/prompts.h"
 #include "data/schema.h"
 #include "data/session.h"
+#include "data/sql.h"
 #include "frontdesk/services/consumption.h"
 #include "frontdesk/services/orders.h"
-#include "frontdesk/services/settlement.h"
+#include "frontdesk/services/settlements.h"
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -35,11 +37,7 @@ public:
 
 QVariant first(const QString& sql, const QVariantList& params = {})
 {
-    QSqlQuery q(Db::connection());
-    q.prepare(sql);
-    for (const QVariant& p : params)
-        q.addBindValue(p);
-    return q.exec() && q.next() ? q.value(0) : QVariant();
+    return Sql::value(sql, params).valueOr(QVariant());
 }
 
 double median(QList<double> v)
@@ -50,11 +48,8 @@ double median(QList<double> v)
 
 void explain(const QString& sql, const QVariantList& params)
 {
-    QSqlQuery q(Db::connection());
-    q.prepare("explain query plan " + sql);
-    for (const QVariant& p : params)
-        q.addBindValue(p);
-    q.exec();
+    QSqlQuery q;
+    Sql::run(q, "explain query plan " + sql, params);
     QStringList plan;
     while (q.next())
         plan << q.value(3).toString();
@@ -106,14 +101,12 @@ void build(Fixture& f, const QString& path, int years, int rounds, int ordersPer
                 qPrintable(first("select count(*) from t_kaiDanDetailold").toString()),
                 qPrintable(first("select count(*) from t_jieZ").toString()), qPrintable(f.card),
                 qPrintable(first("select count(*) from t_jieZ where F_HyCode = ?", {f.card}).toString()));
-    QSqlQuery q(Db::connection());
-    q.exec("select F_code from t_Goods order by F_code limit 20");
-    while (q.next())
-        f.goods << q.value(0).toString();
-    q.exec(QString("select F_CZcode from t_czInfo where F_status = 0 order by F_CZcode limit %1").arg(rounds));
-    while (q.next())
-        f.tables << q.value(0).toString();
-    q = QSqlQuery();
+    auto texts = [](const QString& sql, const QVariantList& params) {
+        return Sql::rows<QString>(sql, params, [](const QSqlQuery& q) { return q.value(0).toString(); })
+            .valueOr({});
+    };
+    f.goods = texts("select F_code from t_Goods order by F_code limit 20", {});
+    f.tables = texts("select F_CZcode from t_czInfo where F_status = 0 order by F_CZcode limit ?", {rounds});
     Db::close();
 }
 
@@ -127,13 +120,12 @@ void round(Fixture& f, int i)
         QElapsedTimer t;
         t.start();
         Transaction tx;
-        QSqlQuery q(Db::connection());
-        q.exec("insert into LogRec(F_EmpName,F_OperType,F_OperDate) values('bench','commit','2000-01-01 00:00:00')");
-        tx.commit();
+        tx.finish(Sql::exec("insert into LogRec(F_EmpName,F_OperType,F_OperDate) "
+                            "values('bench','commit','2000-01-01 00:00:00')"));
         commit = t.nsecsElapsed() / 1e6;
     }
     Order o;
-    o.kdCode = Orders::nextCode();
+    o.kdCode = Orders::nextCode().valueOr({});
     o.czCode = f.tables.value(i);
     o.ctName = first("select F_CTname from t_czInfo where F_CZcode = ?", {o.czCode}).toString();
     o.khName = QStringLiteral("基准");
@@ -144,10 +136,9 @@ void round(Fixture& f, int i)
         std::fprintf(stderr, "opening failed\n");
         std::exit(1);
     }
-    OrderHeader header{o.czCode, o.kdCode, o.khName, {}, o.ctName, {}};
     Consumption::Changes changes;
     for (int g = 0; g < 20; ++g)
-        changes.inserts << Consumption::newLine(header, f.goods.value(g % f.goods.size()), QStringLiteral("菜"),
+        changes.inserts << Consumption::newLine(o, f.goods.value(g % f.goods.size()), QStringLiteral("菜"),
                                                 QStringLiteral("份"), 10.1 + g, 1 + g % 3, "admin",
                                                 QDateTime::currentDateTime());
     {
@@ -160,14 +151,14 @@ void round(Fixture& f, int i)
         f.lines << t.nsecsElapsed() / 1e6;
     }
     double total = 0;
-    for (const ConsumptionLine& l : changes.inserts)
+    for (const OrderLine& l : changes.inserts)
         total += l.totalPrice;
     {
         QElapsedTimer t;
         t.start();
         Settlement s;
-        s.jzCode = Settlements::nextCode();
-        s.jzTime = QDateTime::currentDateTime();
+        s.jzCode = Settlements::nextCode().valueOr({});
+        s.jzDate = QDateTime::currentDateTime();
         s.czCode = o.czCode;
         s.kdCode = o.kdCode;
         s.khName = o.khName;
@@ -177,9 +168,8 @@ void round(Fixture& f, int i)
         s.xfType = "10";
         s.addJF = Settlements::pointsFor(total, "10", 0);
         s.operEmp = "admin";
-        s.member = true;
         s.hyCode = f.card;
-        s.fromCard = true;
+        s.jzFlag = SettlementPayment::FromCard;
         if (Settlements::settle(s).status != Settlements::Status::Settled) {
             std::fprintf(stderr, "settlement failed\n");
             std::exit(1);
@@ -197,10 +187,15 @@ void plans(Fixture& f)
     Db::open(f.path);
     std::printf("query plans of the settlement's reads:\n");
     const QString month = "KD" + QDate::currentDate().toString("yyyyMM");
-    explain("select c from (select F_KDcode as c from t_kaiDanD where F_KDcode like ? and length(F_KDcode) > ? "
-            "union all select F_KDcode as c from t_kaiDanDold where F_KDcode like ? and length(F_KDcode) > ?) "
-            "order by length(c) desc, c desc limit 1",
-            {month + "%", 8, month + "%", 8});
+    explain("select c from (select F_KDcode as c from t_kaiDanD where F_KDcode like ? and length(F_KDcode) > ? and "
+            "substr(F_KDcode, ?) not glob '*[^0-9]*' union all select F_KDcode as c from t_kaiDanDold where F_KDcode "
+            "like ? and length(F_KDcode) > ? and substr(F_KDcode, ?) not glob '*[^0-9]*') order by length(c) desc, "
+            "c desc limit 1",
+            {month + "%", 8, 9, month + "%", 8, 9});
+    explain("select 1 from t_kaiDanD where F_KDcode = ? and F_ID <> ? union all select 1 from t_kaiDanDold where "
+            "F_KDcode = ? limit 1",
+            {month + "001", 0, month + "001"});
+    explain("select * from t_member where F_hycode = ?", {f.card});
     explain("select sum(F_YSprice) from t_jieZ where F_HyCode = ?", {f.card});
     explain("select sum(F_YSprice) from t_jieZ where F_JZflag = 1 and F_HyCode = ?", {f.card});
     explain("select sum(F_YHprice) from t_xuFeiRec where F_HYcode = ?", {f.card});

@@ -1,6 +1,6 @@
 #include "data/apppaths.h"
 #include "data/clock.h"
-#include "data/demodata.h"
+#include "tools/demodata.h"
 #include "data/schema.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>

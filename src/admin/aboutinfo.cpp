@@ -1,7 +1,7 @@
 #include "admin/aboutinfo.h"
-#include "app/helperlib/helperlib.h"
-#include "app/mainwindow.h"
-#include "data/prompts.h"
+#include "widgets/helperlib.h"
+#include "data/appinfo.h"
+#include "widgets/prompts.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -61,7 +61,7 @@ TfrmAboutInfo::TfrmAboutInfo(QWidget* parent) : QDialog(parent)
     body->setSpacing(6);
     outer->addLayout(body);
 
-    Label1 = line(TFrmMain::SoftName + TFrmMain::SoftVersion, this, "Label1");
+    Label1 = line(AppInfo::softName() + AppInfo::softVersion(), this, "Label1");
     QFont big = Label1->font();
     big.setPixelSize(16);
     big.setBold(true);
@@ -98,13 +98,13 @@ TfrmAboutInfo::TfrmAboutInfo(QWidget* parent) : QDialog(parent)
     buttons->addStretch();
     buttons->addWidget(btnOk);
     outer->addLayout(buttons);
-    DispFormPos(this, 2); // centred on the screen
+    DispFormPos(this, FormPlacement::ScreenCentre);
 }
 
 void TfrmAboutInfo::linkActivated(const QString& link)
 {
     if (link == QLatin1String("help"))
-        Prompts::instance().openWithAssociatedProgram(TFrmMain::helpFilePath());
+        Prompts::instance().openWithAssociatedProgram(AppInfo::helpFilePath());
     else
         Prompts::instance().openWithAssociatedProgram(link);
 }

@@ -10,7 +10,7 @@ class TfrmAboutInfo : public QDialog {
 public:
     explicit TfrmAboutInfo(QWidget* parent = nullptr);
 
-    QLabel* Label1;     // SoftName + SoftVersion
+    QLabel* Label1;     // program name and version
     QLabel* lblWeb;     // link to the help file shipped with the program
     QLabel* lblEmail;
     QLabel* lblPhone;

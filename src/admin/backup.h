@@ -1,19 +1,6 @@
 #pragma once
-#include <QDate>
+#include "admin/services/backupfiles.h"
 #include <QString>
-
-// Backup of the database: consistent copies written under a temporary name in the target
-// folder and renamed into place, so a backup file is never half written.
-
-// Copies the open shared database to file (replacing it). With the connection closed, the
-// file the connection used last is copied instead. False on any failure; file is then untouched.
-bool BackupDatabaseTo(const QString& file);
-// Copies the SQLite database sourceFile to targetFile the same way (for restoring a backup
-// over the closed database file). False when the source is not an SQLite database.
-bool CopyDatabaseFile(const QString& sourceFile, const QString& targetFile);
-
-// "<folder>/dp<yyyyMMdd>.back"; a relative folder is taken under the program folder.
-QString BackupFileName(const QString& folder, const QDate& day);
 
 enum class FolderCheck { Exists, Created, Declined, Failed };
 // When folder does not exist, asks "当前目录<folder> 不存在，是否创建！" and creates it with all

@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "app/operlogin.h"
+#include "data/codes.h"
 #include "frontdesk/addxiaofeiedit.h"
 #include "frontdesk/canzhuojzedit.h"
 #include "frontdesk/canzhuostatus.h"
@@ -17,27 +18,35 @@
 
 // The screens behind the menu commands. One line per screen, for example
 //
-//   w->setCommand("Action101", [w] { TFrmMain::openModal(new TFrmUserInfo(w), 1); },
+//   w->setCommand("Action101",
+//                 [w] { TFrmMain::openModal(new TFrmUserInfo(w), FormPlacement::OverMainWindow); },
 //                 QStringLiteral("宾馆档案管理！"));
 //
 // openModal places the window, shows it modally and deletes it; the log text (when given) is
-// written after the window has closed. The table status board is set with
-// w->setBoardFactory([] { return new TfrmCanZhuoStatus; }).
+// written after the window has closed. The table status board is made by the factory given
+// to setBoardFactory; the screens its actions open are given to the board when it is made:
+//
+//   w->setBoardFactory([] { return new TfrmCanZhuoStatus(nullptr, BoardScreens{...}); });
+//
+// and the main window's "增加消费" / "顾客结单" follow with w->enableBoardCommands(true).
 void wireCommands(TFrmMain* w)
 {
     // The front desk: the board's actions open their screens; the main window's "增加消费" and
     // "顾客结单" act through the board.
-    BoardScreens& screens = boardScreens();
-    screens.reserve = [](QWidget* board) { return TfrmCYyudingEdit::run(board, 3); };
-    screens.openTable = [](QWidget* board, int mode) { return TfrmCyKaiDanEdit::run(board, mode); };
-    screens.addConsumption = [](QWidget* board) { return TfrmAddXiaoFeiEdit::run(board); };
-    screens.checkout = [](QWidget* board) { return TfrmCanZhuoJZedit::run(board); };
-    w->setBoardFactory(CreateCanZhuoStatus);
+    w->setBoardFactory([] {
+        BoardScreens screens;
+        screens.reserve = [](QWidget* board) { return TfrmCYyudingEdit::run(board, EditorMode::NewForBoardTable); };
+        screens.openTable = [](QWidget* board, int mode) { return TfrmCyKaiDanEdit::run(board, mode); };
+        screens.addConsumption = [](QWidget* board) { return TfrmAddXiaoFeiEdit::run(board); };
+        screens.checkout = [](QWidget* board) { return TfrmCanZhuoJZedit::run(board); };
+        return new TfrmCanZhuoStatus(nullptr, screens);
+    });
     w->enableBoardCommands(true);
     w->setCommand("Action302", [w] { OpenCYyudingMan(w); });
     w->setCommand("Action303", [w] { OpenCyKaiDanMan(w); });
-    TdlgJiaoBanEdit::setChangeOperator([](QWidget* parent) { TfrmOperLogin::RunLogin(1, parent); });
-    w->setCommand("Action112", [w] { TdlgJiaoBanEdit::run(w); });
+    w->setCommand("Action112", [w] {
+        TdlgJiaoBanEdit::run(w, [](QWidget* parent) { TfrmOperLogin::RunLogin(TfrmOperLogin::ChangeOperator, parent); });
+    });
     w->setCommand("Action201", [w] { OpenEmpMan(w); });
     w->setCommand("Action202", [w] { OpenFangTaiSet(w); }, QStringLiteral("房台信息资料设置！"));
     w->setCommand("Action203", [w] { OpenHYcltMan(w); });

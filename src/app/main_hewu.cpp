@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     splash->setStatus(QStringLiteral("连接成功，正在登录 ....."));
     delete splash;
 
-    TfrmOperLogin::RunLogin(0, nullptr);
+    TfrmOperLogin::RunLogin(TfrmOperLogin::StartUp, nullptr);
     if (AppControl::exitRequested())
         return 0;
     mainWindow.show();

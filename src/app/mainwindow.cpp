@@ -3,16 +3,17 @@
 #include "admin/backup.h"
 #include "app/appcontrol.h"
 #include "app/commandicons.h"
-#include "app/helperlib/helperlib.h"
+#include "widgets/helperlib.h"
 #include "app/operlogin.h"
+#include "data/appinfo.h"
 #include "data/apppaths.h"
 #include "data/clock.h"
 #include "data/configini.h"
 #include "data/database.h"
-#include "data/datamodule.h"
-#include "data/prompts.h"
+#include "widgets/dataservices.h"
+#include "widgets/prompts.h"
 #include "data/session.h"
-#include "frontdesk/currenttable.h"
+#include "data/tablestate.h"
 #include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
@@ -31,11 +32,7 @@
 #include <QUrl>
 #include <memory>
 
-const QString TFrmMain::SoftName = QStringLiteral("禾梧餐饮管理软件 ");
-const QString TFrmMain::SoftVersion = QStringLiteral("v1.82(企业版) ");
-
 namespace {
-TFrmMain* g_main = nullptr;
 const char* const kBoardName = "frmCanZhuoStatus";
 const QString kDbPassword = QStringLiteral("pradovelma");
 
@@ -88,11 +85,8 @@ void bringForward(QMdiArea* area, QMdiSubWindow* sub)
 }
 }
 
-TFrmMain* TFrmMain::instance() { return g_main; }
-
 TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
 {
-    g_main = this;
     setObjectName("FrmMain");
     setWindowTitle(QStringLiteral("禾梧餐饮娱乐管理软件(企业版)"));
     setWindowIcon(CommandIcon("board"));
@@ -155,21 +149,11 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
     setCommand("N27", [this] { openWebPage(); });
     wireCommands(this);
 
-    TfrmOperLogin::setAfterLogin([this] {
-        setPanelText(1, Login().OperName);
-        setPanelText(3, Clock::today().startOfDay().toString("yyyy-MM-dd HH:mm:ss"));
-    });
     ConfigIni::reopenShared();
-    DispFormPos(this, 2);
+    DispFormPos(this, FormPlacement::ScreenCentre);
 }
 
-TFrmMain::~TFrmMain()
-{
-    if (g_main == this) {
-        g_main = nullptr;
-        TfrmOperLogin::setAfterLogin(nullptr);
-    }
-}
+TFrmMain::~TFrmMain() = default;
 
 // ---------------------------------------------------------------------------------------------
 // Menus and toolbar
@@ -385,7 +369,7 @@ void TFrmMain::runCommand(const QString& actionName)
 int TFrmMain::openModal(QDialog* dialog, int placement)
 {
     std::unique_ptr<QDialog> owned(dialog);
-    if (placement >= 0)
+    if (placement != KeepPlacement)
         DispFormPos(dialog, placement);
     return dialog->exec();
 }
@@ -404,7 +388,7 @@ void TFrmMain::showEvent(QShowEvent* e)
     m_shown = true;
     // Dates are turned into text with explicit "yyyy-MM-dd" formats throughout the program,
     // so no desktop-wide date setting is changed here.
-    setWindowTitle(SoftName + SoftVersion);
+    setWindowTitle(AppInfo::softName() + AppInfo::softVersion());
     if (m_boardFactory)
         showBoard();
     setPanelText(1, " " + Login().OperName);
@@ -435,12 +419,14 @@ void TFrmMain::closeEvent(QCloseEvent* e)
         e->accept();
         return;
     }
-    if (ShowMess(QStringLiteral("真的要退出“") + SoftName + QStringLiteral("”软件吗？"), 1) != 1) {
+    if (ShowMess(QStringLiteral("真的要退出“") + AppInfo::softName() + QStringLiteral("”软件吗？"),
+                 MessageKind::Confirmation)
+        != Answer::Yes) {
         e->ignore();
         return;
     }
     if (shouldOfferBackup(BackupOnClose, Clock::today())
-        && ShowMess(QStringLiteral("软件关闭，要备份当前数据吗？"), 1) == 1)
+        && ShowMess(QStringLiteral("软件关闭，要备份当前数据吗？"), MessageKind::Confirmation) == Answer::Yes)
         AutoBackup();
     e->accept();
 }
@@ -525,7 +511,7 @@ void TFrmMain::showBoard()
 void TFrmMain::pressBoardButton(const QString& buttonName)
 {
     QWidget* b = m_board;
-    if (!b || CurTable().iCurCZstatus != 2)
+    if (!b || CurTable().iCurCZstatus != TableState::Occupied)
         return;
     auto* button = b->findChild<QAbstractButton*>(buttonName);
     // The board hides the actions an operator may not use without disabling them; like Enter
@@ -616,18 +602,24 @@ void TFrmMain::compactDatabase()
     // in the database, so an entry written while it is closed would be lost.
     const bool reopened = Db::open(openPath);
     if (ok)
-        ShowMess(QStringLiteral("压缩数据库成功！"), 0);
+        ShowMess(QStringLiteral("压缩数据库成功！"), MessageKind::Information);
     else
-        ShowMess(QStringLiteral("压缩数据库失败！"), 3);
+        ShowMess(QStringLiteral("压缩数据库失败！"), MessageKind::Error);
     if (!reopened) {
-        ShowMess(QString::fromUtf8(Dm::kDbFailed), 3);
+        ShowMess(QString::fromUtf8(Dm::kDbFailed), MessageKind::Error);
         return;
     }
     Dm::WriteLog(QStringLiteral("压缩数据库！"));
     emit connectionReopened();
 }
 
-void TFrmMain::relogin() { TfrmOperLogin::RunLogin(1, this); }
+void TFrmMain::relogin()
+{
+    if (!TfrmOperLogin::RunLogin(TfrmOperLogin::ChangeOperator, this))
+        return;
+    setPanelText(1, Login().OperName);
+    setPanelText(3, Clock::today().startOfDay().toString("yyyy-MM-dd HH:mm:ss"));
+}
 
 QString TFrmMain::findProgram(const QStringList& candidates)
 {
@@ -637,12 +629,6 @@ QString TFrmMain::findProgram(const QStringList& candidates)
     return candidates.value(0);
 }
 
-QString TFrmMain::helpFilePath()
-{
-    const QString file = AppPaths::programDir() + "help.html";
-    return QFileInfo::exists(file) ? file : QStringLiteral("help.html");
-}
-
 void TFrmMain::runUpgrade()
 {
     Prompts::instance().startProgram(AppPaths::programDir() + "UpGrade", {});
@@ -650,14 +636,14 @@ void TFrmMain::runUpgrade()
     AppControl::requestExit();
 }
 
-void TFrmMain::openHelp() { Prompts::instance().openWithAssociatedProgram(helpFilePath()); }
+void TFrmMain::openHelp() { Prompts::instance().openWithAssociatedProgram(AppInfo::helpFilePath()); }
 
-void TFrmMain::showAbout() { openModal(new TfrmAboutInfo(this), -1); }
+void TFrmMain::showAbout() { openModal(new TfrmAboutInfo(this), KeepPlacement); }
 
 // The program has no web site of its own; the page about it is the help file's "about" part.
 void TFrmMain::openWebPage()
 {
-    const QString help = helpFilePath();
+    const QString help = AppInfo::helpFilePath();
     if (!QFileInfo::exists(help)) {
         Prompts::instance().openWithAssociatedProgram(help);
         return;

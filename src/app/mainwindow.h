@@ -21,13 +21,9 @@ class QToolBar;
 class TFrmMain : public QMainWindow {
     Q_OBJECT
 public:
-    static const QString SoftName;    // "禾梧餐饮管理软件 "
-    static const QString SoftVersion; // "v1.82(企业版) "
-
     explicit TFrmMain(QWidget* parent = nullptr);
     ~TFrmMain() override;
 
-    static TFrmMain* instance();
     QMdiArea* mdiArea() const { return m_mdi; }
     QString panelText(int panel) const;
     void setPanelText(int panel, const QString& text);
@@ -39,8 +35,9 @@ public:
     // Gives a command its work and enables it. When triggered, run() is called and, after it
     // returned (the screen has closed), logText is written to the work log when not empty.
     void setCommand(const QString& actionName, std::function<void()> run, const QString& logText = {});
-    // Places the dialog (placement 0, 1, 2; -1 leaves it where it is), shows it modally and
-    // deletes it. Returns the dialog's result.
+    // Places the dialog (a FormPlacement, or KeepPlacement to leave it where it is), shows it
+    // modally and deletes it. Returns the dialog's result.
+    static constexpr int KeepPlacement = -1;
     static int openModal(QDialog* dialog, int placement);
 
     // --- child windows ------------------------------------------------------------------
@@ -65,6 +62,7 @@ public:
     // "增加消费" and "顾客结单" act through the board's buttons; enabled once the consumption
     // and checkout screens are wired to the board.
     void enableBoardCommands(bool on);
+    // The board while it exists; its sub-window in this window's MDI area owns it.
     QWidget* board() const { return m_board; }
 
     // Window menu.
@@ -77,7 +75,6 @@ public:
 
     // Outside programs: the first of the candidates found on PATH, else the last candidate.
     static QString findProgram(const QStringList& candidates);
-    static QString helpFilePath(); // "<program folder>help.html", or the bare name when missing
 
 signals:
     // The shared connection was closed and opened again (compaction); screens reload.

@@ -1,8 +1,8 @@
 #include "app/operlogin.h"
 #include "app/appcontrol.h"
-#include "app/helperlib/helperlib.h"
+#include "widgets/helperlib.h"
 #include "data/configini.h"
-#include "data/datamodule.h"
+#include "widgets/dataservices.h"
 #include "data/session.h"
 #include <QCloseEvent>
 #include <QComboBox>
@@ -16,8 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-std::function<void()> g_afterLogin;
-
 // The window's banner picture.
 class LoginBanner : public QWidget {
 public:
@@ -38,8 +36,6 @@ public:
     }
 };
 }
-
-void TfrmOperLogin::setAfterLogin(std::function<void()> hook) { g_afterLogin = std::move(hook); }
 
 TfrmOperLogin::TfrmOperLogin(int loginMode, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_mode(loginMode)
@@ -101,7 +97,7 @@ TfrmOperLogin::TfrmOperLogin(int loginMode, QWidget* parent)
     connect(btnCancel, &QPushButton::clicked, this, &TfrmOperLogin::btnCancelClick);
 
     // Centred on the screen, also when the main window opens it.
-    DispFormPos(this, 2);
+    DispFormPos(this, FormPlacement::ScreenCentre);
 
     // Opening the window.
     m_wrong = 0;
@@ -115,10 +111,10 @@ TfrmOperLogin::TfrmOperLogin(int loginMode, QWidget* parent)
         edtPassWord->setFocus();
 }
 
-void TfrmOperLogin::RunLogin(int loginMode, QWidget* parent)
+bool TfrmOperLogin::RunLogin(int loginMode, QWidget* parent)
 {
     TfrmOperLogin dlg(loginMode, parent);
-    dlg.exec();
+    return dlg.exec() == QDialog::Accepted;
 }
 
 bool TfrmOperLogin::event(QEvent* e)
@@ -169,12 +165,12 @@ void TfrmOperLogin::btnOkClick()
 {
     const QString name = cbbOperName->currentText().trimmed();
     if (name.isEmpty()) {
-        ShowMess(QStringLiteral("请选择用户！"), 0);
+        ShowMess(QStringLiteral("请选择用户！"), MessageKind::Information);
         cbbOperName->setFocus();
         return;
     }
     if (Dm::LookupInt("select F_ID from OperList where F_name = ?", {name}) <= 0) {
-        ShowMess(QStringLiteral("此操作员并不存在，请重新选择操作员！"), 0);
+        ShowMess(QStringLiteral("此操作员并不存在，请重新选择操作员！"), MessageKind::Information);
         cbbOperName->setFocus();
         return;
     }
@@ -187,17 +183,17 @@ void TfrmOperLogin::btnOkClick()
     }
     ++m_wrong;
     if (m_wrong < 4) {
-        ShowMess(QStringLiteral("用户名或密码不正确，请重新输入！"), 0);
+        ShowMess(QStringLiteral("用户名或密码不正确，请重新输入！"), MessageKind::Information);
         return;
     }
     m_closing = true;
-    if (m_mode == 1) {
+    if (m_mode == ChangeOperator) {
         Dm::WriteLog(QStringLiteral("更换操作员失败！"));
-        ShowMess(QStringLiteral("更换操作员失败!"), 3);
+        ShowMess(QStringLiteral("更换操作员失败!"), MessageKind::Error);
         QDialog::reject();
     } else {
         Dm::WriteLog(QStringLiteral("登录失败！"));
-        ShowMess(QStringLiteral("非法操作员!"), 3);
+        ShowMess(QStringLiteral("非法操作员!"), MessageKind::Error);
         QDialog::reject();
         AppControl::requestExit();
     }
@@ -207,7 +203,7 @@ void TfrmOperLogin::btnCancelClick()
 {
     m_closing = true;
     QDialog::reject();
-    if (m_mode != 1)
+    if (m_mode != ChangeOperator)
         AppControl::requestExit();
 }
 
@@ -233,6 +229,4 @@ void TfrmOperLogin::loginSetup(const QString& name)
     lv.QtyFormat = Dm::NumberFormat(lv.KeyValues.value(12).trimmed().toInt(), 1);
     lv.PriceFormat = Dm::NumberFormat(lv.KeyValues.value(13).trimmed().toInt(), 2);
     lv.AmountFormat = Dm::NumberFormat(lv.KeyValues.value(14).trimmed().toInt(), 3);
-    if (g_afterLogin)
-        g_afterLogin();
 }

@@ -6,17 +6,16 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The operator login window: start-up login (mode 0) and change of operator (mode 1).
+// The operator login window: start-up login and change of operator.
 class TfrmOperLogin : public QDialog {
     Q_OBJECT
 public:
+    enum Mode { StartUp = 0, ChangeOperator = 1 };
     explicit TfrmOperLogin(int loginMode, QWidget* parent = nullptr);
 
-    // Creates the window, shows it modally and destroys it. The outcome is in the login values
-    // or in AppControl::exitRequested().
-    static void RunLogin(int loginMode, QWidget* parent = nullptr);
-    // Called after a successful login, e.g. to refresh the main window's status panels.
-    static void setAfterLogin(std::function<void()> hook);
+    // Creates the window, shows it modally and destroys it. True after a successful login (the
+    // login values are set); a refused start-up login has asked AppControl to end the program.
+    static bool RunLogin(int loginMode, QWidget* parent = nullptr);
 
     int wrongPasswords() const { return m_wrong; }
     void reject() override; // Esc and the window's close button do nothing

@@ -3,7 +3,8 @@
 #include "data/apppaths.h"
 #include "data/configini.h"
 #include "data/database.h"
-#include "data/prompts.h"
+#include "widgets/helperlib.h"
+#include "widgets/prompts.h"
 #include <QApplication>
 
 namespace {
@@ -11,6 +12,16 @@ int g_attempts = 0;
 }
 
 int Startup::attempts() { return g_attempts; }
+
+void Startup::reportDuplicates()
+{
+    // An older file whose data breaks a uniqueness rule still opens; the user learns what to fix.
+    const QStringList duplicates = Db::duplicateValues();
+    if (duplicates.isEmpty())
+        return;
+    ShowMess(QStringLiteral("数据库中以下资料重复，请在相应的资料设置中修改：\n") + duplicates.join('\n'),
+             MessageKind::Warning);
+}
 
 QString Startup::configuredDatabasePath()
 {
@@ -32,6 +43,7 @@ bool Startup::connectDatabase(TfrmSplash** splash)
         if (Db::open(path)) {
             if (*splash)
                 (*splash)->setStatus(QStringLiteral("连接成功，正在登录 ..."));
+            reportDuplicates();
             return true;
         }
         delete *splash;

@@ -14,4 +14,7 @@ public:
     static QString configuredDatabasePath();
     // Number of connection attempts of the last connectDatabase (for tests).
     static int attempts();
+    // Tells the user which values the open database holds more than once although they are
+    // meant to be unique (Db::duplicateValues()); nothing when there are none.
+    static void reportDuplicates();
 };

@@ -1,6 +1,8 @@
 #include "data/apppaths.h"
+#include "data/appinfo.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 QString g_programDir;
@@ -25,3 +27,9 @@ QString AppPaths::configIniPath() { return programDir() + "config.ini"; }
 QString AppPaths::reportTemplatePath(const QString& name) { return programDir() + "Qr/" + name + ".fr3"; }
 
 void HewuInitResources() { Q_INIT_RESOURCE(resources); }
+
+QString AppInfo::helpFilePath()
+{
+    const QString file = AppPaths::programDir() + "help.html";
+    return QFileInfo::exists(file) ? file : QStringLiteral("help.html");
+}

@@ -1,4 +1,5 @@
 #include "data/database.h"
+#include "data/schema.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -10,6 +11,7 @@
 namespace {
 const char* kConnection = "hewu";
 QString g_path;
+QStringList g_duplicates;
 
 bool hasSqliteHeader(const QString& path)
 {
@@ -21,9 +23,10 @@ bool hasSqliteHeader(const QString& path)
 
 bool holdsSystemTables(QSqlDatabase& db)
 {
-    QSqlQuery q(db);
-    if (!q.exec("select count(*) from sqlite_master where type = 'table' and lower(name) in "
-                "('operlist','logrec','sysinfo','t_czinfo','t_kaidand')"))
+    QSqlQuery q;
+    if (!Sql::run(db, q,
+                  "select count(*) from sqlite_master where type = 'table' and lower(name) in "
+                  "('operlist','logrec','sysinfo','t_czinfo','t_kaidand')"))
         return false;
     return q.next() && q.value(0).toInt() == 5;
 }
@@ -65,11 +68,12 @@ bool Db::open(const QString& path, QString* error)
         return false;
     }
     // A committed transaction must survive a crash or a power cut.
-    QSqlQuery q(db);
-    q.exec("PRAGMA journal_mode=DELETE");
-    q.exec("PRAGMA synchronous=FULL");
-    q.exec("PRAGMA foreign_keys=OFF");
+    QSqlQuery q;
+    for (const char* pragma : {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=OFF"})
+        Sql::run(db, q, pragma);
     g_path = path;
+    // An older file gains the unique indexes here; one that holds duplicates still opens.
+    g_duplicates = Schema::ensureUniqueIndexes(db);
     return true;
 }
 
@@ -91,6 +95,8 @@ bool Db::isOpen()
 
 QString Db::path() { return g_path; }
 
+QStringList Db::duplicateValues() { return g_duplicates; }
+
 QSqlDatabase Db::connection() { return QSqlDatabase::database(kConnection, false); }
 
 sqlite3* Db::nativeHandle()
@@ -107,16 +113,28 @@ bool Db::inTransaction()
     return handle && sqlite3_get_autocommit(handle) == 0;
 }
 
+namespace {
+SqlStatus runOn(const QString& statement)
+{
+    QSqlQuery q;
+    return Sql::run(Db::connection(), q, statement);
+}
+}
+
 Transaction::Transaction()
 {
+    // A connection closed for compaction or a restore comes back here too.
+    QSqlDatabase db = Sql::connection();
     if (!Db::inTransaction()) {
-        m_active = Db::connection().transaction();
+        m_active = db.transaction();
+        if (!m_active)
+            m_began = SqlStatus::from(db.lastError());
         return;
     }
     static int serial = 0;
     m_savepoint = QStringLiteral("nested_%1").arg(++serial);
-    QSqlQuery q(Db::connection());
-    m_active = q.exec("SAVEPOINT " + m_savepoint);
+    m_began = runOn("SAVEPOINT " + m_savepoint);
+    m_active = bool(m_began);
 }
 
 Transaction::~Transaction()
@@ -125,33 +143,46 @@ Transaction::~Transaction()
         rollback();
 }
 
-bool Transaction::commit()
-{
-    if (!m_active)
-        return false;
-    m_active = false;
-    if (!m_savepoint.isEmpty()) {
-        QSqlQuery q(Db::connection());
-        if (q.exec("RELEASE " + m_savepoint))
-            return true;
-        q.exec("ROLLBACK TO " + m_savepoint);
-        q.exec("RELEASE " + m_savepoint);
-        return false;
-    }
-    if (Db::connection().commit())
-        return true;
-    Db::connection().rollback();
-    return false;
-}
+bool Transaction::commit() { return bool(finish({})); }
 
 void Transaction::rollback()
 {
-    if (m_active && !m_savepoint.isEmpty()) {
-        QSqlQuery q(Db::connection());
-        q.exec("ROLLBACK TO " + m_savepoint);
-        q.exec("RELEASE " + m_savepoint);
-    } else if (m_active) {
+    if (!m_active)
+        return;
+    m_active = false;
+    if (nested()) {
+        runOn("ROLLBACK TO " + m_savepoint);
+        runOn("RELEASE " + m_savepoint);
+    } else {
         Db::connection().rollback();
     }
+}
+
+SqlStatus Transaction::began() const { return m_began; }
+
+SqlStatus Transaction::finish(const SqlStatus& work)
+{
+    if (!work) {
+        rollback();
+        return work;
+    }
+    if (!m_active)
+        return m_began ? SqlStatus::failure(QStringLiteral("the transaction is no longer open")) : m_began;
+    if (nested()) {
+        // Releasing keeps the writes for the outer transaction to commit.
+        const SqlStatus released = runOn("RELEASE " + m_savepoint);
+        if (!released) {
+            rollback();
+            return released;
+        }
+        m_active = false;
+        return work;
+    }
     m_active = false;
+    QSqlDatabase db = Db::connection();
+    if (db.commit())
+        return work;
+    const SqlStatus failed = SqlStatus::from(db.lastError());
+    db.rollback();
+    return failed;
 }

@@ -1,70 +1,83 @@
 #pragma once
+#include "data/sql.h"
+#include <QDate>
+#include <QList>
 #include <QString>
-#include <QVariant>
 #include <QVariantList>
 
-class QComboBox;
-class QSqlQuery;
-class QSqlQueryModel;
-class QTreeWidget;
-class QTreeWidgetItem;
-class DateCheckEdit;
-
-// The data services every screen uses. Statements carry '?' placeholders and the values
-// are bound, never joined into the text. All run on the shared connection.
+// The data services every screen uses, without widgets and without messages: each returns
+// what became of its statement (data/sql.h) and the screen decides what the user sees. The
+// services that show the standard failure messages and fill widgets are the screens' side of
+// the same names, in widgets/dataservices.h.
 namespace Dm {
 
-bool ExecSql(const QString& sql, const QVariantList& params = {});
-bool DeleteById(const QString& table, int id);
-QString LookupText(const QString& sql, const QVariantList& params = {});
-int LookupInt(const QString& sql, const QVariantList& params = {});
-double LookupFloat(const QString& sql, const QVariantList& params = {});
-// Opens a screen's query with the new statement (all rows fetched).
-bool OpenQuery(QSqlQueryModel* model, const QString& sql, const QVariantList& params = {});
-bool OpenQuery(QSqlQuery& query, const QString& sql, const QVariantList& params = {});
-// Prepares and runs a statement without any message; for callers that report themselves.
-bool Run(QSqlQuery& query, const QString& sql, const QVariantList& params = {});
+// Runs a statement without any message; for callers that report themselves (Sql::run gives
+// the reason as well).
+inline bool Run(QSqlQuery& query, const QString& sql, const QVariantList& params = {})
+{
+    return bool(Sql::run(query, sql, params));
+}
 
-void FillCombo(const QString& sql, QComboBox* combo, const QVariantList& params = {});
-void SelectComboText(const QString& text, QComboBox* combo);
-
+// One work-log row for the logged-in operator at Clock::now(); a failure is ignored.
 void WriteLog(const QString& text);
-bool HasLimit(const QString& code);
-// The administrator holds every permission; any other operator needs the granted row.
-bool Allowed(const QString& code);
 
+// Style 1: "0." + decimals × '#'. Styles 2 and 3: ",0." + decimals characters, the first two
+// '0' and the rest '#'. Any other style: "".
 QString NumberFormat(int decimals, int style);
-// query: "Select Max(<field>) ... Where <field> Like ?" with params; see NextDocCodeFor.
-QString NextDocCode(const QString& query, const QVariantList& params, const QString& prefix, int digits = 3);
-// The next document number "<prefix>yyyymm<serial>" of the current month. The serial follows
-// the month's greatest serial found in the code column of all the tables given (a live table
-// and its archive, so a number is never given twice in a month), compared by value: the
-// longer serial is the greater, then the text. Serials start at 001 every month, keep three
-// digits up to 999 and then go on with 1000, 1001, ... Codes whose serial holds anything but
-// digits are not counted. Empty when the tables cannot be read.
-QString NextDocCodeFor(const QStringList& tables, const QString& field, const QString& prefix);
-QString NextDocCodeFor(const QString& table, const QString& field, const QString& prefix);
-// The serial after this one: "041" -> "042", "999" -> "1000", "" -> "001".
-QString NextSerial(const QString& serial);
-QString NextCode(const QString& query, int digits = 3, const QVariantList& params = {});
-bool IsAllDigits(const QString& text);
-QString DateRangeText(const DateCheckEdit* from, const DateCheckEdit* to, const QString& caption);
-QString DateRangeText(const QDate& from, bool fromChecked, const QDate& to, bool toChecked,
-                      const QString& caption);
-
-// Category code tree (t_treecode).
-enum TreeRoles { RoleLength = 0x0101, RoleCode, RoleName, RoleLikeCode };
-void LoadCodeTree(QTreeWidget* tree, const QString& rootCaption, const QString& flag);
-QString CodeTreePath(const QTreeWidgetItem* node, int mode);
-// mode 1: a new sibling of the node with that code, 2: a new child of it (the root passes "").
-// Empty when the parent already has a child 999 (a segment has three digits).
-QString NextTreeCode(const QString& code, const QString& flag, int mode);
-
 // "1" + tail + 1 without the leading "1": "000" -> "001", "041" -> "042", "999" -> "000".
 QString IncrementDigits(const QString& tail);
+// Every character is one of 0 to 9 (an empty text gives true).
+bool IsAllDigits(const QString& text);
+// "<caption>日期：自 <from> 至 <to>" with "统计" for a blank caption and "启用系统" /
+// "记帐最后一天" for an unticked date.
+QString DateRangeText(const QDate& from, bool fromChecked, const QDate& to, bool toChecked,
+                      const QString& caption);
+}
 
-extern const char* const kDbFailed;       // "操作失败，请检查数据连接... "
-extern const char* const kDeleteFailed;   // "删除操作失败，请检查数据连接... "
-extern const char* const kOpenFailed;     // "打开操作失败，请检查数据连接... "
-extern const char* const kSaveFailed;     // "保存失败，请检测数据库连接！"
+// Permissions of the logged-in operator (OperLimit rows naming Limits entries).
+namespace Permissions {
+// The operator has been granted the permission with that code (a Permission code).
+SqlValue<bool> granted(const QString& code);
+// The administrator holds every permission; any other operator needs the granted row.
+SqlValue<bool> allowed(const QString& code);
+}
+
+// Document and record numbers: the greatest code so far with its last digits counted up.
+namespace Numbering {
+// The serial after this one: "041" -> "042", "999" -> "1000", "" -> "001". The width is
+// kept until every digit is a nine; then the serial grows by a digit instead of wrapping.
+QString nextSerial(const QString& serial);
+// query: "Select Max(<field>) ... Where <field> Like ?" with params, giving the last code; its
+// last `digits` characters are the serial, counted up by nextSerial. Without a code so far the
+// head is prefix + yyyyMM of Clock::today() and the serial starts at 1. Document numbers of
+// the front desk take nextDocCodeFor, which compares serials by value and reads the archive.
+SqlValue<QString> nextDocCode(const QString& query, const QVariantList& params, const QString& prefix,
+                              int digits = 3);
+// The next document number "<prefix>yyyyMM<serial>" of the current month for a table's code
+// column. The serial follows the month's greatest serial in the table and in its archive
+// (Archive::tableFor: a reservation or order number is never given twice in a month, even
+// after checkout archived the first one), compared by value: the longer serial is the
+// greater, then the text. Serials start at 001 every month, keep three digits up to 999 and
+// go on with 1000, 1001, ... Codes whose serial holds anything but digits are not counted.
+SqlValue<QString> nextDocCodeFor(const QString& table, const QString& field, const QString& prefix);
+// True when the document number belongs to a row of the table other than the one with F_ID
+// exceptId, or to a row of its archive.
+SqlValue<bool> docCodeTaken(const QString& table, const QString& field, const QString& code, int exceptId = 0);
+// As nextDocCode, with an empty head when there is no code so far ("001" first).
+SqlValue<QString> nextCode(const QString& query, int digits = 3, const QVariantList& params = {});
+}
+
+// The category code tree (t_treecode): codes of three-character segments, a child's code
+// beginning with its parent's; F_flag keeps independent trees apart.
+namespace CodeTree {
+struct Node {
+    QString code;
+    QString name;
+    QString likeCode; // the path of names
+};
+// The nodes of one tree in code order.
+SqlValue<QList<Node>> nodes(const QString& flag);
+// mode 1: a new sibling of the node with that code, 2: a new child of it (the root passes "").
+// An empty code when the parent already has a child 999 (a segment has three digits).
+SqlValue<QString> nextCode(const QString& code, const QString& flag, int mode);
 }

@@ -1,6 +1,8 @@
 #include "data/schema.h"
-#include "app/helperlib/helperlib.h"
 #include "data/apppaths.h"
+#include "data/codes.h"
+#include "data/helperlib.h"
+#include "data/sql.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
@@ -163,39 +165,57 @@ QString createTable(const QString& name, const Table& t, bool archive)
 
 // Non-unique indexes on the columns screens look up, join or filter on.
 const QStringList kIndexes = {
-    "OperList(F_Name)", "OperLimit(F_OperName)", "LogRec(F_OperDate)", "cfg_Grid(F_name)", "t_code(F_type)",
-    "t_treecode(F_flag, F_code)", "t_employee(F_Code)", "t_Goods(F_code)", "t_Goods(F_type)",
-    "T_goodJHrec(F_GoodCode)", "t_czInfo(F_CZcode)", "t_czInfo(F_CTname)",
+    "OperLimit(F_OperName)", "LogRec(F_OperDate)", "cfg_Grid(F_name)", "t_code(F_type)",
+    "t_treecode(F_flag, F_code)", "t_Goods(F_type)", "T_goodJHrec(F_GoodCode)", "t_czInfo(F_CTname)",
     "t_YuDingD(F_CZcode)", "t_YuDingD(F_DDtime)", "t_YuDingDold(F_YDcode)", "t_YuDingDold(F_CZcode)",
-    "t_kaiDanD(F_CZcode)", "t_kaiDanD(F_JZtime)", "t_kaiDanDold(F_KDcode)",
-    "t_kaiDanDold(F_CZcode)", "t_kaiDanDold(F_JZtime)", "t_kaiDanDetail(F_KDcode)", "t_kaiDanDetail(F_czCode)",
-    "t_kaiDanDetail(F_date)", "t_kaiDanDetailold(F_KDcode)", "t_kaiDanDetailold(F_czCode)",
-    "t_kaiDanDetailold(F_date)", "t_jieZ(F_KDcode)",
+    "t_kaiDanD(F_CZcode)", "t_kaiDanD(F_JZtime)", "t_kaiDanDold(F_KDcode)", "t_kaiDanDold(F_CZcode)",
+    "t_kaiDanDold(F_JZtime)", "t_kaiDanDetail(F_KDcode)", "t_kaiDanDetail(F_czCode)", "t_kaiDanDetail(F_date)",
+    "t_kaiDanDetailold(F_KDcode)", "t_kaiDanDetailold(F_czCode)", "t_kaiDanDetailold(F_date)", "t_jieZ(F_KDcode)",
     // Covering: the takings of a period, a member's sums of settlements and of top-ups.
-    "t_jieZ(F_JZdate, F_YSprice)", "t_jieZ(F_HyCode, F_JZflag, F_YSprice, F_AddJF)",
-    "t_member(F_hycode)", "t_xuFeiRec(F_HYcode, F_YHprice)", "JiaoBanR(F_toDate)", "t_RuZhuD(F_Hycode)",
-    "t_RuZhuDold(F_Hycode)",
+    "t_jieZ(F_JZdate, F_YSprice)", "t_jieZ(F_HyCode, F_JZflag, F_YSprice, F_AddJF)", "t_xuFeiRec(F_HYcode, F_YHprice)",
+    // The card look-ups (F_hycode = ?): the partial unique index serves no query whose condition
+    // does not imply its own F_hycode <> ''.
+    "t_member(F_hycode)",
+    "JiaoBanR(F_toDate)", "t_RuZhuD(F_Hycode)", "t_RuZhuDold(F_Hycode)",
 };
 
-// Document numbers of the live tables are unique; the archives keep whatever they were given.
-const QStringList kUniqueIndexes = {"t_YuDingD(F_YDcode)", "t_kaiDanD(F_KDcode)", "t_jieZ(F_JZcode)"};
+// The values the system's rules keep unique. The text columns compare without regard to
+// letter case, and so do these indexes.
+struct UniqueRule {
+    const char* index;
+    const char* table;
+    const char* column;
+    const char* where; // partial index: only the rows that match
+    const char* caption;
+};
+const std::vector<UniqueRule> kUniqueRules = {
+    {"ux_ctinfo_name", "t_ctInfo", "F_name", nullptr, "餐厅名称"},
+    {"ux_czinfo_code", "t_czInfo", "F_CZcode", nullptr, "餐桌编号"},
+    {"ux_goods_code", "t_Goods", "F_code", nullptr, "商品编号"},
+    {"ux_employee_code", "t_employee", "F_Code", nullptr, "员工编号"},
+    {"ux_operlist_name", "OperList", "F_Name", nullptr, "操作员"},
+    {"ux_member_hycode", "t_member", "F_hycode", "F_hycode <> ''", "会员卡号"},
+    // Document numbers of the live tables; the archives keep whatever they were given.
+    {"ux_yudingd_code", "t_YuDingD", "F_YDcode", nullptr, "预订单号"},
+    {"ux_kaidand_code", "t_kaiDanD", "F_KDcode", nullptr, "开单单号"},
+    {"ux_jiez_code", "t_jieZ", "F_JZcode", nullptr, "结帐单号"},
+};
+
+QString uniqueIndexSql(const UniqueRule& r)
+{
+    QString sql = QString("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2(%3)").arg(r.index, r.table, r.column);
+    if (r.where)
+        sql += QString(" WHERE ") + r.where;
+    return sql;
+}
 
 bool exec(QSqlDatabase& db, const QString& sql, const QVariantList& params, QString* error)
 {
-    QSqlQuery q(db);
-    if (!q.prepare(sql)) {
-        if (error)
-            *error = q.lastError().text() + " | " + sql;
-        return false;
-    }
-    for (const QVariant& v : params)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        if (error)
-            *error = q.lastError().text() + " | " + sql;
-        return false;
-    }
-    return true;
+    QSqlQuery q;
+    const SqlStatus status = Sql::run(db, q, sql, params);
+    if (!status && error)
+        *error = status.error + " | " + sql;
+    return bool(status);
 }
 
 QList<QStringList> readTsv(const QString& resource)
@@ -245,11 +265,30 @@ QStringList Schema::createStatements()
     int n = 0;
     for (const QString& idx : kIndexes)
         out << QString("CREATE INDEX ix_%1 ON %2").arg(++n).arg(idx);
-    for (const QString& idx : kUniqueIndexes)
-        out << QString("CREATE UNIQUE INDEX ux_%1 ON %2").arg(++n).arg(idx);
-    // A card number names one member; members without a card may be many.
-    out << "CREATE UNIQUE INDEX ux_member_card ON t_member(F_hycode) WHERE F_hycode <> ''";
+    for (const UniqueRule& r : kUniqueRules)
+        out << uniqueIndexSql(r);
     return out;
+}
+
+QStringList Schema::ensureUniqueIndexes(const QSqlDatabase& db)
+{
+    QStringList duplicates;
+    for (const UniqueRule& r : kUniqueRules) {
+        QSqlQuery q;
+        const SqlStatus created = Sql::run(db, q, uniqueIndexSql(r));
+        if (created || !created.duplicate)
+            continue; // made, or impossible for another reason (a read-only file): nothing to say
+        QString sql = QString("select %1 from %2 ").arg(r.column, r.table);
+        if (r.where)
+            sql += QString("where ") + r.where + " ";
+        sql += QString("group by %1 having count(*) > 1 order by %1").arg(r.column);
+        QStringList values;
+        if (Sql::run(db, q, sql))
+            while (q.next())
+                values << q.value(0).toString();
+        duplicates << QString::fromUtf8(r.caption) + QStringLiteral("：") + values.join(QStringLiteral("、"));
+    }
+    return duplicates;
 }
 
 bool Schema::createTables(QSqlDatabase& db, QString* error)
@@ -269,10 +308,14 @@ bool Schema::insertDeliveredRows(QSqlDatabase& db, QString* error)
         return false;
 
     const QList<QPair<QString, QString>> limits = {
-        {"302", QStringLiteral("餐桌预订")},   {"303", QStringLiteral("餐桌开单")},
-        {"304", QStringLiteral("增加消费")},   {"305", QStringLiteral("顾客结单")},
-        {"511", QStringLiteral("会员充值")},   {"512", QStringLiteral("会员卡挂失")},
-        {"513", QStringLiteral("会员换卡")},   {"514", QStringLiteral("会员卡转帐")},
+        {Permission::Reserve, QStringLiteral("餐桌预订")},
+        {Permission::OpenTable, QStringLiteral("餐桌开单")},
+        {Permission::AddConsumption, QStringLiteral("增加消费")},
+        {Permission::Checkout, QStringLiteral("顾客结单")},
+        {Permission::CardTopUp, QStringLiteral("会员充值")},
+        {Permission::CardLost, QStringLiteral("会员卡挂失")},
+        {Permission::CardReplace, QStringLiteral("会员换卡")},
+        {Permission::CardTransfer, QStringLiteral("会员卡转帐")},
     };
     for (const auto& [code, name] : limits)
         if (!run("insert into Limits(F_code,F_name,F_flag) values(?,?,1)", {code, name}))

@@ -1,9 +1,11 @@
 #pragma once
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
-// The tables of the system and the rows delivered with its database. Only the builder
-// (hewu-mkdb) and the tests use this; the program never creates, alters or drops a table.
+// The tables of the system and the rows delivered with its database. The builder (hewu-mkdb)
+// and the tests create files with it; the program never creates, alters or drops a table, and
+// only adds the unique indexes to an older file when it opens it.
 namespace Schema {
 // Every CREATE statement, tables first, then indexes.
 QStringList createStatements();
@@ -11,6 +13,11 @@ bool createTables(QSqlDatabase& db, QString* error = nullptr);
 bool insertDeliveredRows(QSqlDatabase& db, QString* error = nullptr);
 // Writes a new database file (replacing none: fails when the file exists).
 bool buildDatabaseFile(const QString& path, QString* error = nullptr);
+// Creates the unique indexes the file lacks (values a rule keeps unique: hall names, table
+// codes, catalogue codes, employee numbers, operator names, member card numbers). For an index
+// that cannot be made because the table holds duplicates, one line "<caption>：<value>、<value>"
+// names them; the file stays usable.
+QStringList ensureUniqueIndexes(const QSqlDatabase& db);
 // Column names of a table in their order (for checks and archive moves).
 QStringList columnsOf(const QString& table);
 }

@@ -1,7 +1,9 @@
 #include "data/session.h"
 
-LoginValues& Login()
+Session& Session::current()
 {
-    static LoginValues values;
-    return values;
+    static Session session;
+    return session;
 }
+
+void Session::reset() { current() = Session(); }

@@ -15,4 +15,26 @@ struct LoginValues {
     bool isAdministrator() const { return OperName.trimmed().toLower() == QLatin1String("admin"); }
 };
 
-LoginValues& Login();
+// The table selected on the table status board. The board writes these values; reservation,
+// opening, consumption and checkout read them. Empty (state 0) at start.
+struct CurrentTable {
+    QString sCurCZcode;   // code of the selected table
+    int iCurCZstatus = 0; // its state as the board shows it (a TableState code)
+    QString sCurCZstatus; // the state word
+    QString sCurKDcode;   // latest order of the table; meaningful while the table is occupied
+};
+
+// The program-wide values of one run: the login values and the board's current-table context.
+class Session {
+public:
+    LoginValues login;
+    CurrentTable table;
+
+    static Session& current();
+    // Back to the state at start: nobody logged in, no table selected (tests call this).
+    static void reset();
+};
+
+// Shorthands for the parts of the current session.
+inline LoginValues& Login() { return Session::current().login; }
+inline CurrentTable& CurTable() { return Session::current().table; }

@@ -1,17 +1,19 @@
 #include "frontdesk/addxiaofeiedit.h"
-#include "app/helperlib/helperlib.h"
-#include "data/buttonedit.h"
+#include "widgets/helperlib.h"
+#include "widgets/buttonedit.h"
 #include "data/clock.h"
 #include "data/configini.h"
-#include "data/datagrid.h"
-#include "data/datamodule.h"
+#include "widgets/datagrid.h"
+#include "widgets/dataservices.h"
 #include "data/likepattern.h"
-#include "data/numberedit.h"
-#include "data/recordlistmodel.h"
-#include "data/reportlayer.h"
+#include "widgets/numberedit.h"
+#include "widgets/recordlistmodel.h"
+#include "output/reportlayer.h"
 #include "data/session.h"
 #include "frontdesk/consumptionmodels.h"
-#include "frontdesk/currenttable.h"
+#include "frontdesk/services/consumption.h"
+#include "reference/services/catalogue.h"
+#include "data/session.h"
 #include "frontdesk/dlgxmmem.h"
 #include "frontdesk/dlgxmzhuant.h"
 #include <QAction>
@@ -274,16 +276,16 @@ TfrmAddXiaoFeiEdit::TfrmAddXiaoFeiEdit(QWidget* parent) : QDialog(parent)
     addActions({f2, f3});
 
     // The header: the table's latest order.
-    Consumption::latestOrder(CurTable().sCurCZcode, &m_order);
+    const SqlValue<Order> latest = Orders::latest(CurTable().sCurCZcode);
+    Dm::Report(latest, Dm::kOpenFailed);
+    m_order = latest.valueOr(Order{});
     edtCZcode->setText(m_order.czCode);
     edtKDcode->setText(m_order.kdCode);
     edtKHname->setText(m_order.khName);
     edtKHphone->setText(m_order.khPhone);
     Memo1->setPlainText(m_order.memo1);
-    QList<ConsumptionLine> stored;
-    if (!Consumption::loadLines(edtCZcode->text(), edtKDcode->text(), &stored))
-        ShowMess(Dm::kOpenFailed, 3);
-    m_lines->setLines(stored);
+    m_lines->setLines(
+        Dm::ValueOr(Orders::lines(edtCZcode->text(), edtKDcode->text()), QList<OrderLine>(), Dm::kOpenFailed));
     DBGridEh2->refresh();
     refreshCatalogue();
 }
@@ -291,7 +293,7 @@ TfrmAddXiaoFeiEdit::TfrmAddXiaoFeiEdit(QWidget* parent) : QDialog(parent)
 bool TfrmAddXiaoFeiEdit::run(QWidget* parent)
 {
     TfrmAddXiaoFeiEdit screen(parent);
-    DispFormPos(&screen, 1);
+    DispFormPos(&screen, FormPlacement::OverMainWindow);
     return screen.exec() == QDialog::Accepted;
 }
 
@@ -356,8 +358,8 @@ void TfrmAddXiaoFeiEdit::deleteLine()
     const int row = currentLineRow();
     if (row < 0)
         return;
-    const ConsumptionLine line = m_lines->line(row);
-    if (ShowMess(QStringLiteral("真的要删除当前项目名称 \"%1\"的消费 吗？").arg(line.goodName), 1) == 2)
+    const OrderLine line = m_lines->line(row);
+    if (ShowMess(QStringLiteral("真的要删除当前项目名称 \"%1\"的消费 吗？").arg(line.goodName), MessageKind::Confirmation) == Answer::No)
         return;
     if (!line.stored()) {
         // The item goes back to the catalogue with its current stock.
@@ -365,7 +367,7 @@ void TfrmAddXiaoFeiEdit::deleteLine()
                                    {"F_name", line.goodName},
                                    {"F_unit", line.unit},
                                    {"F_price1", line.price},
-                                   {"F_amount", Consumption::stockOf(line.goodCode)}});
+                                   {"F_amount", Dm::ValueOr(Catalogue::stock(line.goodCode), 0.0)}});
         DBGridEh1->refresh();
     }
     m_lines->removeLine(row);
@@ -376,12 +378,12 @@ void TfrmAddXiaoFeiEdit::giveAway()
 {
     const int row = currentLineRow();
     if (row < 0) {
-        ShowMess(QStringLiteral("此表为空，没有项目可以赠送！"), 3);
+        ShowMess(QStringLiteral("此表为空，没有项目可以赠送！"), MessageKind::Error);
         return;
     }
     const QString question = QStringLiteral("真的要删除转赠项目名称 \"%1\"的给餐桌\"%2\"吗？")
                                  .arg(m_lines->line(row).goodName, edtCZcode->text().trimmed());
-    if (ShowMess(question, 1) == 2)
+    if (ShowMess(question, MessageKind::Confirmation) == Answer::No)
         return;
     m_lines->giveAway(row);
     DBGridEh2->refresh();
@@ -403,27 +405,30 @@ void TfrmAddXiaoFeiEdit::moveLine()
         return;
     const int row = currentLineRow();
     if (row < 0) {
-        ShowMess(QStringLiteral("此表为空，没有项目可以转桌！"), 3);
+        ShowMess(QStringLiteral("此表为空，没有项目可以转桌！"), MessageKind::Error);
         return;
     }
-    const ConsumptionLine line = m_lines->line(row);
+    const OrderLine line = m_lines->line(row);
     if (!line.stored()) {
-        ShowMess(QStringLiteral("项目名称\"%1\"未保存，不可以转桌！").arg(line.goodName), 0);
+        ShowMess(QStringLiteral("项目名称\"%1\"未保存，不可以转桌！").arg(line.goodName), MessageKind::Information);
         return;
     }
-    MoveTarget target;
+    Order target;
     if (!TDlgXMzhuanT::choose(this, m_order, &target))
         return;
     m_busy = true;
-    const Consumption::MoveStatus status = Consumption::moveLine(line, target, Clock::now());
+    const Consumption::MoveResult moved = Consumption::moveLine(line, target.kdCode, Clock::now());
+    const Consumption::MoveStatus status = moved.status;
     if (status == Consumption::MoveStatus::Moved) {
         m_lines->dropLine(row);
         DBGridEh2->refresh();
-        ShowMess(QStringLiteral("项目\"%1\"转桌成功！").arg(line.goodName), 0);
+        ShowMess(QStringLiteral("项目\"%1\"转桌成功！").arg(line.goodName), MessageKind::Information);
     } else if (status == Consumption::MoveStatus::NotOpen) {
-        ShowMess(TDlgXMzhuanT::notOpenText(target.kdCode), 0);
+        ShowMess(TDlgXMzhuanT::notOpenText(target.kdCode), MessageKind::Information);
     } else {
-        ShowMess(Dm::kSaveFailed, 3);
+        // A line moved meanwhile (LineGone) is refused as a failed save: nothing was written.
+        Dm::Report(moved.failure.ok ? SqlStatus::failure(QStringLiteral("the line is gone")) : moved.failure,
+                   Dm::kSaveFailed);
     }
     m_busy = false;
 }
@@ -452,10 +457,8 @@ bool TfrmAddXiaoFeiEdit::save()
 bool TfrmAddXiaoFeiEdit::doSave()
 {
     m_delegate->post();
-    if (!Consumption::save(m_lines->changes())) {
-        ShowMess(Dm::kSaveFailed, 3);
+    if (!Dm::Report(Consumption::save(m_lines->changes()), Dm::kSaveFailed))
         return false;
-    }
     // The receipt shows what was stored; printing never fails the save.
     if (CheckBox1->isChecked() && m_lines->rowCount() > 0)
         PrintReportDirect("frXiaoFeiBill", m_lines, reportVariables());

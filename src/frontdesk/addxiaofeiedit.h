@@ -1,5 +1,5 @@
 #pragma once
-#include "frontdesk/services/consumption.h"
+#include "frontdesk/services/orders.h"
 #include <QDialog>
 
 class RecordListModel;
@@ -25,7 +25,7 @@ public:
     // Shows the screen modally (placement 1); true when it closed by "保存".
     static bool run(QWidget* parent);
 
-    const OrderHeader& order() const { return m_order; }
+    const Order& order() const { return m_order; }
     RecordListModel* catalogue() const { return m_catalogue; }
     ConsumptionLinesModel* lines() const { return m_lines; }
     // The row of the current catalogue item / line in its model, -1 when none.
@@ -72,7 +72,7 @@ private:
     QMap<QString, QString> reportVariables() const;
     bool doSave();
 
-    OrderHeader m_order;
+    Order m_order;
     RecordListModel* m_catalogue;
     ConsumptionLinesModel* m_lines;
     LineDelegate* m_delegate;

@@ -1,22 +1,25 @@
 #include "frontdesk/canzhuojzedit.h"
-#include "app/helperlib/helperlib.h"
-#include "data/buttonedit.h"
+#include "widgets/helperlib.h"
+#include "widgets/buttonedit.h"
 #include "data/clock.h"
-#include "data/datagrid.h"
-#include "data/datamodule.h"
+#include "data/codes.h"
+#include "widgets/datagrid.h"
+#include "widgets/dataservices.h"
 #include "data/money.h"
-#include "data/numberedit.h"
+#include "widgets/numberedit.h"
 #include "data/numberformat.h"
-#include "data/radiogroup.h"
-#include "data/recordlistmodel.h"
-#include "data/reportlayer.h"
+#include "widgets/radiogroup.h"
+#include "widgets/recordlistmodel.h"
+#include "output/reportlayer.h"
 #include "data/session.h"
-#include "frontdesk/currenttable.h"
+#include "data/session.h"
 #include "frontdesk/fkman.h"
 #include "members/dlgmemxz.h"
 #include "members/services/memberrecord.h"
 #include "frontdesk/services/orders.h"
-#include "frontdesk/services/settlement.h"
+#include "frontdesk/services/settlements.h"
+#include "reference/services/codelists.h"
+#include "reference/services/employees.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -37,6 +40,9 @@
 namespace {
 const char* const kAmount = ",0.00##";
 const QString kCash = QStringLiteral("现金");
+// The entries of the payment choice "付款方式".
+const int kPayNow = 0;   // "现付"
+const int kFromCard = 1; // "卡上余额"
 
 QString cardUnusableText(const QString& card)
 {
@@ -51,7 +57,7 @@ TfrmCanZhuoJZedit::TfrmCanZhuoJZedit(QWidget* parent) : QDialog(parent)
     m_lines = new RecordListModel(this);
     buildUi();
     edtJZtime->setText(FormatDateTime("yyyy-mm-dd hh:nn:ss", Clock::now()));
-    lblJZcode->setText(Settlements::nextCode());
+    lblJZcode->setText(Dm::ValueOr(Settlements::nextCode(), QString()));
     LoadGridLayout(DBGridEh1, "canZhuoJZedit");
     edtOperEmp->setText(Login().OperName);
     loadOrder();
@@ -60,7 +66,7 @@ TfrmCanZhuoJZedit::TfrmCanZhuoJZedit(QWidget* parent) : QDialog(parent)
 bool TfrmCanZhuoJZedit::run(QWidget* parent)
 {
     TfrmCanZhuoJZedit screen(parent);
-    DispFormPos(&screen, 1);
+    DispFormPos(&screen, FormPlacement::OverMainWindow);
     return screen.exec() == QDialog::Accepted;
 }
 
@@ -126,7 +132,7 @@ void TfrmCanZhuoJZedit::buildUi()
     rceAddJF->setDecimals(4);
     rgJZstatus = new RadioGroup(QString(), {QStringLiteral("现付"), QStringLiteral("卡上余额")}, 2, this);
     rgJZstatus->setName("rgJZstatus");
-    rgJZstatus->setItemIndex(0);
+    rgJZstatus->setItemIndex(kPayNow);
     auto combo = [this](const char* name) {
         auto* c = new QComboBox(this);
         c->setObjectName(name);
@@ -298,31 +304,26 @@ void TfrmCanZhuoJZedit::buildUi()
 
 void TfrmCanZhuoJZedit::loadOrder()
 {
-    QSqlQuery q;
-    const bool found = Dm::OpenQuery(q,
-                                     QStringLiteral("select * from t_kaiDanD where F_CZcode = ? order by %1 limit 1")
-                                         .arg(Orders::kGreatestFirst),
-                                     {CurTable().sCurCZcode})
-        && q.next();
-    if (found) {
-        auto t = [&q](const char* f) { return q.value(f).toString(); };
-        edtCZcode->setText(t("F_CZcode"));
-        edtKDcode->setText(t("F_KDcode"));
-        edtKHname->setText(t("F_KHname"));
-        edtKHphone->setText(t("F_KHphone"));
-        edtKDtime->setText(FormatDateTime("yyyy-mm-dd hh:nn:ss", ParseDateTime(t("F_KDtime"))));
-        ceXFprice->setValue(q.value("F_XFprice").toDouble());
-        ceMLprice->setValue(q.value("F_MLprice").toDouble());
-        ceYSprice->setValue(q.value("F_YSprice").toDouble());
-        Memo1->setPlainText(t("F_memo1"));
-        cbIFhuiY->setChecked(q.value("F_IFhuiY").toInt() != 0);
-        const QString card = t("F_HYcode");
-        cbeHYcode->setText(card);
-        loadMember(card);
+    const SqlValue<Order> found = Orders::latest(CurTable().sCurCZcode);
+    Dm::Report(found, Dm::kOpenFailed);
+    if (found.found()) {
+        const Order& o = *found.value;
+        edtCZcode->setText(o.czCode);
+        edtKDcode->setText(o.kdCode);
+        edtKHname->setText(o.khName);
+        edtKHphone->setText(o.khPhone);
+        edtKDtime->setText(FormatDateTime("yyyy-mm-dd hh:nn:ss", o.kdTime));
+        ceXFprice->setValue(o.xfPrice);
+        ceMLprice->setValue(o.mlPrice);
+        ceYSprice->setValue(o.ysPrice);
+        Memo1->setPlainText(o.memo1);
+        cbIFhuiY->setChecked(o.ifHuiY);
+        cbeHYcode->setText(o.hyCode);
+        loadMember(o.hyCode);
     }
+    // The bill prints the lines after they were archived: the screen keeps its own copy.
     QSqlQuery lines;
-    if (Dm::OpenQuery(lines, "select * from t_kaiDanDetail where F_czCode = ? and F_KDcode = ? order by F_ID",
-                      {edtCZcode->text().trimmed(), edtKDcode->text().trimmed()}))
+    if (Dm::Report(Orders::openLines(lines, edtCZcode->text(), edtKDcode->text()), Dm::kOpenFailed))
         m_lines->load(lines);
     DBGridEh1->refresh();
     double sum = 0;
@@ -344,9 +345,10 @@ void TfrmCanZhuoJZedit::recompute()
 
 bool TfrmCanZhuoJZedit::loadMember(const QString& hyCode)
 {
-    MemberRecord m;
-    if (!Settlements::findCard(hyCode, &m))
+    const SqlValue<MemberRecord> found = Settlements::findCard(hyCode);
+    if (!Dm::Report(found) || !found.found())
         return false;
+    const MemberRecord& m = *found.value;
     edtHYcode->setText(m.card);
     edtName->setText(m.name);
     edtJibie->setText(m.level);
@@ -366,7 +368,7 @@ void TfrmCanZhuoJZedit::memberFlagChanged()
     SetFieldLocked(cbbXFtype, !member);
     rgJZstatus->setEnabled(member);
     if (!member) {
-        rgJZstatus->setItemIndex(0);
+        rgJZstatus->setItemIndex(kPayNow);
         paymentChanged();
     }
     cbbSKtype->setEditText(kCash);
@@ -374,7 +376,7 @@ void TfrmCanZhuoJZedit::memberFlagChanged()
 
 void TfrmCanZhuoJZedit::paymentChanged()
 {
-    const bool fromCard = rgJZstatus->itemIndex() == 1;
+    const bool fromCard = rgJZstatus->itemIndex() == kFromCard;
     for (QComboBox* c : {cbbSKtype, cbbSKemp}) {
         c->setEditText(QString());
         SetFieldLocked(c, fromCard);
@@ -404,24 +406,24 @@ void TfrmCanZhuoJZedit::memberEnter()
         cbbXFtype->setFocus();
         return;
     }
-    ShowMess(QStringLiteral("会员编号 \"%1\"不可用，请检查输入？").arg(code), 0);
+    ShowMess(QStringLiteral("会员编号 \"%1\"不可用，请检查输入？").arg(code), MessageKind::Information);
     cbeHYcode->setFocus();
 }
 
 bool TfrmCanZhuoJZedit::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::FocusIn) {
-        auto refill = [](QComboBox* c, const QString& sql) {
+        auto refill = [](QComboBox* c, const SqlValue<QStringList>& entries) {
             const QString typed = c->currentText();
-            Dm::FillCombo(sql, c);
+            Dm::FillCombo(c, Dm::ValueOr(entries, QStringList(), Dm::kOpenFailed));
             c->setEditText(typed);
         };
         if (watched == cbbXFtype)
-            refill(cbbXFtype, "select F_name from t_code where F_name <> '' and F_type = 'xftype' order by F_ID");
+            refill(cbbXFtype, CodeLists::names("xftype"));
         else if (watched == cbbSKtype)
-            refill(cbbSKtype, "select F_name from t_code where F_name <> '' and F_type = 'sktype' order by F_ID");
+            refill(cbbSKtype, CodeLists::names("sktype"));
         else if (watched == cbbSKemp)
-            refill(cbbSKemp, "select F_name from t_employee where (F_flag = 0) ");
+            refill(cbbSKemp, Employees::workingNames());
     }
     if (watched == cbbXFtype->lineEdit() && e->type() == QEvent::KeyPress) {
         // Digits and backspace only, and never a text that begins with 0.
@@ -471,23 +473,26 @@ bool TfrmCanZhuoJZedit::doSettle()
 {
     const QString code = lblJZcode->text().trimmed();
     if (code.isEmpty()) {
-        ShowMess(QStringLiteral("当前结帐单号不能为空！"), 0);
+        ShowMess(QStringLiteral("当前结帐单号不能为空！"), MessageKind::Information);
         return false;
     }
     if (!Dm::IsAllDigits(code.right(3))) {
-        ShowMess(QStringLiteral("采用自动编号，入住单号最后三位必须全为数字！"), 0);
+        ShowMess(QStringLiteral("采用自动编号，入住单号最后三位必须全为数字！"), MessageKind::Information);
         return false;
     }
-    const bool fromCard = cbIFhuiY->isChecked() && rgJZstatus->itemIndex() == 1;
+    const bool fromCard = cbIFhuiY->isChecked() && rgJZstatus->itemIndex() == kFromCard;
     if (!fromCard && cbbSKtype->currentText().trimmed().isEmpty()) {
-        ShowMess(QStringLiteral("收款方式不能为空！"), 0);
+        ShowMess(QStringLiteral("收款方式不能为空！"), MessageKind::Information);
         cbbSKtype->setFocus();
         return false;
     }
     // A card reported lost (or no card at all) cannot pay from its balance.
     const QString card = cbeHYcode->text().trimmed();
-    if (fromCard && !Settlements::cardCanPay(card)) {
-        ShowMess(cardUnusableText(card), 2);
+    const SqlValue<bool> canPay = fromCard ? Settlements::cardCanPay(card) : SqlValue<bool>(true);
+    if (!Dm::Report(canPay))
+        return false;
+    if (!canPay.valueOr(false)) {
+        ShowMess(cardUnusableText(card), MessageKind::Warning);
         cbeHYcode->setFocus();
         return false;
     }
@@ -499,7 +504,7 @@ bool TfrmCanZhuoJZedit::doSettle()
 
     Settlement s;
     s.jzCode = code;
-    s.jzTime = Clock::now();
+    s.jzDate = Clock::now();
     s.czCode = edtCZcode->text();
     s.kdCode = edtKDcode->text();
     s.khName = edtKHname->text();
@@ -509,11 +514,11 @@ bool TfrmCanZhuoJZedit::doSettle()
     s.ysPrice = amountDue();
     s.xfType = cbbXFtype->currentText();
     s.addJF = points();
-    s.memo2 = Memo2->toPlainText();
+    s.memo1 = Memo2->toPlainText();
     s.operEmp = edtOperEmp->text();
-    s.member = cbIFhuiY->isChecked();
-    s.hyCode = card;
-    s.fromCard = fromCard;
+    // A guest who is no member settles without a card number.
+    s.hyCode = cbIFhuiY->isChecked() ? card : QString();
+    s.jzFlag = fromCard ? SettlementPayment::FromCard : SettlementPayment::PaidNow;
     s.skType = cbbSKtype->currentText();
     s.skEmp = cbbSKemp->currentText();
     s.khzfPrice = handedOver;
@@ -523,13 +528,14 @@ bool TfrmCanZhuoJZedit::doSettle()
     case Settlements::Status::Settled:
         break;
     case Settlements::Status::CardUnusable:
-        ShowMess(cardUnusableText(card), 2);
+        ShowMess(cardUnusableText(card), MessageKind::Warning);
         return false;
     case Settlements::Status::OrderNotOpen:
-        ShowMess(QStringLiteral("开单单号 \"%1\"已经结帐，不能重复结帐！").arg(s.kdCode.trimmed()), 0);
+        ShowMess(QStringLiteral("开单单号 \"%1\"已经结帐，不能重复结帐！").arg(s.kdCode.trimmed()),
+                 MessageKind::Information);
         return false;
     case Settlements::Status::Failed:
-        ShowMess(Dm::kSaveFailed, 3);
+        Dm::Report(result.failure, Dm::kSaveFailed);
         return false;
     }
     m_settled = true;

@@ -1,8 +1,8 @@
 #include "frontdesk/canzhuopicker.h"
-#include "app/helperlib/helperlib.h"
-#include "data/datamodule.h"
+#include "widgets/helperlib.h"
+#include "widgets/dataservices.h"
 #include "data/likepattern.h"
-#include "data/radiogroup.h"
+#include "widgets/radiogroup.h"
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>

@@ -1,5 +1,5 @@
 #pragma once
-#include "data/datagrid.h"
+#include "widgets/datagrid.h"
 #include <QDialog>
 #include <QVariantList>
 

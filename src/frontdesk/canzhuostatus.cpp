@@ -1,13 +1,16 @@
 #include "frontdesk/canzhuostatus.h"
-#include "app/helperlib/helperlib.h"
-#include "data/datagrid.h"
-#include "data/datamodule.h"
+#include "data/codes.h"
 #include "data/numberformat.h"
 #include "data/session.h"
-#include "frontdesk/currenttable.h"
 #include "frontdesk/dlgcanzhuostatus.h"
 #include "frontdesk/services/orders.h"
-#include "frontdesk/tablestate.h"
+#include "frontdesk/services/reservations.h"
+#include "frontdesk/services/tables.h"
+#include "reference/services/halls.h"
+#include "widgets/datagrid.h"
+#include "widgets/dataservices.h"
+#include "widgets/helperlib.h"
+#include "widgets/tableicons.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -23,9 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
-#include <QSqlQuery>
 #include <QSqlQueryModel>
-#include <QSqlRecord>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -71,7 +72,10 @@ BoardCommand doubleClickCommandFor(int status)
     return enterCommandFor(status);
 }
 
-int openingModeFor(int status) { return status != TableState::Free ? 4 : 3; }
+int openingModeFor(int status)
+{
+    return status != TableState::Free ? EditorMode::FromReservation : EditorMode::NewForBoardTable;
+}
 
 QString occupancyRateText(int occupied, int total)
 {
@@ -80,17 +84,9 @@ QString occupancyRateText(int occupied, int total)
     return FormatFloat("0.##", double(occupied) / total * 100);
 }
 
-BoardScreens& boardScreens()
-{
-    static BoardScreens screens;
-    return screens;
-}
-
 // ---------------------------------------------------------------------------------------
 
 namespace {
-TfrmCanZhuoStatus* g_board = nullptr;
-
 constexpr int StatusRole = Qt::UserRole;
 constexpr int CodeRole = Qt::UserRole + 1;
 
@@ -125,9 +121,8 @@ void addPair(QTableWidget* v, const QString& key, const QString& value)
 
 // A reservation time as the details show it; a missing reservation or time reads as the
 // zero date 1899-12-30 00:00:00.
-QString dateText(const QVariant& v)
+QString dateText(QDateTime t)
 {
-    QDateTime t = ParseDateTime(v.toString());
     if (!t.isValid())
         t = QDateTime(QDate(1899, 12, 30), QTime(0, 0));
     return FormatDateTime("yyyy-MM-dd hh:nn:ss", t);
@@ -144,11 +139,9 @@ QLabel* headerPanel(const QString& text, const QString& name, QWidget* parent)
 }
 }
 
-TfrmCanZhuoStatus* TfrmCanZhuoStatus::instance() { return g_board; }
-
-TfrmCanZhuoStatus::TfrmCanZhuoStatus(QWidget* parent) : QWidget(parent)
+TfrmCanZhuoStatus::TfrmCanZhuoStatus(QWidget* parent, BoardScreens screens)
+    : QWidget(parent), m_screens(std::move(screens))
 {
-    g_board = this;
     CurTable() = CurrentTable{};
     setObjectName("frmCanZhuoStatus");
     setWindowTitle(QStringLiteral("餐桌管理"));
@@ -158,10 +151,12 @@ TfrmCanZhuoStatus::TfrmCanZhuoStatus(QWidget* parent) : QWidget(parent)
     enableActions(CurTable().iCurCZstatus);
 }
 
-TfrmCanZhuoStatus::~TfrmCanZhuoStatus()
+TfrmCanZhuoStatus::~TfrmCanZhuoStatus() = default;
+
+void TfrmCanZhuoStatus::setScreens(BoardScreens screens)
 {
-    if (g_board == this)
-        g_board = nullptr;
+    m_screens = std::move(screens);
+    enableActions(CurTable().iCurCZstatus);
 }
 
 QWidget* CreateCanZhuoStatus() { return new TfrmCanZhuoStatus; }
@@ -419,10 +414,10 @@ void TfrmCanZhuoStatus::fillTabs()
     const QSignalBlocker block(TCroom);
     while (TCroom->count() > 0)
         TCroom->removeTab(0);
-    QSqlQuery q;
-    if (Dm::OpenQuery(q, "select F_name from t_ctInfo order by F_ID"))
-        while (q.next())
-            TCroom->addTab(q.value(0).toString());
+    const SqlValue<QStringList> halls = Halls::names();
+    if (Dm::Report(halls, Dm::kOpenFailed))
+        for (const QString& hall : *halls.value)
+            TCroom->addTab(hall);
     TCroom->setCurrentIndex(TCroom->count() > 0 ? 0 : -1);
     TCroom->setVisible(TCroom->count() > 0);
     TCroom->updateGeometry(); // a hidden tab bar does not announce its new tabs to the layout
@@ -494,7 +489,8 @@ void TfrmCanZhuoStatus::runAction(int i)
 
 void TfrmCanZhuoStatus::applyPermissions()
 {
-    const bool allowed[5] = {Dm::Allowed("302"), Dm::Allowed("303"), Dm::Allowed("304"), Dm::Allowed("305"), true};
+    const bool allowed[5] = {Dm::Allowed(Permission::Reserve), Dm::Allowed(Permission::OpenTable),
+                             Dm::Allowed(Permission::AddConsumption), Dm::Allowed(Permission::Checkout), true};
     const QList<QAction*> actions = actionList();
     const QList<QPushButton*> buttons = buttonList();
     for (int i = 0; i < 5; ++i) {
@@ -507,11 +503,10 @@ void TfrmCanZhuoStatus::enableActions(int status)
 {
     // Nothing to act on until a table has been selected.
     const BoardActionStates on = CurTable().sCurCZcode.isEmpty() ? BoardActionStates{} : actionStateFor(status);
-    const BoardScreens& screens = boardScreens();
-    m_enabled[0] = on.yuDing && bool(screens.reserve);
-    m_enabled[1] = on.ruZhu && bool(screens.openTable);
-    m_enabled[2] = on.addXF && bool(screens.addConsumption);
-    m_enabled[3] = on.jzTuiF && bool(screens.checkout);
+    m_enabled[0] = on.yuDing && bool(m_screens.reserve);
+    m_enabled[1] = on.ruZhu && bool(m_screens.openTable);
+    m_enabled[2] = on.addXF && bool(m_screens.addConsumption);
+    m_enabled[3] = on.jzTuiF && bool(m_screens.checkout);
     m_enabled[4] = on.ggRoomS;
     const QList<QAction*> actions = actionList();
     const QList<QPushButton*> buttons = buttonList();
@@ -530,28 +525,18 @@ void TfrmCanZhuoStatus::LoadTables(const QString& hall)
     }
     int n = 0;
     if (TCroom->count() > 0) {
-        QString states;
+        QList<int> states;
         for (int i = 0; i < 4; ++i)
             if (cbFT[i]->isChecked())
-                states += QString::number(i) + ",";
-        QString sql = "select F_CZcode, F_status from t_czInfo where (1=1) ";
-        QVariantList params;
-        if (!states.isEmpty())
-            sql += "and (F_status in (" + states + "5)) ";
-        if (!hall.isEmpty()) {
-            sql += "and F_CTname = ? ";
-            params << hall;
-        }
-        sql += "order by F_CZcode";
-        QSqlQuery q;
-        if (Dm::OpenQuery(q, sql, params)) {
+                states << i;
+        const SqlValue<QList<TableTile>> tiles = Tables::load(hall, states);
+        if (Dm::Report(tiles, Dm::kOpenFailed)) {
             lvRoom->setUpdatesEnabled(false);
-            while (q.next()) {
-                const QString code = q.value(0).toString();
-                const int status = q.value(1).toInt();
-                auto* item = new QListWidgetItem(TableState::icon(status), code + " " + TableState::captionWord(status));
-                item->setData(StatusRole, status);
-                item->setData(CodeRole, code);
+            for (const TableTile& tile : *tiles.value) {
+                auto* item = new QListWidgetItem(TableState::icon(tile.status),
+                                                 tile.code + " " + TableState::captionWord(tile.status));
+                item->setData(StatusRole, tile.status);
+                item->setData(CodeRole, tile.code);
                 item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
                 lvRoom->addItem(item);
                 ++n;
@@ -564,30 +549,23 @@ void TfrmCanZhuoStatus::LoadTables(const QString& hall)
 
 void TfrmCanZhuoStatus::Count()
 {
-    QString hallCondition;
-    QVariantList params;
-    if (!cbTotal->isChecked()) {
-        hallCondition = "and F_CTname = ? ";
-        params << currentHall();
-    }
-    const int total = Dm::LookupInt("select count(*) from t_czInfo where (1=1) " + hallCondition, params);
-    const int used = Dm::LookupInt("select count(*) from t_czInfo where F_status = 2 " + hallCondition, params);
-    const int reserved = Dm::LookupInt("select count(*) from t_czInfo where F_status = 1 " + hallCondition, params);
-    const int free = Dm::LookupInt("select count(*) from t_czInfo where F_status = 0 " + hallCondition, params);
+    const SqlValue<TableCounts> counts =
+        Tables::count(cbTotal->isChecked() ? std::nullopt : std::optional<QString>(currentHall()));
     vleRoomTotal->setRowCount(0);
-    addPair(vleRoomTotal, QStringLiteral("餐桌总数"), QString::number(total));
-    addPair(vleRoomTotal, QStringLiteral("使 用 数"), QString::number(used));
-    addPair(vleRoomTotal, QStringLiteral("预 订 数"), QString::number(reserved));
-    addPair(vleRoomTotal, QStringLiteral("空 桌 数"), QString::number(free));
-    if (total != 0)
-        addPair(vleRoomTotal, QStringLiteral("使 用 率"), occupancyRateText(used, total));
+    if (!Dm::Report(counts))
+        return; // no figures rather than zeros that look real
+    const TableCounts& c = *counts.value;
+    addPair(vleRoomTotal, QStringLiteral("餐桌总数"), QString::number(c.total));
+    addPair(vleRoomTotal, QStringLiteral("使 用 数"), QString::number(c.occupied));
+    addPair(vleRoomTotal, QStringLiteral("预 订 数"), QString::number(c.reserved));
+    addPair(vleRoomTotal, QStringLiteral("空 桌 数"), QString::number(c.free));
+    if (c.total != 0)
+        addPair(vleRoomTotal, QStringLiteral("使 用 率"), occupancyRateText(c.occupied, c.total));
 }
 
 QString TfrmCanZhuoStatus::latestOrder(const QString& czCode) const
 {
-    return Dm::LookupText(
-        QStringLiteral("select F_KDcode from t_kaiDanD where F_CZcode = ? order by %1 limit 1").arg(Orders::kGreatestFirst),
-        {czCode});
+    return Dm::ValueOr(Orders::latestCode(czCode), QString());
 }
 
 void TfrmCanZhuoStatus::selectItem(QListWidgetItem* item)
@@ -597,7 +575,7 @@ void TfrmCanZhuoStatus::selectItem(QListWidgetItem* item)
     CurrentTable& cur = CurTable();
     cur.iCurCZstatus = item->data(StatusRole).toInt();
     cur.sCurCZstatus = TableState::captionWord(cur.iCurCZstatus);
-    cur.sCurCZcode = Dm::LookupText("select F_CZcode from t_czInfo where F_CZcode = ?", {item->data(CodeRole)});
+    cur.sCurCZcode = Dm::ValueOr(Tables::storedCode(item->data(CodeRole).toString()), QString());
     if (cur.iCurCZstatus == TableState::Occupied) {
         cur.sCurKDcode = latestOrder(cur.sCurCZcode);
         LoadConsumption(cur.sCurKDcode);
@@ -610,7 +588,7 @@ void TfrmCanZhuoStatus::selectItem(QListWidgetItem* item)
 
 void TfrmCanZhuoStatus::closeConsumption()
 {
-    Dm::OpenQuery(m_consumption, "select * from t_kaiDanDetail where 1 = 0");
+    Dm::Report(Orders::openNoLines(m_consumption), Dm::kOpenFailed);
     if (DBGridEh1->sourceModel())
         DBGridEh1->refresh();
 }
@@ -620,8 +598,7 @@ void TfrmCanZhuoStatus::LoadConsumption(const QString& kdCode)
     const QString table = CurTable().sCurCZcode;
     if (table.isEmpty())
         return;
-    Dm::OpenQuery(m_consumption, "select * from t_kaiDanDetail where F_czCode = ? and F_KDcode = ? order by F_ID",
-                  {table, kdCode});
+    Dm::Report(Orders::openLines(m_consumption, table, kdCode), Dm::kOpenFailed);
     DBGridEh1->refresh();
 }
 
@@ -629,70 +606,63 @@ void TfrmCanZhuoStatus::ShowDetails()
 {
     const CurrentTable& cur = CurTable();
     memYD->hide();
-    QSqlQuery q;
     switch (cur.iCurCZstatus) {
     case TableState::Free:
     case TableState::OutOfService: {
-        const bool found = Dm::OpenQuery(q, "select * from t_czInfo where F_CZcode = ?", {cur.sCurCZcode}) && q.next();
-        auto v = [&](const char* f) { return found ? q.value(f).toString() : QString(); };
+        const SqlValue<DiningTableRow> found = Tables::row(cur.sCurCZcode);
+        Dm::Report(found, Dm::kOpenFailed);
+        const DiningTableRow t = found.valueOr(DiningTableRow{});
         vleRoomList->setRowCount(0);
-        addPair(vleRoomList, QStringLiteral("餐桌编号"), v("F_CZcode"));
-        addPair(vleRoomList, QStringLiteral("餐    厅"), v("F_CTname"));
+        addPair(vleRoomList, QStringLiteral("餐桌编号"), t.code);
+        addPair(vleRoomList, QStringLiteral("餐    厅"), t.hall);
         addPair(vleRoomList, QStringLiteral("状    态"), cur.sCurCZstatus);
-        addPair(vleRoomList, QStringLiteral("容纳人数"), v("F_num"));
-        addPair(vleRoomList, QStringLiteral("最低消费"), v("F_price"));
-        addPair(vleRoomList, QStringLiteral("备    注"), v("F_mem"));
+        addPair(vleRoomList, QStringLiteral("容纳人数"), t.seats);
+        addPair(vleRoomList, QStringLiteral("最低消费"), t.minCharge);
+        addPair(vleRoomList, QStringLiteral("备    注"), t.note);
         break;
     }
     case TableState::Reserved: {
-        const bool found =
-            Dm::OpenQuery(q, "select * from t_YuDingD where F_CZcode = ? order by F_ID", {cur.sCurCZcode}) && q.next();
-        auto v = [&](const char* f) { return found ? q.value(f).toString() : QString(); };
-        auto t = [&](const char* f) { return dateText(found ? q.value(f) : QVariant()); };
+        const SqlValue<Reservation> found = Reservations::firstForTable(cur.sCurCZcode);
+        Dm::Report(found, Dm::kOpenFailed);
+        const Reservation r = found.valueOr(Reservation{});
         vleRoomList->setRowCount(0);
-        addPair(vleRoomList, QStringLiteral("预订编号"), v("F_YDcode"));
-        addPair(vleRoomList, QStringLiteral("餐桌编号"), v("F_CZcode"));
-        addPair(vleRoomList, QStringLiteral("餐    厅"), v("F_CTname"));
-        addPair(vleRoomList, QStringLiteral("宾客姓名"), v("F_KHname"));
-        addPair(vleRoomList, QStringLiteral("联系电话"), v("F_KHphone"));
-        addPair(vleRoomList, QStringLiteral("预订时间"), t("F_YDtime"));
-        addPair(vleRoomList, QStringLiteral("预抵时间"), t("F_DDtime"));
-        addPair(vleRoomList, QStringLiteral("保留时间"), t("F_BLtime"));
-        addPair(vleRoomList, QStringLiteral("服务人员"), v("F_operEmp"));
-        const QString message = v("F_memo1");
-        if (!message.trimmed().isEmpty()) {
-            memYD->setPlainText(message);
+        addPair(vleRoomList, QStringLiteral("预订编号"), r.ydCode);
+        addPair(vleRoomList, QStringLiteral("餐桌编号"), r.czCode);
+        addPair(vleRoomList, QStringLiteral("餐    厅"), r.ctName);
+        addPair(vleRoomList, QStringLiteral("宾客姓名"), r.khName);
+        addPair(vleRoomList, QStringLiteral("联系电话"), r.khPhone);
+        addPair(vleRoomList, QStringLiteral("预订时间"), dateText(r.ydTime));
+        addPair(vleRoomList, QStringLiteral("预抵时间"), dateText(r.ddTime));
+        addPair(vleRoomList, QStringLiteral("保留时间"), dateText(r.blTime));
+        addPair(vleRoomList, QStringLiteral("服务人员"), r.operEmp);
+        if (!r.memo1.trimmed().isEmpty()) {
+            memYD->setPlainText(r.memo1);
             memYD->show();
         }
         break;
     }
     case TableState::Occupied: {
         // The order whose lines the consumption grid shows: the table's latest.
-        const bool found =
-            Dm::OpenQuery(q,
-                          QStringLiteral("select * from t_kaiDanD where F_CZcode = ? order by %1 limit 1").arg(Orders::kGreatestFirst),
-                          {cur.sCurCZcode})
-            && q.next();
-        auto v = [&](const char* f) { return found ? q.value(f).toString() : QString(); };
-        const double total = Dm::LookupFloat(
-            "select sum(F_totalprice) from t_kaiDanDetail where F_czCode = ? and F_KDcode = ?",
-            {v("F_CZcode"), v("F_KDcode")});
+        const SqlValue<Order> found = Orders::latest(cur.sCurCZcode);
+        Dm::Report(found, Dm::kOpenFailed);
+        const Order o = found.valueOr(Order{});
+        const double total = Dm::ValueOr(Orders::total(o.czCode, o.kdCode), 0.0);
         vleRoomList->setRowCount(0);
         addPair(vleRoomList, QStringLiteral("消费总额"), FormatFloat("0.00##", total));
-        addPair(vleRoomList, QStringLiteral("开单编号"), v("F_KDcode"));
-        addPair(vleRoomList, QStringLiteral("餐桌编号"), v("F_CZcode"));
-        addPair(vleRoomList, QStringLiteral("餐    厅"), v("F_CTname"));
-        addPair(vleRoomList, QStringLiteral("最低消费"), v("F_ZDXFprice"));
-        addPair(vleRoomList, QStringLiteral("宾客姓名"), v("F_KHname"));
-        addPair(vleRoomList, QStringLiteral("联系电话"), v("F_KHphone"));
-        addPair(vleRoomList, QStringLiteral("就餐人数"), v("F_KHnum"));
-        if (found && q.value("F_IFhuiY").toInt() != 0) {
+        addPair(vleRoomList, QStringLiteral("开单编号"), o.kdCode);
+        addPair(vleRoomList, QStringLiteral("餐桌编号"), o.czCode);
+        addPair(vleRoomList, QStringLiteral("餐    厅"), o.ctName);
+        addPair(vleRoomList, QStringLiteral("最低消费"), found.found() ? PlainNumber(o.zdxfPrice) : QString());
+        addPair(vleRoomList, QStringLiteral("宾客姓名"), o.khName);
+        addPair(vleRoomList, QStringLiteral("联系电话"), o.khPhone);
+        addPair(vleRoomList, QStringLiteral("就餐人数"), found.found() ? QString::number(o.khNum) : QString());
+        if (o.ifHuiY) {
             addPair(vleRoomList, QStringLiteral("是否会员"), QStringLiteral("是"));
-            addPair(vleRoomList, QStringLiteral("会员编号"), v("F_HYcode"));
+            addPair(vleRoomList, QStringLiteral("会员编号"), o.hyCode);
         }
-        addPair(vleRoomList, QStringLiteral("预订单号"), v("F_YDcode"));
-        addPair(vleRoomList, QStringLiteral("服务人员"), v("F_FWemp"));
-        addPair(vleRoomList, QStringLiteral("备    注"), v("F_memo1"));
+        addPair(vleRoomList, QStringLiteral("预订单号"), o.ydCode);
+        addPair(vleRoomList, QStringLiteral("服务人员"), o.fwEmp);
+        addPair(vleRoomList, QStringLiteral("备    注"), o.memo1);
         break;
     }
     default:
@@ -738,18 +708,14 @@ void TfrmCanZhuoStatus::QuickFind()
             return;
         }
     }
-    ShowMess(QStringLiteral("餐厅 \"%1\" 餐桌编号 \"%2\" 不存在！").arg(currentHall(), typed), 0);
+    ShowMess(QStringLiteral("餐厅 \"%1\" 餐桌编号 \"%2\" 不存在！").arg(currentHall(), typed), MessageKind::Information);
 }
 
 void TfrmCanZhuoStatus::Refresh()
 {
     // Halls added, renamed or deleted since the board was made show up here too; the
     // current hall stays selected while it exists.
-    QStringList halls;
-    QSqlQuery q;
-    if (Dm::OpenQuery(q, "select F_name from t_ctInfo order by F_ID"))
-        while (q.next())
-            halls << q.value(0).toString();
+    const QStringList halls = Dm::ValueOr(Halls::names(), QStringList(), Dm::kOpenFailed);
     QStringList tabs;
     for (int i = 0; i < TCroom->count(); ++i)
         tabs << TCroom->tabText(i);
@@ -842,15 +808,15 @@ void TfrmCanZhuoStatus::runEnter()
 
 void TfrmCanZhuoStatus::doReserve()
 {
-    if (boardScreens().reserve && boardScreens().reserve(this))
+    if (m_screens.reserve && m_screens.reserve(this))
         SetSelectedState(TableState::Reserved);
 }
 
 void TfrmCanZhuoStatus::doOpenTable()
 {
-    if (!boardScreens().openTable)
+    if (!m_screens.openTable)
         return;
-    if (boardScreens().openTable(this, openingModeFor(CurTable().iCurCZstatus))) {
+    if (m_screens.openTable(this, openingModeFor(CurTable().iCurCZstatus))) {
         SetSelectedState(TableState::Occupied);
         CurTable().sCurKDcode = latestOrder(CurTable().sCurCZcode);
     }
@@ -858,7 +824,7 @@ void TfrmCanZhuoStatus::doOpenTable()
 
 void TfrmCanZhuoStatus::doAddConsumption()
 {
-    if (boardScreens().addConsumption && boardScreens().addConsumption(this)) {
+    if (m_screens.addConsumption && m_screens.addConsumption(this)) {
         LoadConsumption(CurTable().sCurKDcode);
         ShowDetails(); // the total in the details follows the new lines
     }
@@ -866,7 +832,7 @@ void TfrmCanZhuoStatus::doAddConsumption()
 
 void TfrmCanZhuoStatus::doCheckout()
 {
-    if (boardScreens().checkout && boardScreens().checkout(this))
+    if (m_screens.checkout && m_screens.checkout(this))
         SetSelectedState(TableState::Free);
 }
 

@@ -33,7 +33,8 @@ BoardActionStates actionStateFor(int status);
 enum class BoardCommand { None, OpenTable, AddConsumption, ChangeState };
 BoardCommand enterCommandFor(int status);       // Enter: 0, 1 open; 2 consumption; else nothing
 BoardCommand doubleClickCommandFor(int status); // 0, 1 open; 2 consumption; 3, 4, 5 state
-// Editor mode of the opening editor: 4 (from the reservation) unless the table is free (3).
+// Editor mode of the opening editor: EditorMode::FromReservation unless the table is free
+// (EditorMode::NewForBoardTable).
 int openingModeFor(int status);
 // The occupancy rate row value, "0.##" of occupied / total * 100; empty when total is 0.
 QString occupancyRateText(int occupied, int total);
@@ -42,25 +43,26 @@ QString occupancyRateText(int occupied, int total);
 // places it, runs it modally and frees it; true means the screen returned OK. While a
 // screen is not installed its action stays disabled and Enter does nothing for it.
 struct BoardScreens {
-    std::function<bool(QWidget* board)> reserve;                // reservation editor, new for sCurCZcode
-    std::function<bool(QWidget* board, int mode)> openTable;    // opening editor in mode 3 or 4
-    std::function<bool(QWidget* board)> addConsumption;         // consumption screen on sCurKDcode
-    std::function<bool(QWidget* board)> checkout;               // checkout; true for modal result 1
+    std::function<bool(QWidget* board)> reserve;             // reservation editor, new for sCurCZcode
+    std::function<bool(QWidget* board, int mode)> openTable; // opening editor in an EditorMode
+    std::function<bool(QWidget* board)> addConsumption;      // consumption screen on sCurKDcode
+    std::function<bool(QWidget* board)> checkout;            // checkout; true for modal result 1
 };
-BoardScreens& boardScreens();
 
 // The front desk's table status board: the tables of one hall as state icons, counts,
 // details of the selected table with its consumption, and the five front-desk actions.
 // It is an MDI child of the main window and lives for the whole run; closing it only
-// minimises its sub-window. It owns the current-table context CurTable().
+// minimises its sub-window. It writes the session's current-table context CurTable(); its
+// statements run through the front-desk services.
 class TfrmCanZhuoStatus : public QWidget {
     Q_OBJECT
 public:
-    explicit TfrmCanZhuoStatus(QWidget* parent = nullptr);
+    explicit TfrmCanZhuoStatus(QWidget* parent = nullptr, BoardScreens screens = {});
     ~TfrmCanZhuoStatus() override;
 
-    // The board while it exists (one per run), else nullptr.
-    static TfrmCanZhuoStatus* instance();
+    // The screens the actions open (see BoardScreens).
+    const BoardScreens& screens() const { return m_screens; }
+    void setScreens(BoardScreens screens);
 
     QString currentHall() const;
     void LoadTables(const QString& hall);
@@ -133,6 +135,7 @@ private:
     QSqlQueryModel* m_consumption;
     QPlainTextEdit* memYD;
     QMenu* m_listMenu;
+    BoardScreens m_screens;
     bool m_enabled[5] = {};
     bool m_shown = false;
 };

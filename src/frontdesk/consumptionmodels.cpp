@@ -22,7 +22,7 @@ const QStringList& ConsumptionLinesModel::fields()
 
 ConsumptionLinesModel::ConsumptionLinesModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void ConsumptionLinesModel::setLines(const QList<ConsumptionLine>& lines)
+void ConsumptionLinesModel::setLines(const QList<OrderLine>& lines)
 {
     beginResetModel();
     m_lines = lines;
@@ -31,7 +31,7 @@ void ConsumptionLinesModel::setLines(const QList<ConsumptionLine>& lines)
     endResetModel();
 }
 
-void ConsumptionLinesModel::appendLine(const ConsumptionLine& line)
+void ConsumptionLinesModel::appendLine(const OrderLine& line)
 {
     beginInsertRows({}, int(m_lines.size()), int(m_lines.size()));
     m_lines << line;
@@ -101,7 +101,7 @@ QVariant ConsumptionLinesModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    const ConsumptionLine& l = m_lines[index.row()];
+    const OrderLine& l = m_lines[index.row()];
     switch (index.column()) {
     case cID: return l.id > 0 ? QVariant(l.id) : QVariant();
     case cKDcode: return l.kdCode;
@@ -128,7 +128,7 @@ bool ConsumptionLinesModel::setData(const QModelIndex& index, const QVariant& va
 {
     if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
-    ConsumptionLine& l = m_lines[index.row()];
+    OrderLine& l = m_lines[index.row()];
     if (index.column() == cUnit) {
         l.unit = value.toString().trimmed();
         changed(index.row());

@@ -11,10 +11,10 @@ class ConsumptionLinesModel : public QAbstractTableModel {
 public:
     explicit ConsumptionLinesModel(QObject* parent = nullptr);
 
-    void setLines(const QList<ConsumptionLine>& lines);
-    const QList<ConsumptionLine>& lines() const { return m_lines; }
-    const ConsumptionLine& line(int row) const { return m_lines[row]; }
-    void appendLine(const ConsumptionLine& line);
+    void setLines(const QList<OrderLine>& lines);
+    const QList<OrderLine>& lines() const { return m_lines; }
+    const OrderLine& line(int row) const { return m_lines[row]; }
+    void appendLine(const OrderLine& line);
     // Removes the line; a stored one is remembered for deletion.
     void removeLine(int row);
     // Removes a line that is already gone from the database (moved to another order).
@@ -35,7 +35,7 @@ public:
 private:
     void changed(int row);
 
-    QList<ConsumptionLine> m_lines;
+    QList<OrderLine> m_lines;
     QList<bool> m_dirty;
     QList<int> m_deleted;
 };

@@ -1,16 +1,19 @@
 #include "frontdesk/cykaidanedit.h"
-#include "app/helperlib/helperlib.h"
-#include "data/buttonedit.h"
-#include "data/datamodule.h"
-#include "data/numberedit.h"
+#include "widgets/helperlib.h"
+#include "widgets/buttonedit.h"
+#include "widgets/dataservices.h"
+#include "widgets/numberedit.h"
+#include "data/codes.h"
 #include "data/session.h"
 #include "frontdesk/addxiaofeiedit.h"
-#include "frontdesk/canzhuostatus.h"
-#include "frontdesk/currenttable.h"
+#include "data/session.h"
 #include "frontdesk/dlgcanzhuoxz.h"
 #include "frontdesk/dlgcanzhuoydxz.h"
 #include "frontdesk/frontlistscreen.h"
 #include "frontdesk/services/orders.h"
+#include "frontdesk/services/reservations.h"
+#include "frontdesk/services/tables.h"
+#include "reference/services/employees.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -26,7 +29,7 @@
 TfrmCyKaiDanEdit::TfrmCyKaiDanEdit(FrontListScreen* list, int mode, QWidget* parent) : FrontDocEditor(list, mode, parent)
 {
     setObjectName("frmCyKaiDanEdit");
-    setWindowTitle(mode == 1 ? QStringLiteral("餐桌开单 - 修改") : QStringLiteral("餐桌开单 - 新增"));
+    setWindowTitle(mode == EditorMode::Edit ? QStringLiteral("餐桌开单 - 修改") : QStringLiteral("餐桌开单 - 新增"));
 
     lblKDcode = new QLabel(this);
     lblKDcode->setObjectName("lblKDcode");
@@ -128,33 +131,35 @@ TfrmCyKaiDanEdit::TfrmCyKaiDanEdit(FrontListScreen* list, int mode, QWidget* par
     connect(btnOK, &QPushButton::clicked, this, &TfrmCyKaiDanEdit::save);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    if (mode == 1) {
+    if (mode == EditorMode::Edit) {
         loadCurrentRow();
     } else {
         clearFields();
-        setCode(Orders::nextCode());
+        setCode(Dm::ValueOr(Orders::nextCode(), QString()));
         const QString table = CurTable().sCurCZcode;
-        if (mode == 3 && !table.isEmpty()) {
-            FreeTable free;
-            if (Orders::freeTable(table, &free)) {
+        if (mode == EditorMode::NewForBoardTable && !table.isEmpty()) {
+            const SqlValue<DiningTableRow> free = Tables::freeTable(table);
+            Dm::Report(free);
+            if (free.found()) {
                 cbeCZcode->setText(table);
-                cbbCTname->setEditText(free.ctName);
+                cbbCTname->setEditText(free.value->hall);
                 lockTable();
-                ceZDXFprice->setValue(Orders::tablePrice(table));
+                ceZDXFprice->setValue(free.value->minCharge.toDouble());
                 cbKDadd->setChecked(true);
                 cbKDadd->show();
             }
-        } else if (mode == 4 && !table.isEmpty()) {
-            const QList<LiveReservation> found = Orders::tableReservations(table);
+        } else if (mode == EditorMode::FromReservation && !table.isEmpty()) {
+            // A reserved table with more than one live reservation opens unfilled.
+            const QList<Reservation> found = Dm::ValueOr(Reservations::pendingForTable(table), QList<Reservation>());
             if (found.size() == 1) {
-                const LiveReservation& r = found.first();
+                const Reservation& r = found.first();
                 edtKHname->setText(r.khName);
                 edtKHphone->setText(r.khPhone);
                 cbeCZcode->setText(r.czCode);
                 cbbCTname->setEditText(r.ctName);
                 cbeYDcode->setText(r.ydCode);
                 lockTable();
-                ceZDXFprice->setValue(Orders::tablePrice(table));
+                ceZDXFprice->setValue(minCharge(table));
                 cbeYDcode->setLocked(true);
                 cbKDadd->setChecked(true);
                 cbKDadd->show();
@@ -168,12 +173,19 @@ TfrmCyKaiDanEdit::TfrmCyKaiDanEdit(FrontListScreen* list, int mode, QWidget* par
 bool TfrmCyKaiDanEdit::run(QWidget* parent, int mode, FrontListScreen* list)
 {
     TfrmCyKaiDanEdit editor(list, mode, parent);
-    DispFormPos(&editor, 1);
+    DispFormPos(&editor, FormPlacement::OverMainWindow);
     return editor.exec() == QDialog::Accepted;
 }
 
 QString TfrmCyKaiDanEdit::code() const { return lblKDcode->text(); }
 void TfrmCyKaiDanEdit::setCode(const QString& code) { lblKDcode->setText(code); }
+
+double TfrmCyKaiDanEdit::minCharge(const QString& table) const
+{
+    const SqlValue<DiningTableRow> row = Tables::row(table.trimmed());
+    Dm::Report(row);
+    return row.found() ? row.value->minCharge.toDouble() : 0;
+}
 
 void TfrmCyKaiDanEdit::lockTable()
 {
@@ -200,9 +212,12 @@ void TfrmCyKaiDanEdit::clearFields()
 void TfrmCyKaiDanEdit::loadCurrentRow()
 {
     m_id = m_list ? m_list->currentId() : 0;
-    Order o;
-    if (m_id <= 0 || !Orders::load(m_id, &o))
+    if (m_id <= 0)
         return;
+    const SqlValue<Order> found = Orders::load(m_id);
+    if (!Dm::Report(found, Dm::kOpenFailed) || !found.found())
+        return;
+    const Order& o = *found.value;
     cbeCZcode->setText(o.czCode);
     cbbCTname->setEditText(o.ctName);
     ceZDXFprice->setValue(o.zdxfPrice);
@@ -223,7 +238,7 @@ bool TfrmCyKaiDanEdit::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == cbbFWemp && e->type() == QEvent::FocusIn) {
         const QString typed = cbbFWemp->currentText();
-        Dm::FillCombo("select F_name from t_employee where (F_flag = 0) ", cbbFWemp);
+        Dm::FillCombo(cbbFWemp, Dm::ValueOr(Employees::workingNames(), QStringList(), Dm::kOpenFailed));
         cbbFWemp->setEditText(typed);
     }
     return FrontDocEditor::eventFilter(watched, e);
@@ -233,18 +248,20 @@ void TfrmCyKaiDanEdit::tableEnter()
 {
     const QString code = cbeCZcode->text().trimmed();
     if (code.isEmpty()) {
-        ShowMess(QStringLiteral("请输入餐桌编号！"), 0);
+        ShowMess(QStringLiteral("请输入餐桌编号！"), MessageKind::Information);
         cbeCZcode->setFocus();
         return;
     }
-    FreeTable free;
-    if (Orders::freeTable(code, &free)) {
-        cbbCTname->setEditText(free.ctName);
-        ceZDXFprice->setValue(free.price);
+    const SqlValue<DiningTableRow> free = Tables::freeTable(code);
+    if (!Dm::Report(free))
+        return;
+    if (free.found()) {
+        cbbCTname->setEditText(free.value->hall);
+        ceZDXFprice->setValue(free.value->minCharge.toDouble());
         cbbCTname->setFocus();
         return;
     }
-    ShowMess(QStringLiteral("餐桌 \"%1\"不可用，请检查输入？").arg(code), 0);
+    ShowMess(QStringLiteral("餐桌 \"%1\"不可用，请检查输入？").arg(code), MessageKind::Information);
     cbeCZcode->setFocus();
 }
 
@@ -252,23 +269,26 @@ void TfrmCyKaiDanEdit::reservationEnter()
 {
     const QString code = cbeYDcode->text().trimmed();
     if (code.isEmpty()) {
-        ShowMess(QStringLiteral("请输入预订单号！"), 0);
+        ShowMess(QStringLiteral("请输入预订单号！"), MessageKind::Information);
         cbeYDcode->setFocus();
         return;
     }
-    LiveReservation r;
-    if (!Orders::liveReservation(code, &r)) {
-        ShowMess(QStringLiteral("预订单号 \"%1\"不存在，请检查输入？").arg(code), 0);
+    const SqlValue<Reservation> found = Reservations::pending(code);
+    if (!Dm::Report(found))
+        return;
+    if (!found.found()) {
+        ShowMess(QStringLiteral("预订单号 \"%1\"不存在，请检查输入？").arg(code), MessageKind::Information);
         cbeYDcode->setFocus();
         return;
     }
+    const Reservation& r = *found.value;
     edtKHname->setText(r.khName);
     edtKHphone->setText(r.khPhone);
     cbeYDcode->setText(r.ydCode);
     if (!cbeCZcode->isLocked()) {
         cbeCZcode->setText(r.czCode);
         cbbCTname->setEditText(r.ctName);
-        ceZDXFprice->setValue(Orders::tablePrice(r.czCode));
+        ceZDXFprice->setValue(minCharge(r.czCode));
     }
     focusNextChild();
 }
@@ -276,7 +296,7 @@ void TfrmCyKaiDanEdit::reservationEnter()
 void TfrmCyKaiDanEdit::pickTable()
 {
     CanZhuoPick pick;
-    const QString chosen = TDlgCanZhuoXz::PickTable(this, cbeCZcode->text(), 2, &pick);
+    const QString chosen = TDlgCanZhuoXz::PickTable(this, cbeCZcode->text(), TDlgCanZhuoXz::ForOpening, &pick);
     if (!pick.czCode.isEmpty() && chosen == pick.czCode) {
         cbeCZcode->setText(pick.czCode);
         cbbCTname->setEditText(pick.ctName);
@@ -300,7 +320,7 @@ void TfrmCyKaiDanEdit::pickReservation()
 void TfrmCyKaiDanEdit::startNext()
 {
     clearFields();
-    setCode(Orders::nextCode());
+    setCode(Dm::ValueOr(Orders::nextCode(), QString()));
     cbeCZcode->setFocus();
 }
 
@@ -336,17 +356,16 @@ bool TfrmCyKaiDanEdit::doSave()
         return false;
     }
     if (result.status != Orders::SaveStatus::Saved) {
-        ShowMess(Dm::kSaveFailed, 3);
+        Dm::Report(result.failure, Dm::kSaveFailed);
         return false;
     }
     m_savedCode = result.code;
     logSaved(id, texts);
-    if ((m_mode == 3 || m_mode == 4) && cbKDadd->isVisibleTo(this) && cbKDadd->isChecked()) {
-        // Straight on to the consumption of the new order; the board shows its lines.
-        if (TfrmAddXiaoFeiEdit::run(this))
-            if (TfrmCanZhuoStatus* board = TfrmCanZhuoStatus::instance())
-                board->LoadConsumption(result.code);
-    }
+    // Straight on to the consumption of the new order; the board shows its lines when the
+    // editor has closed.
+    if ((m_mode == EditorMode::NewForBoardTable || m_mode == EditorMode::FromReservation) && cbKDadd->isVisibleTo(this)
+        && cbKDadd->isChecked())
+        TfrmAddXiaoFeiEdit::run(this);
     closeOrContinue();
     return true;
 }

@@ -51,6 +51,8 @@ protected:
 private:
     void setCode(const QString& code);
     void lockTable();
+    // The minimum charge of the table (0 when there is no such table).
+    double minCharge(const QString& table) const;
     void tableEnter();
     void reservationEnter();
     void pickTable();

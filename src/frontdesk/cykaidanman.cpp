@@ -1,5 +1,5 @@
 #include "frontdesk/cykaidanman.h"
-#include "app/helperlib/helperlib.h"
+#include "widgets/helperlib.h"
 #include "frontdesk/cykaidanedit.h"
 
 namespace {
@@ -52,6 +52,6 @@ QString TfrmCyKaiDanMan::deleteQuestion() const
 void OpenCyKaiDanMan(QWidget* parent)
 {
     TfrmCyKaiDanMan screen(parent);
-    DispFormPos(&screen, 1);
+    DispFormPos(&screen, FormPlacement::OverMainWindow);
     screen.exec();
 }

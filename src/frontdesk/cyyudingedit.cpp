@@ -1,13 +1,15 @@
 #include "frontdesk/cyyudingedit.h"
-#include "app/helperlib/helperlib.h"
-#include "data/buttonedit.h"
+#include "widgets/helperlib.h"
+#include "widgets/buttonedit.h"
 #include "data/clock.h"
-#include "data/datamodule.h"
+#include "data/codes.h"
+#include "widgets/dataservices.h"
 #include "data/session.h"
-#include "frontdesk/currenttable.h"
+#include "data/session.h"
 #include "frontdesk/dlgcanzhuoxz.h"
 #include "frontdesk/frontlistscreen.h"
 #include "frontdesk/services/reservations.h"
+#include "frontdesk/services/tables.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -24,7 +26,7 @@
 TfrmCYyudingEdit::TfrmCYyudingEdit(FrontListScreen* list, int mode, QWidget* parent) : FrontDocEditor(list, mode, parent)
 {
     setObjectName("frmCYyudingEdit");
-    setWindowTitle(mode == 1 ? QStringLiteral("餐桌预订 - 修改") : QStringLiteral("餐桌预订 - 新增"));
+    setWindowTitle(mode == EditorMode::Edit ? QStringLiteral("餐桌预订 - 修改") : QStringLiteral("餐桌预订 - 新增"));
 
     lblYDcode = new QLabel(this);
     lblYDcode->setObjectName("lblYDcode");
@@ -133,17 +135,18 @@ TfrmCYyudingEdit::TfrmCYyudingEdit(FrontListScreen* list, int mode, QWidget* par
     connect(Button1, &QPushButton::clicked, this, &TfrmCYyudingEdit::save);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
-    if (mode == 1) {
+    if (mode == EditorMode::Edit) {
         loadCurrentRow();
     } else {
         clearFields();
-        setCode(Reservations::nextCode());
-        if (mode == 3) {
-            const QString table = CurTable().sCurCZcode;
-            QString hall;
-            if (!table.isEmpty() && Reservations::freeTableHall(table, &hall)) {
+        setCode(Dm::ValueOr(Reservations::nextCode(), QString()));
+        const QString table = CurTable().sCurCZcode;
+        if (mode == EditorMode::NewForBoardTable && !table.isEmpty()) {
+            const SqlValue<DiningTableRow> free = Tables::freeTable(table);
+            Dm::Report(free);
+            if (free.found()) {
                 cbeCZcode->setText(table);
-                cbbCTname->setEditText(hall);
+                cbbCTname->setEditText(free.value->hall);
                 cbeCZcode->setLocked(true);
                 SetFieldLocked(cbbCTname, true);
             }
@@ -156,7 +159,7 @@ TfrmCYyudingEdit::TfrmCYyudingEdit(FrontListScreen* list, int mode, QWidget* par
 bool TfrmCYyudingEdit::run(QWidget* parent, int mode, FrontListScreen* list)
 {
     TfrmCYyudingEdit editor(list, mode, parent);
-    DispFormPos(&editor, 1);
+    DispFormPos(&editor, FormPlacement::OverMainWindow);
     return editor.exec() == QDialog::Accepted;
 }
 
@@ -182,9 +185,12 @@ void TfrmCYyudingEdit::clearFields()
 void TfrmCYyudingEdit::loadCurrentRow()
 {
     m_id = m_list ? m_list->currentId() : 0;
-    Reservation r;
-    if (m_id <= 0 || !Reservations::load(m_id, &r))
+    if (m_id <= 0)
         return;
+    const SqlValue<Reservation> found = Reservations::load(m_id);
+    if (!Dm::Report(found, Dm::kOpenFailed) || !found.found())
+        return;
+    const Reservation& r = *found.value;
     cbeCZcode->setText(r.czCode);
     cbbCTname->setEditText(r.ctName);
     edtKHname->setText(r.khName);
@@ -207,17 +213,19 @@ void TfrmCYyudingEdit::tableEnter()
 {
     const QString code = cbeCZcode->text().trimmed();
     if (code.isEmpty()) {
-        ShowMess(QStringLiteral("请输入餐桌编号！"), 0);
+        ShowMess(QStringLiteral("请输入餐桌编号！"), MessageKind::Information);
         cbeCZcode->setFocus();
         return;
     }
-    QString hall;
-    if (Reservations::freeTableHall(code, &hall)) {
-        cbbCTname->setEditText(hall);
+    const SqlValue<DiningTableRow> free = Tables::freeTable(code);
+    if (!Dm::Report(free))
+        return;
+    if (free.found()) {
+        cbbCTname->setEditText(free.value->hall);
         cbbCTname->setFocus();
         return;
     }
-    ShowMess(QStringLiteral("餐桌编号 \"%1\"不存在，请检查输入？").arg(code), 0);
+    ShowMess(QStringLiteral("餐桌编号 \"%1\"不存在，请检查输入？").arg(code), MessageKind::Information);
     cbeCZcode->setFocus();
 }
 
@@ -225,7 +233,7 @@ void TfrmCYyudingEdit::pickTable()
 {
     CanZhuoPick pick;
     const QString before = cbeCZcode->text();
-    const QString chosen = TDlgCanZhuoXz::PickTable(this, before, 1, &pick);
+    const QString chosen = TDlgCanZhuoXz::PickTable(this, before, TDlgCanZhuoXz::ForReservation, &pick);
     if (!pick.czCode.isEmpty() && chosen == pick.czCode) {
         cbeCZcode->setText(pick.czCode);
         cbbCTname->setEditText(pick.ctName);
@@ -235,7 +243,7 @@ void TfrmCYyudingEdit::pickTable()
 void TfrmCYyudingEdit::startNext()
 {
     clearFields();
-    setCode(Reservations::nextCode());
+    setCode(Dm::ValueOr(Reservations::nextCode(), QString()));
     cbeCZcode->setFocus();
 }
 
@@ -264,10 +272,8 @@ bool TfrmCYyudingEdit::doSave()
     r.memo1 = Memo1->toPlainText();
     r.operEmp = edtOperEmp->text();
     const Reservations::SaveResult result = Reservations::save(r);
-    if (!result.saved) {
-        ShowMess(Dm::kSaveFailed, 3);
+    if (!Dm::Report(result.status, Dm::kSaveFailed))
         return false;
-    }
     // A code taken meanwhile was replaced by the next free one: show what was stored.
     setCode(result.code);
     logSaved(id, texts);

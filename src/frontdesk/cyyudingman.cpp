@@ -1,5 +1,5 @@
 #include "frontdesk/cyyudingman.h"
-#include "app/helperlib/helperlib.h"
+#include "widgets/helperlib.h"
 #include "frontdesk/cyyudingedit.h"
 
 namespace {
@@ -52,6 +52,6 @@ QString TfrmCYyudingMan::deleteQuestion() const
 void OpenCYyudingMan(QWidget* parent)
 {
     TfrmCYyudingMan screen(parent);
-    DispFormPos(&screen, 2);
+    DispFormPos(&screen, FormPlacement::ScreenCentre);
     screen.exec();
 }

@@ -1,4 +1,5 @@
 #include "frontdesk/dlgcanzhuokdxz.h"
+#include "data/codes.h"
 
 namespace {
 CanZhuoPickerSpec orderSpec()
@@ -7,7 +8,7 @@ CanZhuoPickerSpec orderSpec()
     s.objectName = "dlgCanZhuoKDxz";
     s.caption = QStringLiteral("餐桌开单选择");
     s.layoutName = "dlgCanZhuoKDxz";
-    s.baseSql = "select * from t_KaiDanD where F_status = 0 ";
+    s.baseSql = QString("select * from t_KaiDanD where F_status = %1 ").arg(int(OrderState::Open));
     s.hallField = "F_ctName";
     s.hallListSql = "select F_name from t_CTinfo where (F_name <> '') order by F_ID ";
     s.second = CanZhuoPickerSpec::PrefixCombo;

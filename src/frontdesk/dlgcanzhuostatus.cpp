@@ -1,14 +1,13 @@
 #include "frontdesk/dlgcanzhuostatus.h"
-#include "app/helperlib/helperlib.h"
-#include "data/database.h"
-#include "data/datamodule.h"
-#include "frontdesk/currenttable.h"
-#include "frontdesk/tablestate.h"
+#include "data/session.h"
+#include "frontdesk/services/tables.h"
+#include "widgets/dataservices.h"
+#include "widgets/helperlib.h"
+#include "widgets/tableicons.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 TDlgCanZhuoStatus::TDlgCanZhuoStatus(QWidget* parent) : QDialog(parent)
@@ -61,7 +60,7 @@ TDlgCanZhuoStatus::TDlgCanZhuoStatus(QWidget* parent) : QDialog(parent)
 int TDlgCanZhuoStatus::run(QWidget* parent)
 {
     auto* dlg = new TDlgCanZhuoStatus(parent);
-    DispFormPos(dlg, 1);
+    DispFormPos(dlg, FormPlacement::OverMainWindow);
     dlg->exec();
     const int code = dlg->resultCode();
     delete dlg;
@@ -71,22 +70,12 @@ int TDlgCanZhuoStatus::run(QWidget* parent)
 void TDlgCanZhuoStatus::makeFree()
 {
     const QString code = CurTable().sCurCZcode;
-    if (ShowMess(QStringLiteral("餐桌 \"%1\" 已经整理完成，可以置空接客了吗？").arg(code), 1) == 2)
+    if (ShowMess(QStringLiteral("餐桌 \"%1\" 已经整理完成，可以置空接客了吗？").arg(code), MessageKind::Confirmation)
+        == Answer::No)
         return;
     // The table and the archive move of its reservations succeed or fail together.
-    Transaction t;
-    QSqlQuery q;
-    bool ok = t.active() && Dm::Run(q, "update t_CZinfo set F_status = 0 where F_CZcode = ?", {code});
-    if (ok && CurTable().iCurCZstatus == TableState::Reserved) {
-        ok = Dm::Run(q, "update t_YuDingD set F_status = 0 where F_CZcode = ?", {code})
-            && Dm::Run(q, "insert into t_YuDingDold select * from t_YuDingD where F_CZcode = ?", {code})
-            && Dm::Run(q, "delete from t_YuDingD where F_CZcode = ?", {code});
-    }
-    if (!ok || !t.commit()) {
-        t.rollback();
-        ShowMess(Dm::kDbFailed, 3);
+    if (!Dm::Report(Tables::makeFree(code, CurTable().iCurCZstatus == TableState::Reserved)))
         return;
-    }
     m_code = TableState::Free;
     accept();
 }
@@ -94,13 +83,11 @@ void TDlgCanZhuoStatus::makeFree()
 void TDlgCanZhuoStatus::takeOutOfService()
 {
     const QString code = CurTable().sCurCZcode;
-    if (ShowMess(QStringLiteral("房间 \"%1\" 改为停用，不再接客户了吗？").arg(code), 1) == 2)
+    if (ShowMess(QStringLiteral("房间 \"%1\" 改为停用，不再接客户了吗？").arg(code), MessageKind::Confirmation)
+        == Answer::No)
         return;
-    QSqlQuery q;
-    if (!Dm::Run(q, "update t_CZinfo set F_status = 3 where F_CZcode = ?", {code})) {
-        ShowMess(Dm::kDbFailed, 3);
+    if (!Dm::Report(Tables::takeOutOfService(code)))
         return;
-    }
     m_code = TableState::OutOfService;
     accept();
 }

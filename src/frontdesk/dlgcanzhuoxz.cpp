@@ -1,5 +1,6 @@
 #include "frontdesk/dlgcanzhuoxz.h"
-#include "data/radiogroup.h"
+#include "data/tablestate.h"
+#include "widgets/radiogroup.h"
 #include "reference/fangtaiset.h"
 #include <QPushButton>
 
@@ -35,12 +36,12 @@ CanZhuoPickerSpec tableSpec()
 
 TDlgCanZhuoXz::TDlgCanZhuoXz(QWidget* parent, int mode) : CanZhuoPicker(tableSpec(), parent), m_mode(mode)
 {
-    if (mode == 1) {
-        setBaseCondition("and F_status = 0 ");
+    if (mode == ForReservation) {
+        setBaseCondition("and F_status = ? ", {int(TableState::Free)});
         rgStatus->setItemIndex(1);
         rgStatus->setEnabled(false);
     } else {
-        setBaseCondition("and (F_status = 0 or F_status = 1) ");
+        setBaseCondition("and (F_status = ? or F_status = ?) ", {int(TableState::Free), int(TableState::Reserved)});
         rgStatus->setItemIndex(0);
     }
     // a table missing from the list can be set up on the spot

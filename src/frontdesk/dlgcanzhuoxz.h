@@ -1,11 +1,12 @@
 #pragma once
 #include "frontdesk/canzhuopicker.h"
 
-// Table picker. Mode 1 (reservation editor): free tables only; mode 2 (opening editor):
+// Table picker. For the reservation editor it lists free tables only; for the opening editor
 // free or reserved tables.
 class TDlgCanZhuoXz : public CanZhuoPicker {
     Q_OBJECT
 public:
+    enum Mode { ForReservation = 1, ForOpening = 2 };
     TDlgCanZhuoXz(QWidget* parent, int mode);
     int mode() const { return m_mode; }
 

@@ -1,5 +1,6 @@
 #include "frontdesk/dlgcanzhuoydxz.h"
-#include "data/datamodule.h"
+#include "data/codes.h"
+#include "widgets/dataservices.h"
 
 namespace {
 CanZhuoPickerSpec reservationSpec()
@@ -9,7 +10,7 @@ CanZhuoPickerSpec reservationSpec()
     s.objectName = "dlgCanZhuoYdXz";
     s.caption = QStringLiteral("餐桌预定选择");
     s.layoutName = "dlgCanZhuoYdXz";
-    s.baseSql = "select * from t_YuDingD where F_status = 1 ";
+    s.baseSql = QString("select * from t_YuDingD where F_status = %1 ").arg(int(ReservationState::Pending));
     s.hallField = "F_CTname";
     s.hallListSql = "select F_name from t_CTinfo where (F_name <> '') order by F_ID ";
     s.second = CanZhuoPickerSpec::PrefixEdit;

@@ -1,13 +1,14 @@
 #include "frontdesk/dlgjiaobanedit.h"
-#include "app/helperlib/helperlib.h"
-#include "data/buttonedit.h"
+#include "widgets/helperlib.h"
+#include "widgets/buttonedit.h"
 #include "data/clock.h"
-#include "data/datamodule.h"
-#include "data/entertab.h"
-#include "data/numberedit.h"
+#include "widgets/dataservices.h"
+#include "widgets/entertab.h"
+#include "widgets/numberedit.h"
 #include "data/numberformat.h"
 #include "data/session.h"
-#include "frontdesk/services/handover.h"
+#include "frontdesk/services/handovers.h"
+#include "reference/services/codelists.h"
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -19,17 +20,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-std::function<void(QWidget*)>& changeOperator()
-{
-    static std::function<void(QWidget*)> login;
-    return login;
-}
-}
-
-void TdlgJiaoBanEdit::setChangeOperator(std::function<void(QWidget*)> login) { changeOperator() = std::move(login); }
-
-TdlgJiaoBanEdit::TdlgJiaoBanEdit(QWidget* parent) : QDialog(parent)
+TdlgJiaoBanEdit::TdlgJiaoBanEdit(QWidget* parent, std::function<void(QWidget*)> changeOperator)
+    : QDialog(parent), m_changeOperator(std::move(changeOperator))
 {
     setObjectName("dlgJiaoBanEdit");
     setWindowTitle(QStringLiteral("员工交班管理"));
@@ -115,16 +107,14 @@ TdlgJiaoBanEdit::TdlgJiaoBanEdit(QWidget* parent) : QDialog(parent)
     connect(bbOK, &QPushButton::clicked, this, &TdlgJiaoBanEdit::handOver);
     connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    double begin = 0, takings = 0;
-    if (!Handovers::currentShift(&m_from, &begin))
-        ShowMess(Dm::kDbFailed, 3);
+    const ShiftStart shift = Dm::ValueOr(Handovers::currentShift(), ShiftStart{});
+    m_from = shift.from;
     m_to = Clock::now();
     m_to = m_to.addMSecs(-m_to.time().msec());
-    if (!Handovers::takings(m_from, m_to, &takings))
-        ShowMess(Dm::kDbFailed, 3);
+    const double takings = Dm::ValueOr(Handovers::takings(m_from, m_to), 0.0);
     lblFromDate->setText(FormatDateTime("yyyy-mm-dd hh:nn:ss", m_from));
     lblToDate->setText(FormatDateTime("yyyy-mm-dd hh:nn:ss", m_to));
-    ceBeginPrice->setValue(begin);
+    ceBeginPrice->setValue(shift.beginPrice);
     ceEnterPrice->setValue(takings);
     edtJBemp->setText(Login().OperName);
     recompute();
@@ -132,10 +122,10 @@ TdlgJiaoBanEdit::TdlgJiaoBanEdit(QWidget* parent) : QDialog(parent)
     cbbBanCI->setFocus();
 }
 
-void TdlgJiaoBanEdit::run(QWidget* parent)
+void TdlgJiaoBanEdit::run(QWidget* parent, std::function<void(QWidget*)> changeOperator)
 {
-    TdlgJiaoBanEdit dlg(parent);
-    DispFormPos(&dlg, 1);
+    TdlgJiaoBanEdit dlg(parent, std::move(changeOperator));
+    DispFormPos(&dlg, FormPlacement::OverMainWindow);
     dlg.exec();
 }
 
@@ -149,7 +139,7 @@ bool TdlgJiaoBanEdit::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == cbbBanCI && e->type() == QEvent::FocusIn) {
         const QString typed = cbbBanCI->currentText();
-        Dm::FillCombo("select F_name from t_code where F_name <> '' and F_type = 'banci' order by F_ID", cbbBanCI);
+        Dm::FillCombo(cbbBanCI, Dm::ValueOr(CodeLists::names("banci"), QStringList(), Dm::kOpenFailed));
         cbbBanCI->setEditText(typed);
     }
     return QDialog::eventFilter(watched, e);
@@ -170,7 +160,7 @@ bool TdlgJiaoBanEdit::handOver()
 bool TdlgJiaoBanEdit::doHandOver()
 {
     if (cbbBanCI->currentText().trimmed().isEmpty()) {
-        ShowMess(QStringLiteral("班次名称不能为空！"), 0);
+        ShowMess(QStringLiteral("班次名称不能为空！"), MessageKind::Information);
         cbbBanCI->setFocus();
         return false;
     }
@@ -185,13 +175,11 @@ bool TdlgJiaoBanEdit::doHandOver()
     h.banCI = cbbBanCI->currentText();
     h.jbEmp = edtJBemp->text();
     h.memo1 = Memo1->toPlainText();
-    if (!Handovers::save(h)) {
-        ShowMess(Dm::kSaveFailed, 3);
+    if (!Dm::Report(Handovers::save(h), Dm::kSaveFailed))
         return false;
-    }
     Dm::WriteLog(QStringLiteral("员工交班！"));
-    if (changeOperator())
-        changeOperator()(this);
+    if (m_changeOperator)
+        m_changeOperator(this);
     accept();
     return true;
 }

@@ -16,13 +16,12 @@ class QPushButton;
 class TdlgJiaoBanEdit : public QDialog {
     Q_OBJECT
 public:
-    explicit TdlgJiaoBanEdit(QWidget* parent = nullptr);
+    // changeOperator is the change-of-operator login run after a handover (the login window
+    // lives above the front desk); without one nothing runs.
+    explicit TdlgJiaoBanEdit(QWidget* parent = nullptr, std::function<void(QWidget* parent)> changeOperator = {});
 
-    // Shows the dialog (placement 1).
-    static void run(QWidget* parent);
-    // The change-of-operator login run after a handover (the login window lives above the
-    // front desk); without one nothing runs.
-    static void setChangeOperator(std::function<void(QWidget* parent)> login);
+    // Shows the dialog over the main window.
+    static void run(QWidget* parent, std::function<void(QWidget* parent)> changeOperator);
 
     QDateTime fromDate() const { return m_from; }
     QDateTime toDate() const { return m_to; }
@@ -50,5 +49,6 @@ private:
 
     QDateTime m_from;
     QDateTime m_to;
+    std::function<void(QWidget*)> m_changeOperator;
     bool m_busy = false;
 };

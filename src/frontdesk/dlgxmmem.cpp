@@ -1,6 +1,6 @@
 #include "frontdesk/dlgxmmem.h"
-#include "app/helperlib/helperlib.h"
-#include "data/buttonedit.h"
+#include "widgets/helperlib.h"
+#include "widgets/buttonedit.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,7 +47,7 @@ bool TdlgXMmem::edit(QWidget* parent, const QString& item, QString* note)
     TdlgXMmem dlg(parent);
     dlg.edtXMname->setText(item);
     dlg.Memo1->setPlainText(*note);
-    DispFormPos(&dlg, 1);
+    DispFormPos(&dlg, FormPlacement::OverMainWindow);
     dlg.Memo1->setFocus();
     if (dlg.exec() != QDialog::Accepted)
         return false;

@@ -1,6 +1,7 @@
 #include "frontdesk/dlgxmzhuant.h"
-#include "app/helperlib/helperlib.h"
-#include "data/buttonedit.h"
+#include "widgets/helperlib.h"
+#include "widgets/buttonedit.h"
+#include "widgets/dataservices.h"
 #include "frontdesk/dlgcanzhuokdxz.h"
 #include <QGridLayout>
 #include <QGroupBox>
@@ -10,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TDlgXMzhuanT::TDlgXMzhuanT(const OrderHeader& source, QWidget* parent) : QDialog(parent)
+TDlgXMzhuanT::TDlgXMzhuanT(const Order& source, QWidget* parent) : QDialog(parent)
 {
     setObjectName("DlgXMzhuanT");
     setWindowTitle(QStringLiteral("项目转台"));
@@ -74,10 +75,10 @@ TDlgXMzhuanT::TDlgXMzhuanT(const OrderHeader& source, QWidget* parent) : QDialog
     cbeKDcode1->setFocus();
 }
 
-bool TDlgXMzhuanT::choose(QWidget* parent, const OrderHeader& source, MoveTarget* out)
+bool TDlgXMzhuanT::choose(QWidget* parent, const Order& source, Order* out)
 {
     TDlgXMzhuanT dlg(source, parent);
-    DispFormPos(&dlg, 1);
+    DispFormPos(&dlg, FormPlacement::OverMainWindow);
     if (dlg.exec() != QDialog::Accepted)
         return false;
     *out = dlg.target();
@@ -89,13 +90,17 @@ QString TDlgXMzhuanT::notOpenText(const QString& code)
     return QStringLiteral("转入单号 \"%1\"不是未结帐的开单，请检查输入？").arg(code);
 }
 
-MoveTarget TDlgXMzhuanT::target() const
+Order TDlgXMzhuanT::target() const
 {
-    return MoveTarget{cbeKDcode1->text().trimmed(), edtCZcode1->text().trimmed(), edtKHname1->text().trimmed(),
-                      edtKHphone1->text().trimmed()};
+    Order t;
+    t.kdCode = cbeKDcode1->text().trimmed();
+    t.czCode = edtCZcode1->text().trimmed();
+    t.khName = edtKHname1->text().trimmed();
+    t.khPhone = edtKHphone1->text().trimmed();
+    return t;
 }
 
-void TDlgXMzhuanT::fill(const MoveTarget& t)
+void TDlgXMzhuanT::fill(const Order& t)
 {
     cbeKDcode1->setText(t.kdCode);
     edtCZcode1->setText(t.czCode);
@@ -109,16 +114,18 @@ bool TDlgXMzhuanT::lookupTyped()
     const QString code = cbeKDcode1->text().trimmed();
     if (code.isEmpty() || code.compare(edtKDcode->text().trimmed(), Qt::CaseInsensitive) == 0)
         return false;
-    MoveTarget t;
-    if (!Consumption::findOpenOrder(code, edtKDcode->text(), &t)) {
+    const SqlValue<Order> found = Orders::findOpen(code);
+    if (!Dm::Report(found))
+        return false;
+    if (!found.found()) {
         for (QLineEdit* e : {edtCZcode1, edtKHname1, edtKHphone1})
             e->clear();
         m_filledFor.clear();
-        ShowMess(notOpenText(code), 0);
+        ShowMess(notOpenText(code), MessageKind::Information);
         cbeKDcode1->setFocus();
         return false;
     }
-    fill(t);
+    fill(*found.value);
     bbOK->setFocus();
     return true;
 }
@@ -126,20 +133,26 @@ bool TDlgXMzhuanT::lookupTyped()
 void TDlgXMzhuanT::pick()
 {
     CanZhuoPick chosen;
-    if (TDlgCanZhuoKDxz::PickOrder(this, cbeKDcode1->text().trimmed(), 1, &chosen))
-        fill(MoveTarget{chosen.kdCode, chosen.czCode, chosen.khName, chosen.khPhone});
+    if (!TDlgCanZhuoKDxz::PickOrder(this, cbeKDcode1->text().trimmed(), 1, &chosen))
+        return;
+    Order t;
+    t.kdCode = chosen.kdCode;
+    t.czCode = chosen.czCode;
+    t.khName = chosen.khName;
+    t.khPhone = chosen.khPhone;
+    fill(t);
 }
 
 void TDlgXMzhuanT::saveClicked()
 {
     const QString code = cbeKDcode1->text().trimmed();
     if (code.isEmpty()) {
-        ShowMess(QStringLiteral("输入房号不能为空！"), 0);
+        ShowMess(QStringLiteral("输入房号不能为空！"), MessageKind::Information);
         cbeKDcode1->setFocus();
         return;
     }
     if (code.compare(edtKDcode->text().trimmed(), Qt::CaseInsensitive) == 0) {
-        ShowMess(QStringLiteral("转入单号不能和原单号一样，请重新指定！"), 0);
+        ShowMess(QStringLiteral("转入单号不能和原单号一样，请重新指定！"), MessageKind::Information);
         cbeKDcode1->setFocus();
         return;
     }

@@ -1,5 +1,5 @@
 #pragma once
-#include "frontdesk/services/consumption.h"
+#include "frontdesk/services/orders.h"
 #include <QDialog>
 
 class ButtonEdit;
@@ -11,14 +11,16 @@ class QPushButton;
 class TDlgXMzhuanT : public QDialog {
     Q_OBJECT
 public:
-    TDlgXMzhuanT(const OrderHeader& source, QWidget* parent = nullptr);
+    TDlgXMzhuanT(const Order& source, QWidget* parent = nullptr);
 
-    // Shows the dialog (placement 1); true when closed by "保存" with an open target order.
-    static bool choose(QWidget* parent, const OrderHeader& source, MoveTarget* out);
+    // Shows the dialog over the main window; true when closed by "保存" with an open target
+    // order, whose number, table, guest and telephone *out then holds.
+    static bool choose(QWidget* parent, const Order& source, Order* out);
     // The refusal of an order number that is no open order.
     static QString notOpenText(const QString& code);
 
-    MoveTarget target() const;
+    // The target order as the dialog shows it (number, table, guest, telephone).
+    Order target() const;
     // Enter in the target box: the typed order fills the target group, or is refused.
     bool lookupTyped();
     void pick();
@@ -36,6 +38,6 @@ public:
     QPushButton* bbCancel;
 
 private:
-    void fill(const MoveTarget& t);
+    void fill(const Order& t);
     QString m_filledFor; // the order number the target group was filled for
 };

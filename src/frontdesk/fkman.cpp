@@ -1,8 +1,8 @@
 #include "frontdesk/fkman.h"
-#include "app/helperlib/helperlib.h"
-#include "data/buttonedit.h"
+#include "widgets/helperlib.h"
+#include "widgets/buttonedit.h"
 #include "data/money.h"
-#include "data/numberedit.h"
+#include "widgets/numberedit.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,7 +76,7 @@ double TFrmFKman::change() const { return Money::round4(ceZLprice->value()); }
 bool TFrmFKman::pay(QWidget* parent, double amountDue, double* handedOver, double* change)
 {
     TFrmFKman dlg(amountDue, parent);
-    DispFormPos(&dlg, 1);
+    DispFormPos(&dlg, FormPlacement::OverMainWindow);
     if (dlg.exec() != QDialog::Accepted)
         return false;
     *handedOver = dlg.handedOver();

@@ -1,14 +1,16 @@
 #include "frontdesk/frontdoceditor.h"
-#include "app/helperlib/helperlib.h"
-#include "data/buttonedit.h"
-#include "data/datagrid.h"
-#include "data/datamodule.h"
-#include "data/dialogbuttons.h"
-#include "data/entertab.h"
+#include "widgets/helperlib.h"
+#include "widgets/buttonedit.h"
+#include "widgets/datagrid.h"
+#include "widgets/dataservices.h"
+#include "widgets/dialogbuttons.h"
+#include "widgets/entertab.h"
+#include "data/codes.h"
 #include "data/session.h"
 #include "frontdesk/frontlistscreen.h"
 #include "members/dlgmemxz.h"
 #include "members/services/memberrecords.h"
+#include "reference/services/halls.h"
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,10 +45,10 @@ FrontDocEditor::FrontDocEditor(FrontListScreen* list, int mode, QWidget* parent)
     nbPrior = buttons[1];
     nbNext = buttons[2];
     nbLast = buttons[3];
-    DBNavigator1->setVisible(mode == 1);
+    DBNavigator1->setVisible(mode == EditorMode::Edit);
     CheckBox1 = new QCheckBox(QStringLiteral("连续新增"), this);
     CheckBox1->setObjectName("CheckBox1");
-    CheckBox1->setVisible(mode == 0);
+    CheckBox1->setVisible(mode == EditorMode::New);
 }
 
 void FrontDocEditor::finishSetup(QAbstractButton* ok, QAbstractButton* cancel, const QList<QWidget*>& ownEnter)
@@ -81,19 +83,17 @@ void FrontDocEditor::memberEnter(QLineEdit* name, QLineEdit* phone, QWidget* nex
     if (cbeHYcode->text().trimmed().isEmpty())
         pickMember(name, phone, pickerMode);
     const QString code = cbeHYcode->text().trimmed();
-    MemberRecord m;
-    QString error;
-    const MemberRecords::Load found = code.isEmpty() ? MemberRecords::Load::NotFound
-                                                     : MemberRecords::findByCard(code, &m, &error);
-    if (found == MemberRecords::Load::Failed)
-        ShowMess(Dm::kDbFailed, 3);
-    if (found == MemberRecords::Load::Found && !m.withdrawn) {
-        name->setText(m.name);
-        phone->setText(m.movePhone);
+    const SqlValue<MemberRecord> found =
+        code.isEmpty() ? SqlValue<MemberRecord>(SqlStatus{}) : MemberRecords::findByCard(code);
+    if (!Dm::Report(found))
+        return;
+    if (found.found() && !found.value->withdrawn) {
+        name->setText(found.value->name);
+        phone->setText(found.value->movePhone);
         next->setFocus();
         return;
     }
-    ShowMess(QStringLiteral("会员编号 \"%1\"不可用，请检查输入？").arg(code), 0);
+    ShowMess(QStringLiteral("会员编号 \"%1\"不可用，请检查输入？").arg(code), MessageKind::Information);
     cbeHYcode->setFocus();
 }
 
@@ -128,7 +128,7 @@ bool FrontDocEditor::save()
 
 int FrontDocEditor::editedId() const
 {
-    if (m_mode != 1)
+    if (m_mode != EditorMode::Edit)
         return 0;
     return m_list ? m_list->currentId() : m_id;
 }
@@ -136,15 +136,15 @@ int FrontDocEditor::editedId() const
 bool FrontDocEditor::checkBeforeSave(const QString& code, QComboBox* hall, const SaveTexts& texts)
 {
     if (code.trimmed().isEmpty()) {
-        ShowMess(texts.emptyCode, 0);
+        ShowMess(texts.emptyCode, MessageKind::Information);
         return false;
     }
     if (Login().bAutoEmpCode && !Dm::IsAllDigits(code.trimmed().right(3))) {
-        ShowMess(texts.notDigits, 0);
+        ShowMess(texts.notDigits, MessageKind::Information);
         return false;
     }
     if (hall->currentText().trimmed().isEmpty()) {
-        ShowMess(texts.emptyHall, 0);
+        ShowMess(texts.emptyHall, MessageKind::Information);
         hall->setFocus();
         return false;
     }
@@ -153,16 +153,16 @@ bool FrontDocEditor::checkBeforeSave(const QString& code, QComboBox* hall, const
 
 void FrontDocEditor::logSaved(int id, const SaveTexts& texts)
 {
-    if (m_mode == 0 && m_list)
+    if (m_mode == EditorMode::New && m_list)
         m_list->reopenAtLast();
-    else if (m_mode == 1 && m_list)
+    else if (m_mode == EditorMode::Edit && m_list)
         m_list->reopenAt(id);
-    Dm::WriteLog(m_mode == 1 ? texts.editLog : texts.addLog);
+    Dm::WriteLog(m_mode == EditorMode::Edit ? texts.editLog : texts.addLog);
 }
 
 void FrontDocEditor::closeOrContinue()
 {
-    if (m_mode == 0 && CheckBox1->isChecked())
+    if (m_mode == EditorMode::New && CheckBox1->isChecked())
         startNext();
     else
         accept();
@@ -172,7 +172,7 @@ bool FrontDocEditor::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == m_hall && e->type() == QEvent::FocusIn && m_hall->isEnabled()) {
         const QString typed = m_hall->currentText();
-        Dm::FillCombo("select F_name from t_CTinfo where (F_name <> '') order by F_ID", m_hall);
+        Dm::FillCombo(m_hall, Dm::ValueOr(Halls::names(), QStringList(), Dm::kOpenFailed));
         m_hall->setEditText(typed);
     }
     if (e->type() == QEvent::KeyPress) {

@@ -1,16 +1,17 @@
 #include "frontdesk/frontlistscreen.h"
-#include "app/helperlib/helperlib.h"
+#include "widgets/helperlib.h"
 #include "data/clock.h"
-#include "data/datamodule.h"
-#include "data/datecheckedit.h"
-#include "data/dialogbuttons.h"
-#include "data/listkeys.h"
-#include "data/gridexport.h"
+#include "data/codes.h"
+#include "widgets/dataservices.h"
+#include "widgets/datecheckedit.h"
+#include "widgets/dialogbuttons.h"
+#include "widgets/listkeys.h"
+#include "output/gridexport.h"
 #include "data/likepattern.h"
-#include "data/radiogroup.h"
-#include "data/reportlayer.h"
+#include "widgets/radiogroup.h"
+#include "output/reportlayer.h"
 #include "data/session.h"
-#include "data/sidelist.h"
+#include "widgets/sidelist.h"
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
@@ -275,22 +276,22 @@ int FrontListScreen::currentId() const
 
 QString FrontListScreen::panelText(int panel) const { return panel >= 0 && panel < 4 ? m_panels[panel]->text() : QString(); }
 
-void FrontListScreen::newRecord() { runEditor(0); }
+void FrontListScreen::newRecord() { runEditor(EditorMode::New); }
 
 void FrontListScreen::editRecord()
 {
     if (DBGridEh1->recordCount() == 0 || DBGridEh1->currentRecord() < 0) {
-        ShowMess(QStringLiteral("此表为空，没有记录需要修改！"), 3);
+        ShowMess(QStringLiteral("此表为空，没有记录需要修改！"), MessageKind::Error);
         return;
     }
-    runEditor(1);
+    runEditor(EditorMode::Edit);
 }
 
 void FrontListScreen::deleteRecord()
 {
     if (DBGridEh1->recordCount() == 0 || DBGridEh1->currentRecord() < 0)
         return;
-    if (ShowMess(deleteQuestion(), 1) == 2)
+    if (ShowMess(deleteQuestion(), MessageKind::Confirmation) == Answer::No)
         return;
     if (Dm::DeleteById(m_spec.table, currentId()))
         openList();

@@ -1,9 +1,9 @@
 #include "members/dlgempcx.h"
 #include "data/clock.h"
-#include "data/dialogbuttons.h"
-#include "data/datamodule.h"
-#include "data/entertab.h"
 #include "reference/treecodeman.h"
+#include "widgets/dataservices.h"
+#include "widgets/dialogbuttons.h"
+#include "widgets/entertab.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,12 +1,12 @@
 #include "members/dlghyhuanka.h"
-#include "app/helperlib/helperlib.h"
-#include "data/dialogbuttons.h"
-#include "data/datamodule.h"
-#include "data/entertab.h"
 #include "data/numberformat.h"
 #include "data/session.h"
 #include "members/cardinfogroup.h"
 #include "members/services/membercards.h"
+#include "widgets/dataservices.h"
+#include "widgets/dialogbuttons.h"
+#include "widgets/entertab.h"
+#include "widgets/helperlib.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -88,7 +88,7 @@ void TDLGhyHuanKa::confirm()
     m_busy = false;
     bbOk->setEnabled(true);
     using E = MemberCards::CardError;
-    auto refuse = [](const QString& text, int kind, QLineEdit* focus) {
+    auto refuse = [](const QString& text, MessageKind::Kind kind, QLineEdit* focus) {
         ShowMess(text, kind);
         focus->setFocus();
         focus->selectAll();
@@ -98,28 +98,28 @@ void TDLGhyHuanKa::confirm()
         accept();
         return;
     case E::EmptyNewCard:
-        refuse(QStringLiteral("新会员卡号不能为空，请重新输入！"), 0, edtNewHyCode);
+        refuse(QStringLiteral("新会员卡号不能为空，请重新输入！"), MessageKind::Information, edtNewHyCode);
         return;
     case E::SameCard:
-        refuse(QStringLiteral("新会员卡号不能和原会员卡号不能相同！"), 0, edtNewHyCode);
+        refuse(QStringLiteral("新会员卡号不能和原会员卡号不能相同！"), MessageKind::Information, edtNewHyCode);
         return;
     case E::DuplicateCard:
-        refuse(QStringLiteral("会员卡号重复，请重新输入！"), 0, edtNewHyCode);
+        refuse(QStringLiteral("会员卡号重复，请重新输入！"), MessageKind::Information, edtNewHyCode);
         return;
     case E::WrongOldPassword:
-        refuse(QStringLiteral("会员卡旧密码不对，请重新输入！"), 2, edtOLDpsword);
+        refuse(QStringLiteral("会员卡旧密码不对，请重新输入！"), MessageKind::Warning, edtOLDpsword);
         return;
     case E::PasswordMismatch:
-        refuse(QStringLiteral("新密码根确认密码不相符，请检查输入！"), 2, edtPSword1);
+        refuse(QStringLiteral("新密码根确认密码不相符，请检查输入！"), MessageKind::Warning, edtPSword1);
         return;
     case E::Unusable:
-        ShowMess(QStringLiteral("会员卡不可用，不能换卡！"), 2);
+        ShowMess(QStringLiteral("会员卡不可用，不能换卡！"), MessageKind::Warning);
         return;
     case E::NotFound:
-        ShowMess(QStringLiteral("当前会员已不存在！"), 0);
+        ShowMess(QStringLiteral("当前会员已不存在！"), MessageKind::Information);
         return;
     default:
-        ShowMess(QString::fromUtf8(Dm::kSaveFailed), 3);
+        ShowMess(QString::fromUtf8(Dm::kSaveFailed), MessageKind::Error);
         return;
     }
 }

@@ -1,7 +1,8 @@
 #include "members/dlghypsd.h"
-#include "app/helperlib/helperlib.h"
-#include "data/dialogbuttons.h"
 #include "members/services/membercards.h"
+#include "widgets/dataservices.h"
+#include "widgets/dialogbuttons.h"
+#include "widgets/helperlib.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -72,11 +73,14 @@ TDLGhyPSD::TDLGhyPSD(const MemberRecord& member, const QString& caption, const Q
 
 void TDLGhyPSD::confirm()
 {
-    if (MemberCards::passwordAccepted(m_password, edtPSword->text())) {
+    const SqlValue<bool> accepted = MemberCards::passwordAccepted(m_password, edtPSword->text());
+    if (!Dm::Report(accepted))
+        return;
+    if (*accepted.value) {
         accept();
         return;
     }
-    ShowMess(QStringLiteral("会员卡密码错误，请重新输入！"), 2);
+    ShowMess(QStringLiteral("会员卡密码错误，请重新输入！"), MessageKind::Warning);
     edtPSword->setFocus();
     edtPSword->selectAll();
 }
@@ -84,6 +88,6 @@ void TDLGhyPSD::confirm()
 bool TDLGhyPSD::ask(QWidget* parent, const MemberRecord& member)
 {
     TDLGhyPSD dlg(member, parent);
-    DispFormPos(&dlg, 1);
+    DispFormPos(&dlg, FormPlacement::OverMainWindow);
     return dlg.exec() == QDialog::Accepted;
 }

@@ -1,5 +1,5 @@
 #include "members/dlghypsd1.h"
-#include "app/helperlib/helperlib.h"
+#include "widgets/helperlib.h"
 
 TDLGhyPSD1::TDLGhyPSD1(const MemberRecord& member, QWidget* parent)
     : TDLGhyPSD(member, QStringLiteral("会员挂失"), QStringLiteral("会员卡密码："), parent)
@@ -10,6 +10,6 @@ TDLGhyPSD1::TDLGhyPSD1(const MemberRecord& member, QWidget* parent)
 bool TDLGhyPSD1::ask(QWidget* parent, const MemberRecord& member)
 {
     TDLGhyPSD1 dlg(member, parent);
-    DispFormPos(&dlg, 1);
+    DispFormPos(&dlg, FormPlacement::OverMainWindow);
     return dlg.exec() == QDialog::Accepted;
 }

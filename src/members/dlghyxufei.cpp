@@ -1,11 +1,11 @@
 #include "members/dlghyxufei.h"
-#include "app/helperlib/helperlib.h"
-#include "data/dialogbuttons.h"
-#include "data/entertab.h"
-#include "data/numberedit.h"
 #include "data/numberformat.h"
 #include "members/cardinfogroup.h"
 #include "members/services/membercards.h"
+#include "widgets/dialogbuttons.h"
+#include "widgets/entertab.h"
+#include "widgets/helperlib.h"
+#include "widgets/numberedit.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -88,20 +88,20 @@ void TDLGhyXuFei::confirm()
         return;
     case MemberCards::CardError::ZeroAmount:
     case MemberCards::CardError::InvalidAmount:
-        ShowMess(QStringLiteral("续费金额不能为零！"), 0);
+        ShowMess(QStringLiteral("续费金额不能为零！"), MessageKind::Information);
         cePrice->setFocus();
         return;
     case MemberCards::CardError::Unusable:
-        ShowMess(QStringLiteral("会员卡不可用，不能续费！"), 2);
+        ShowMess(QStringLiteral("会员卡不可用，不能续费！"), MessageKind::Warning);
         return;
     case MemberCards::CardError::NoCard:
-        ShowMess(QStringLiteral("当前会员没有会员卡号，不能续费！"), 0);
+        ShowMess(QStringLiteral("当前会员没有会员卡号，不能续费！"), MessageKind::Information);
         return;
     case MemberCards::CardError::NotFound:
-        ShowMess(QStringLiteral("当前会员已不存在！"), 0);
+        ShowMess(QStringLiteral("当前会员已不存在！"), MessageKind::Information);
         return;
     default:
-        ShowMess(r.dbError, 3);
+        ShowMess(r.failure.error, MessageKind::Error); // the database's own text
         return;
     }
 }

@@ -1,12 +1,13 @@
 #include "members/dlghyzhuanz.h"
-#include "app/helperlib/helperlib.h"
-#include "data/dialogbuttons.h"
-#include "data/entertab.h"
-#include "data/numberedit.h"
 #include "data/numberformat.h"
-#include "data/radiogroup.h"
 #include "members/cardinfogroup.h"
 #include "members/dlghyzhuanzxz.h"
+#include "widgets/dataservices.h"
+#include "widgets/dialogbuttons.h"
+#include "widgets/entertab.h"
+#include "widgets/helperlib.h"
+#include "widgets/numberedit.h"
+#include "widgets/radiogroup.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -48,7 +49,7 @@ TDLGhyZhuanZ::TDLGhyZhuanZ(const MemberRecord& source, QWidget* parent) : QDialo
 
     rgJE = new RadioGroup(QString(), {QStringLiteral("全部金额"), QStringLiteral("指定金额")}, 2, this);
     rgJE->setName("rgJE");
-    rgJE->setItemIndex(0);
+    rgJE->setItemIndex(WholeBalance);
     connect(rgJE, &RadioGroup::clicked, this, &TDLGhyZhuanZ::amountKindChanged);
     cePrice = new NumberEdit(this);
     cePrice->setObjectName("cePrice");
@@ -80,13 +81,13 @@ TDLGhyZhuanZ::TDLGhyZhuanZ(const MemberRecord& source, QWidget* parent) : QDialo
     InstallEnterAsTab(this);
     edtQryHYcode->installEventFilter(this); // after Enter-as-Tab: Enter here searches
     setFixedWidth(420);
-    amountKindChanged(0);
+    amountKindChanged(WholeBalance);
     edtQryHYcode->setFocus();
 }
 
 void TDLGhyZhuanZ::amountKindChanged(int index)
 {
-    if (index == 0) {
+    if (index == WholeBalance) {
         cePrice->setValue(m_source.balance);
         cePrice->setReadOnly(true);
     } else {
@@ -108,15 +109,13 @@ void TDLGhyZhuanZ::setTarget(const MemberCards::CardInfo& target)
 void TDLGhyZhuanZ::search()
 {
     const QString text = edtQryHYcode->text().trimmed();
-    QList<MemberCards::CardInfo> found;
-    QString error;
-    if (!MemberCards::searchCards(text, &found, &error)) {
-        ShowMess(error, 3);
+    const SqlValue<QList<MemberCards::CardInfo>> cards = MemberCards::searchCards(text);
+    if (!Dm::Report(cards, Dm::kOpenFailed))
         return;
-    }
+    const QList<MemberCards::CardInfo>& found = *cards.value;
     setTarget({});
     if (found.isEmpty()) {
-        ShowMess(QStringLiteral("卡号： %1 不属于储值卡或不存在，请重新输入！").arg(text), 0);
+        ShowMess(QStringLiteral("卡号： %1 不属于储值卡或不存在，请重新输入！").arg(text), MessageKind::Information);
         edtQryHYcode->setFocus();
         return;
     }
@@ -126,7 +125,7 @@ void TDLGhyZhuanZ::search()
         return;
     }
     TDLGhyZhuanZXz list(found, this);
-    DispFormPos(&list, 1);
+    DispFormPos(&list, FormPlacement::OverMainWindow);
     if (list.exec() == QDialog::Accepted) {
         setTarget(list.chosen());
         edtQryHYcode->setText(m_target.card);
@@ -152,34 +151,34 @@ void TDLGhyZhuanZ::confirm()
         accept();
         return;
     case E::NoTarget:
-        ShowMess(QStringLiteral("请选择转入会员卡号！"), 0);
+        ShowMess(QStringLiteral("请选择转入会员卡号！"), MessageKind::Information);
         edtQryHYcode->setFocus();
         return;
     case E::SameCard:
-        ShowMess(QStringLiteral("转入会员卡不能是转出会员卡本身，请重新选择！"), 0);
+        ShowMess(QStringLiteral("转入会员卡不能是转出会员卡本身，请重新选择！"), MessageKind::Information);
         edtQryHYcode->setFocus();
         return;
     case E::NotFound:
-        ShowMess(QStringLiteral("卡号： %1 不属于储值卡或不存在，请重新输入！").arg(m_target.card), 0);
+        ShowMess(QStringLiteral("卡号： %1 不属于储值卡或不存在，请重新输入！").arg(m_target.card), MessageKind::Information);
         edtQryHYcode->setFocus();
         return;
     case E::ZeroAmount:
     case E::InvalidAmount:
-        ShowMess(QStringLiteral("转帐金额不能为零！"), 0);
+        ShowMess(QStringLiteral("转帐金额不能为零！"), MessageKind::Information);
         cePrice->setFocus();
         return;
     case E::NegativeAmount:
-        ShowMess(QStringLiteral("转帐金额不能为负数！"), 0);
+        ShowMess(QStringLiteral("转帐金额不能为负数！"), MessageKind::Information);
         cePrice->setFocus();
         return;
     case E::Unusable:
-        ShowMess(QStringLiteral("会员卡不可用，不能转帐！"), 2);
+        ShowMess(QStringLiteral("会员卡不可用，不能转帐！"), MessageKind::Warning);
         return;
     case E::NoCard:
-        ShowMess(QStringLiteral("当前会员没有会员卡号，不能转帐！"), 0);
+        ShowMess(QStringLiteral("当前会员没有会员卡号，不能转帐！"), MessageKind::Information);
         return;
     default:
-        ShowMess(r.dbError, 3);
+        ShowMess(r.failure.error, MessageKind::Error); // the database's own text
         return;
     }
 }

@@ -14,6 +14,8 @@ class RadioGroup;
 class TDLGhyZhuanZ : public QDialog {
     Q_OBJECT
 public:
+    // The entries of the amount choice (rgJE).
+    enum AmountKind { WholeBalance = 0, GivenAmount = 1 };
     explicit TDLGhyZhuanZ(const MemberRecord& source, QWidget* parent = nullptr);
 
     QString targetCard() const { return m_target.card; }

@@ -1,6 +1,6 @@
 #include "members/dlghyzhuanzxz.h"
-#include "data/datagrid.h"
-#include "data/dialogbuttons.h"
+#include "widgets/datagrid.h"
+#include "widgets/dialogbuttons.h"
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStandardItemModel>

@@ -1,11 +1,11 @@
 #include "members/dlgmemxz.h"
-#include "app/helperlib/helperlib.h"
-#include "data/dialogbuttons.h"
-#include "data/datagrid.h"
-#include "data/datamodule.h"
-#include "data/numberedit.h"
 #include "members/services/memberquery.h"
 #include "members/services/memberrecords.h"
+#include "widgets/datagrid.h"
+#include "widgets/dataservices.h"
+#include "widgets/dialogbuttons.h"
+#include "widgets/helperlib.h"
+#include "widgets/numberedit.h"
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -134,8 +134,10 @@ void TdlgMemXz::takeCurrent()
     if (DBGridEh1->currentRecord() < 0)
         return;
     const int id = DBGridEh1->value("F_ID").toInt();
-    if (MemberRecords::load(id, &m_chosen) != MemberRecords::Load::Found)
+    const SqlValue<MemberRecord> member = MemberRecords::load(id);
+    if (!Dm::Report(member, Dm::kOpenFailed) || !member.value)
         return;
+    m_chosen = *member.value;
     fillBoxes();
     accept();
 }
@@ -170,7 +172,7 @@ void TdlgMemXz::fillBoxes()
 QString TdlgMemXz::choose(QWidget* parent, const QString& card, int mode, const Boxes& boxes, MemberRecord* chosen)
 {
     TdlgMemXz dlg(mode, boxes, parent);
-    DispFormPos(&dlg, 1);
+    DispFormPos(&dlg, FormPlacement::OverMainWindow);
     if (dlg.exec() != QDialog::Accepted)
         return card;
     if (chosen)

@@ -1,11 +1,11 @@
 #include "members/frmjibieset.h"
-#include "app/helperlib/helperlib.h"
-#include "data/dialogbuttons.h"
-#include "data/datagrid.h"
-#include "data/datamodule.h"
-#include "data/entertab.h"
-#include "data/numberedit.h"
 #include "members/services/memberlevels.h"
+#include "widgets/datagrid.h"
+#include "widgets/dataservices.h"
+#include "widgets/dialogbuttons.h"
+#include "widgets/entertab.h"
+#include "widgets/helperlib.h"
+#include "widgets/numberedit.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -129,7 +129,7 @@ bool TfrmJiBieSet::saveLevel()
     const MemberLevels::LevelResult r = MemberLevels::save(level);
     using E = MemberLevels::LevelError;
     auto refuse = [](const QString& text, QWidget* focus) {
-        ShowMess(text, 0);
+        ShowMess(text, MessageKind::Information);
         focus->setFocus();
         return false;
     };
@@ -150,7 +150,7 @@ bool TfrmJiBieSet::saveLevel()
     case E::BadRange:
         return refuse(QStringLiteral("积分区间不正确，请重新输入！"), ceBegin);
     default:
-        ShowMess(QString::fromUtf8(Dm::kSaveFailed), 3);
+        ShowMess(QString::fromUtf8(Dm::kSaveFailed), MessageKind::Error);
         return false;
     }
 }
@@ -159,15 +159,17 @@ void TfrmJiBieSet::deleteLevel()
 {
     if (m_id <= 0)
         return;
-    if (ShowMess(QStringLiteral("真的要删除会员级别 \"%1\" 吗？").arg(edtName->text().trimmed()), 1) != 1)
+    if (ShowMess(QStringLiteral("真的要删除会员级别 \"%1\" 吗？").arg(edtName->text().trimmed()),
+                 MessageKind::Confirmation)
+        != Answer::Yes)
         return;
     const MemberLevels::LevelResult r = MemberLevels::remove(m_id);
     if (r.error == MemberLevels::LevelError::InUse) {
-        ShowMess(QStringLiteral("该级别已有会员使用，不能删除！"), 0);
+        ShowMess(QStringLiteral("该级别已有会员使用，不能删除！"), MessageKind::Information);
         return;
     }
     if (!r.ok()) {
-        ShowMess(QString::fromUtf8(Dm::kDeleteFailed), 3);
+        ShowMess(QString::fromUtf8(Dm::kDeleteFailed), MessageKind::Error);
         return;
     }
     openList();
@@ -176,6 +178,6 @@ void TfrmJiBieSet::deleteLevel()
 void OpenJiBieSet(QWidget* parent)
 {
     TfrmJiBieSet screen(parent);
-    DispFormPos(&screen, 1);
+    DispFormPos(&screen, FormPlacement::OverMainWindow);
     screen.exec();
 }

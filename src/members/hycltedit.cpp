@@ -1,19 +1,19 @@
 #include "members/hycltedit.h"
-#include "app/helperlib/helperlib.h"
-#include "data/dialogbuttons.h"
 #include "data/clock.h"
-#include "data/datagrid.h"
-#include "data/datamodule.h"
-#include "data/datecheckedit.h"
-#include "data/entertab.h"
-#include "data/numberedit.h"
-#include "data/radiogroup.h"
 #include "data/session.h"
 #include "members/hycltman.h"
 #include "members/services/memberlevels.h"
 #include "members/services/memberrecords.h"
 #include "reference/photobox.h"
 #include "reference/treecodeman.h"
+#include "widgets/datagrid.h"
+#include "widgets/dataservices.h"
+#include "widgets/datecheckedit.h"
+#include "widgets/dialogbuttons.h"
+#include "widgets/entertab.h"
+#include "widgets/helperlib.h"
+#include "widgets/numberedit.h"
+#include "widgets/radiogroup.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -32,6 +32,8 @@ namespace {
 const char* const kKindsSql = "select F_name from t_code where F_name <> '' and F_type = 'ifnew' order by F_ID";
 const char* const kMinzuSql = "select distinct F_name from t_code where (F_name <> '') and F_type = 'minzu' ";
 const char* const kLevelsSql = "select F_name from T_jibie where (F_name <> '') order by F_code ";
+// The entries of the sex choice (RadioGroup1).
+enum SexChoice { Male = 0, Female = 1 };
 
 QComboBox* listBox(QWidget* parent, const char* name, bool editable)
 {
@@ -253,7 +255,10 @@ TfrmHYcltEdit::TfrmHYcltEdit(TfrmHYcltMan* list, Mode mode, QWidget* parent)
 void TfrmHYcltEdit::fillKinds() { refill(cbbIFnew, kKindsSql); }
 void TfrmHYcltEdit::fillMinzu() { refill(cbbminzu, kMinzuSql); }
 
-void TfrmHYcltEdit::levelChanged() { rceRate->setValue(MemberLevels::rateOf(cbbjibie->currentText())); }
+void TfrmHYcltEdit::levelChanged()
+{
+    rceRate->setValue(Dm::ValueOr(MemberLevels::rateOf(cbbjibie->currentText()), 0.0));
+}
 
 void TfrmHYcltEdit::startAdd()
 {
@@ -268,7 +273,7 @@ void TfrmHYcltEdit::clearFields()
     for (QLineEdit* e : {edthycode, edtname, edtmovephone, edthomephone, edttype, edtunit, edtaddress, edtpostcode,
                          edtemail, edtZJname, edtZJcode, edtPSword1, edtPSword2})
         e->clear();
-    RadioGroup1->setItemIndex(0);
+    RadioGroup1->setItemIndex(Male);
     for (DateCheckEdit* d : {dtpbirthday, dtpfromDate, dtptoDate}) {
         d->setDate(Clock::today());
         d->setChecked(false);
@@ -289,10 +294,11 @@ void TfrmHYcltEdit::clearFields()
 void TfrmHYcltEdit::loadCurrentRow()
 {
     const int id = m_list ? m_list->currentId() : 0;
-    MemberRecord member;
-    if (id <= 0 || MemberRecords::load(id, &member) != MemberRecords::Load::Found)
+    if (id <= 0)
         return;
-    loadMember(member);
+    const SqlValue<MemberRecord> member = MemberRecords::load(id);
+    if (Dm::Report(member, Dm::kOpenFailed) && member.value)
+        loadMember(*member.value);
 }
 
 void TfrmHYcltEdit::loadMember(const MemberRecord& m)
@@ -302,7 +308,7 @@ void TfrmHYcltEdit::loadMember(const MemberRecord& m)
     edthycode->setText(m.card);
     edthycode->setReadOnly(m_mode == EditMode);
     edtname->setText(m.name);
-    RadioGroup1->setItemIndex(m.sex == QStringLiteral("女") ? 1 : 0);
+    RadioGroup1->setItemIndex(m.sex == QStringLiteral("女") ? Female : Male);
     auto setDate = [](DateCheckEdit* box, const QDate& date) {
         box->setDate(date.isValid() ? date : Clock::today());
         box->setChecked(date.isValid());
@@ -356,7 +362,7 @@ MemberRecord TfrmHYcltEdit::record() const
     m.id = m_id;
     m.card = edthycode->text();
     m.name = edtname->text();
-    m.sex = RadioGroup1->itemIndex() == 1 ? QStringLiteral("女") : QStringLiteral("男");
+    m.sex = RadioGroup1->itemIndex() == Female ? QStringLiteral("女") : QStringLiteral("男");
     m.birthday = dtpbirthday->isChecked() ? dtpbirthday->date() : QDate();
     m.movePhone = edtmovephone->text();
     m.homePhone = edthomephone->text();
@@ -393,7 +399,7 @@ bool TfrmHYcltEdit::save()
     m_busy = false;
     bbOk->setEnabled(true);
     using E = MemberRecords::SaveError;
-    auto refuse = [](const QString& text, int kind, QWidget* focus) {
+    auto refuse = [](const QString& text, MessageKind::Kind kind, QWidget* focus) {
         ShowMess(text, kind);
         focus->setFocus();
         return false;
@@ -402,15 +408,15 @@ bool TfrmHYcltEdit::save()
     case E::None:
         break;
     case E::EmptyName:
-        return refuse(QStringLiteral("会员姓名不能为空！"), 0, edtname);
+        return refuse(QStringLiteral("会员姓名不能为空！"), MessageKind::Information, edtname);
     case E::EmptyLevel:
-        return refuse(QStringLiteral("会员级别不能为空！"), 0, cbbjibie);
+        return refuse(QStringLiteral("会员级别不能为空！"), MessageKind::Information, cbbjibie);
     case E::PasswordMismatch:
-        return refuse(QStringLiteral("会员密码跟确认密码不一致，请重新输入！"), 1, edtPSword1);
+        return refuse(QStringLiteral("会员密码跟确认密码不一致，请重新输入！"), MessageKind::Confirmation, edtPSword1);
     case E::DuplicateCard:
-        return refuse(QStringLiteral("会员卡号重复，请重新输入！"), 0, edthycode);
+        return refuse(QStringLiteral("会员卡号重复，请重新输入！"), MessageKind::Information, edthycode);
     default:
-        ShowMess(QString::fromUtf8(Dm::kSaveFailed), 3);
+        ShowMess(QString::fromUtf8(Dm::kSaveFailed), MessageKind::Error);
         return false;
     }
     if (m_list)

@@ -1,13 +1,6 @@
 #include "members/hycltman.h"
-#include "app/helperlib/helperlib.h"
-#include "data/datagrid.h"
-#include "data/datamodule.h"
-#include "data/dialogbuttons.h"
-#include "data/gridexport.h"
-#include "data/listkeys.h"
+#include "data/codes.h"
 #include "data/numberformat.h"
-#include "data/prompts.h"
-#include "data/reportlayer.h"
 #include "members/dlgempcx.h"
 #include "members/dlghyhuanka.h"
 #include "members/dlghypsd.h"
@@ -17,6 +10,14 @@
 #include "members/hycltedit.h"
 #include "members/services/membercards.h"
 #include "members/services/memberrecords.h"
+#include "output/gridexport.h"
+#include "output/reportlayer.h"
+#include "widgets/datagrid.h"
+#include "widgets/dataservices.h"
+#include "widgets/dialogbuttons.h"
+#include "widgets/helperlib.h"
+#include "widgets/listkeys.h"
+#include "widgets/prompts.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -370,10 +371,10 @@ void TfrmHYcltMan::showEvent(QShowEvent* e)
 
 void TfrmHYcltMan::applyPermissions()
 {
-    actCZ->setVisible(Dm::Allowed("511"));
-    actGS->setVisible(Dm::Allowed("512"));
-    actHK->setVisible(Dm::Allowed("513"));
-    actZZ->setVisible(Dm::Allowed("514"));
+    actCZ->setVisible(Dm::Allowed(Permission::CardTopUp));
+    actGS->setVisible(Dm::Allowed(Permission::CardLost));
+    actHK->setVisible(Dm::Allowed(Permission::CardReplace));
+    actZZ->setVisible(Dm::Allowed(Permission::CardTransfer));
     btnCZ->setVisible(actCZ->isVisible());
     bbQT->setVisible(actGS->isVisible() || actHK->isVisible() || actZZ->isVisible());
 }
@@ -384,7 +385,7 @@ void TfrmHYcltMan::reloadPanel()
 {
     m_loading = true;
     const int type = cbbListType->currentIndex();
-    const QStringList values = MemberQuery::panelValues(type);
+    const QStringList values = Dm::ValueOr(MemberQuery::panelValues(type), QStringList(), Dm::kOpenFailed);
     vleList->clearContents();
     vleList->setRowCount(int(values.size()) + 1);
     vleList->setHorizontalHeaderLabels({QString(), cbbListType->currentText().simplified()});
@@ -457,7 +458,13 @@ QString TfrmHYcltMan::currentCard() const
 bool TfrmHYcltMan::currentMember(MemberRecord* member) const
 {
     const int id = currentId();
-    return id > 0 && MemberRecords::load(id, member) == MemberRecords::Load::Found;
+    if (id <= 0)
+        return false;
+    const SqlValue<MemberRecord> found = MemberRecords::load(id);
+    if (!Dm::Report(found, Dm::kOpenFailed) || !found.value)
+        return false;
+    *member = *found.value;
+    return true;
 }
 
 QString TfrmHYcltMan::panelText(int panel) const
@@ -494,10 +501,10 @@ void TfrmHYcltMan::updateNavigation()
     tbLast->setEnabled(count > 0 && row < count - 1);
 }
 
-void TfrmHYcltMan::moveFirst() { DBGridEh1->moveRecord(-2); }
-void TfrmHYcltMan::movePrior() { DBGridEh1->moveRecord(-1); }
-void TfrmHYcltMan::moveNext() { DBGridEh1->moveRecord(1); }
-void TfrmHYcltMan::moveLast() { DBGridEh1->moveRecord(2); }
+void TfrmHYcltMan::moveFirst() { DBGridEh1->moveRecord(RecordStep::First); }
+void TfrmHYcltMan::movePrior() { DBGridEh1->moveRecord(RecordStep::Prior); }
+void TfrmHYcltMan::moveNext() { DBGridEh1->moveRecord(RecordStep::Next); }
+void TfrmHYcltMan::moveLast() { DBGridEh1->moveRecord(RecordStep::Last); }
 
 // ---- advanced search -------------------------------------------------------------------------
 
@@ -517,7 +524,7 @@ void TfrmHYcltMan::advancedSearch()
         return;
     }
     TDlgEmpCX dlg(this);
-    DispFormPos(&dlg, 1);
+    DispFormPos(&dlg, FormPlacement::OverMainWindow);
     if (dlg.exec() != QDialog::Accepted) {
         setAdvanced(std::nullopt);
         return;
@@ -531,7 +538,7 @@ void TfrmHYcltMan::advancedSearch()
 void TfrmHYcltMan::newMember()
 {
     TfrmHYcltEdit editor(this, TfrmHYcltEdit::AddMode, this);
-    DispFormPos(&editor, 1);
+    DispFormPos(&editor, FormPlacement::OverMainWindow);
     editor.exec();
 }
 
@@ -543,7 +550,7 @@ void TfrmHYcltMan::editMember()
     if (!TDLGhyPSD::ask(this, member))
         return;
     TfrmHYcltEdit editor(this, TfrmHYcltEdit::EditMode, this);
-    DispFormPos(&editor, 1);
+    DispFormPos(&editor, FormPlacement::OverMainWindow);
     editor.exec();
 }
 
@@ -554,14 +561,12 @@ void TfrmHYcltMan::deleteMember()
         return;
     const QString question = QStringLiteral("删除当前会员 \"%1\"，会删除当前会员\n的所有相关资料，真的要删除当前会员吗？")
                                  .arg(currentCard());
-    if (Prompts::instance().okCancelQuestion(question, QStringLiteral("系统提示")) == 2)
+    if (Prompts::instance().okCancelQuestion(question, QStringLiteral("系统提示")) != Answer::Yes)
         return;
     const int row = DBGridEh1->currentRecord();
-    if (!MemberRecords::remove(id)) {
-        ShowMess(QString::fromUtf8(Dm::kSaveFailed), 3);
+    if (!Dm::Report(MemberRecords::remove(id), Dm::kSaveFailed))
         return;
-    }
-    ShowMess(QStringLiteral("删除会员资料成功！"), 0);
+    ShowMess(QStringLiteral("删除会员资料成功！"), MessageKind::Information);
     reloadPanel();
     openList();
     if (DBGridEh1->recordCount() > 0)
@@ -576,15 +581,15 @@ void TfrmHYcltMan::topUp()
     if (!actCZ->isVisible() || !currentMember(&member))
         return;
     if (!member.isUsable()) {
-        ShowMess(QStringLiteral("会员卡不可用，不能续费！"), 2);
+        ShowMess(QStringLiteral("会员卡不可用，不能续费！"), MessageKind::Warning);
         return;
     }
     if (member.card.trimmed().isEmpty()) {
-        ShowMess(QStringLiteral("当前会员没有会员卡号，不能续费！"), 0);
+        ShowMess(QStringLiteral("当前会员没有会员卡号，不能续费！"), MessageKind::Information);
         return;
     }
     TDLGhyXuFei dlg(member, this);
-    DispFormPos(&dlg, 1);
+    DispFormPos(&dlg, FormPlacement::OverMainWindow);
     if (dlg.exec() != QDialog::Accepted)
         return;
     reopenAt(member.id);
@@ -600,13 +605,18 @@ void TfrmHYcltMan::reportLoss()
     const bool lost = !member.isUsable();
     const QString question = lost ? QStringLiteral("真的要取消会员卡号为 \"%1\" 的挂失吗？").arg(member.card)
                                   : QStringLiteral("真的要挂失会员卡号为 \"%1\" 的卡吗？").arg(member.card);
-    if (ShowMess(question, 1) == 2)
+    if (ShowMess(question, MessageKind::Confirmation) != Answer::Yes)
         return;
     if (!TDLGhyPSD1::ask(this, member))
         return;
     const MemberCards::CardResult r = MemberCards::setLost(member.id, !lost);
+    if (r.error == MemberCards::CardError::NotFound) {
+        ShowMess(QStringLiteral("当前会员已不存在！"), MessageKind::Information);
+        return;
+    }
     if (!r.ok()) {
-        ShowMess(r.dbError.isEmpty() ? QString::fromUtf8(Dm::kSaveFailed) : r.dbError, 3);
+        // The loss report shows the database's own text.
+        ShowMess(r.failure.error, MessageKind::Error);
         return;
     }
     reopenAt(member.id);
@@ -618,11 +628,11 @@ void TfrmHYcltMan::changeCard()
     if (!actHK->isVisible() || !currentMember(&member))
         return;
     if (!member.isUsable()) {
-        ShowMess(QStringLiteral("会员卡不可用，不能换卡！"), 2);
+        ShowMess(QStringLiteral("会员卡不可用，不能换卡！"), MessageKind::Warning);
         return;
     }
     TDLGhyHuanKa dlg(member, this);
-    DispFormPos(&dlg, 1);
+    DispFormPos(&dlg, FormPlacement::OverMainWindow);
     if (dlg.exec() != QDialog::Accepted)
         return;
     reopenAt(member.id);
@@ -634,13 +644,13 @@ void TfrmHYcltMan::transfer()
     if (!actZZ->isVisible() || !currentMember(&member) || !member.isUsable())
         return;
     if (member.card.trimmed().isEmpty()) {
-        ShowMess(QStringLiteral("当前会员没有会员卡号，不能转帐！"), 0);
+        ShowMess(QStringLiteral("当前会员没有会员卡号，不能转帐！"), MessageKind::Information);
         return;
     }
     if (!TDLGhyPSD::ask(this, member))
         return;
     TDLGhyZhuanZ dlg(member, this);
-    DispFormPos(&dlg, 1);
+    DispFormPos(&dlg, FormPlacement::OverMainWindow);
     if (dlg.exec() != QDialog::Accepted)
         return;
     reopenAt(member.id);
@@ -729,6 +739,6 @@ void TfrmHYcltMan::keyPressEvent(QKeyEvent* e)
 void OpenHYcltMan(QWidget* parent)
 {
     TfrmHYcltMan screen(parent);
-    DispFormPos(&screen, 1);
+    DispFormPos(&screen, FormPlacement::OverMainWindow);
     screen.exec();
 }

@@ -1,5 +1,5 @@
 #include "reference/catalogkeys.h"
-#include "app/helperlib/helperlib.h"
+#include "widgets/helperlib.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
@@ -7,7 +7,7 @@
 bool CatalogDialog::handleCatalogKey(QKeyEvent* key)
 {
     if (key->key() == Qt::Key_Escape) {
-        if (ShowMess(QStringLiteral("真的要退 \"%1\" 操作界面吗？").arg(windowTitle()), 1) == 1)
+        if (ShowMess(QStringLiteral("真的要退 \"%1\" 操作界面吗？").arg(windowTitle()), MessageKind::Confirmation) == Answer::Yes)
             reject();
         return true;
     }

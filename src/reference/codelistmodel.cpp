@@ -1,8 +1,6 @@
 #include "reference/codelistmodel.h"
-#include "data/database.h"
-#include "data/datamodule.h"
-#include <QSqlError>
-#include <QSqlQuery>
+#include "reference/services/codelists.h"
+#include "widgets/dataservices.h"
 
 namespace {
 enum Column { ColId, ColType, ColName, ColumnCount };
@@ -12,22 +10,22 @@ CodeListModel::CodeListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 bool CodeListModel::load(const QString& listKey)
 {
-    QSqlQuery q;
-    const bool ok = Dm::OpenQuery(q, "Select F_ID,F_type,F_name From t_code where F_type = ?", {listKey});
+    const SqlValue<QList<CodeEntry>> stored = CodeLists::entries(listKey);
+    Dm::Report(stored, Dm::kOpenFailed);
     beginResetModel();
     m_key = listKey;
     m_rows.clear();
     m_deleted.clear();
-    while (ok && q.next()) {
+    for (const CodeEntry& e : stored.valueOr({})) {
         Row r;
-        r.id = q.value(0);
-        r.type = r.storedType = q.value(1).toString();
-        r.name = r.storedName = q.value(2).toString();
+        r.id = e.id;
+        r.type = r.storedType = e.type;
+        r.name = r.storedName = e.name;
         m_rows << r;
     }
     m_storedRows = m_rows;
     endResetModel();
-    return ok;
+    return bool(stored);
 }
 
 int CodeListModel::appendEmptyRow()
@@ -75,46 +73,30 @@ bool CodeListModel::hasPendingChanges() const
 
 bool CodeListModel::submitAll(QString* error)
 {
-    Transaction t;
-    QList<QVariant> newIds(m_rows.size());
-    auto run = [&](const QString& sql, const QVariantList& params, QVariant* id = nullptr) {
-        QSqlQuery q(Db::connection());
-        q.prepare(sql);
-        for (const QVariant& v : params)
-            q.addBindValue(v);
-        if (!q.exec()) {
-            if (error)
-                *error = q.lastError().text();
-            return false;
-        }
-        if (id)
-            *id = q.lastInsertId();
-        return true;
-    };
-    if (!t.active()) {
-        if (error)
-            *error = Db::connection().lastError().text();
-        return false;
-    }
-    for (const QVariant& id : m_deleted)
-        if (!run("delete from t_code where F_ID = ?", {id}))
-            return false;
+    CodeListChanges changes;
+    changes.deleted = m_deleted;
+    QList<int> addedRows;
     for (int i = 0; i < m_rows.size(); ++i) {
         const Row& r = m_rows[i];
         if (r.id.isNull()) {
             // A row appended and never typed into is left out.
-            if (r.typed && !run("insert into t_code(F_type,F_name) values(?,?)", {r.type, r.name}, &newIds[i]))
-                return false;
+            if (r.typed) {
+                changes.added << CodeEntry{QVariant(), r.type, r.name};
+                addedRows << i;
+            }
         } else if (r.type != r.storedType || r.name != r.storedName) {
-            if (!run("update t_code set F_type = ?,F_name = ? where F_ID = ?", {r.type, r.name, r.id}))
-                return false;
+            changes.changed << CodeEntry{r.id, r.type, r.name};
         }
     }
-    if (!t.commit()) {
+    const SqlValue<QList<QVariant>> written = CodeLists::write(changes);
+    if (!written) {
         if (error)
-            *error = Db::connection().lastError().text();
+            *error = written.error;
         return false;
     }
+    QList<QVariant> newIds(m_rows.size());
+    for (int k = 0; k < addedRows.size(); ++k)
+        newIds[addedRows[k]] = written.value->value(k);
     // Written: the memory copy becomes the stored state.
     beginResetModel();
     QList<Row> kept;

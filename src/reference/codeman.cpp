@@ -1,8 +1,8 @@
 #include "reference/codeman.h"
-#include "app/helperlib/helperlib.h"
-#include "data/datagrid.h"
-#include "data/gridexport.h"
-#include "data/prompts.h"
+#include "widgets/helperlib.h"
+#include "widgets/datagrid.h"
+#include "output/gridexport.h"
+#include "widgets/prompts.h"
 #include "reference/codelistmodel.h"
 #include <QApplication>
 #include <QButtonGroup>
@@ -238,7 +238,7 @@ void TFrmCodeMan::tbEditClick()
     if (!tbEdit->isEnabled())
         return;
     if (m_model->rowCount() == 0) {
-        ShowMess(QStringLiteral("此表为空，没有记录需要修改！"), 3);
+        ShowMess(QStringLiteral("此表为空，没有记录需要修改！"), MessageKind::Error);
         return;
     }
     setEditing(true);
@@ -251,11 +251,11 @@ void TFrmCodeMan::tbDelClick()
         return;
     const int row = DBGridEh1->currentRecord();
     if (m_model->rowCount() == 0 || row < 0) {
-        ShowMess(QStringLiteral("此表是空表，不需要删除！"), 0);
+        ShowMess(QStringLiteral("此表是空表，不需要删除！"), MessageKind::Information);
         return;
     }
     const QString name = m_model->name(DBGridEh1->gridModel()->sourceRow(row));
-    if (ShowMess(QStringLiteral("真的要删除 \"%1\"%2吗？").arg(pageCaption(), name), 1) == 2)
+    if (ShowMess(QStringLiteral("真的要删除 \"%1\"%2吗？").arg(pageCaption(), name), MessageKind::Confirmation) == Answer::No)
         return;
     m_model->removeEntry(DBGridEh1->gridModel()->sourceRow(row));
     QString error;
@@ -369,7 +369,7 @@ bool TFrmCodeMan::eventFilter(QObject* watched, QEvent* event)
 void OpenCodeMan(QWidget* parent)
 {
     auto* w = new TFrmCodeMan(parent);
-    DispFormPos(w, 1);
+    DispFormPos(w, FormPlacement::OverMainWindow);
     w->exec();
     delete w;
 }

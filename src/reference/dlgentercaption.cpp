@@ -1,5 +1,5 @@
 #include "reference/dlgentercaption.h"
-#include "app/helperlib/helperlib.h"
+#include "widgets/helperlib.h"
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,7 +41,7 @@ TDLGenterCaption::TDLGenterCaption(QWidget* parent)
 void TDLGenterCaption::confirm()
 {
     if (edtCurValue->text().trimmed().isEmpty()) {
-        ShowMess(QStringLiteral("类型名称不能为空！"), 0);
+        ShowMess(QStringLiteral("类型名称不能为空！"), MessageKind::Information);
         edtCurValue->setFocus();
         return;
     }
@@ -51,7 +51,7 @@ void TDLGenterCaption::confirm()
 QString TDLGenterCaption::AskNodeName(const QString& caption)
 {
     setWindowTitle(caption);
-    DispFormPos(this, 2);
+    DispFormPos(this, FormPlacement::ScreenCentre);
     edtCurValue->setFocus();
     return exec() == QDialog::Accepted ? edtCurValue->text() : QString();
 }

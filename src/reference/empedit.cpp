@@ -1,14 +1,14 @@
 #include "reference/empedit.h"
-#include "app/helperlib/helperlib.h"
-#include "data/database.h"
-#include "data/datagrid.h"
-#include "data/datamodule.h"
-#include "data/dialogbuttons.h"
-#include "data/datecheckedit.h"
 #include "data/numberformat.h"
 #include "data/session.h"
 #include "reference/empman.h"
 #include "reference/photobox.h"
+#include "reference/services/employees.h"
+#include "widgets/datagrid.h"
+#include "widgets/dataservices.h"
+#include "widgets/datecheckedit.h"
+#include "widgets/dialogbuttons.h"
+#include "widgets/helperlib.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -21,13 +21,12 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-const char* const kNextNumberSql = "select max(F_code) as 最大编号 from t_employee";
 const QDate kUnsetDate(1900, 8, 14);
+
 }
 
 TfrmEmpEdit::TfrmEmpEdit(TfrmEmpMan* list, Mode mode, QWidget* parent)
@@ -149,7 +148,7 @@ TfrmEmpEdit::TfrmEmpEdit(TfrmEmpMan* list, Mode mode, QWidget* parent)
         loadCurrentRow();
 }
 
-QString TfrmEmpEdit::nextNumber() const { return Dm::NextCode(kNextNumberSql, 3); }
+QString TfrmEmpEdit::nextNumber() const { return Dm::ValueOr(Employees::nextCode(), QString()); }
 
 void TfrmEmpEdit::startAdd()
 {
@@ -227,70 +226,47 @@ bool TfrmEmpEdit::save()
     const QString code = edtcode->text().trimmed();
     const bool autoCode = Login().bAutoEmpCode;
     if (code.isEmpty()) {
-        ShowMess(QStringLiteral("当前员工编号不能为空！"), 0);
+        ShowMess(QStringLiteral("当前员工编号不能为空！"), MessageKind::Information);
         edtcode->setFocus();
         return false;
     }
     if (autoCode && !Dm::IsAllDigits(code.right(3))) {
-        ShowMess(QStringLiteral("采用自动编号，货品编号最后三位必须全为数字！"), 0);
+        ShowMess(QStringLiteral("采用自动编号，货品编号最后三位必须全为数字！"), MessageKind::Information);
         edtcode->setFocus();
         return false;
     }
-    const int found = Dm::LookupInt("Select F_ID From t_employee Where F_Code = ?", {code});
-    if (found > 0 && !(m_mode == EditMode && found == m_id)) {
+
+    Employee e;
+    e.id = m_mode == EditMode ? m_id : 0;
+    e.code = code;
+    e.name = edtName->text().trimmed();
+    e.sex = cbbsex->currentText().trimmed();
+    e.duty = cbbduty->currentText().trimmed();
+    e.dept = cbbdept->currentText().trimmed();
+    e.phone = edtphone->text().trimmed();
+    e.mem = Mem->toPlainText();
+    e.left = cbFlag->isChecked();
+    e.imagePath = photoBox->fileName();
+    e.image = photoBox->bytes();
+    e.address = edtAddress->text().trimmed();
+    e.birthday = m_birthdayText;
+    if (dtpBirthday->isChecked())
+        e.birthday = dtpBirthday->date().toString("yyyy-MM-dd");
+    else if (ParseDateTime(e.birthday.trimmed()).isValid())
+        e.birthday.clear(); // the tick was taken away; a text that is no date is kept as it was
+    const SqlStatus saved = Employees::save(e);
+    if (saved.duplicate) {
         if (autoCode) {
             // Another entry took the number meanwhile: offer a fresh one, the user confirms again.
             edtcode->setText(nextNumber());
         } else {
-            ShowMess(QStringLiteral("员工编号重复，请重新输入！"), 0);
+            ShowMess(QStringLiteral("员工编号重复，请重新输入！"), MessageKind::Information);
             edtcode->setFocus();
         }
         return false;
     }
-
-    QString birthday = m_birthdayText;
-    if (dtpBirthday->isChecked())
-        birthday = dtpBirthday->date().toString("yyyy-MM-dd");
-    else if (ParseDateTime(birthday.trimmed()).isValid())
-        birthday.clear(); // the tick was taken away; a text that is no date is kept as it was
-    const QByteArray photo = photoBox->bytes();
-    const QVariant image = photo.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(photo);
-    const QVariantList values = {code,
-                                 edtName->text().trimmed(),
-                                 cbbsex->currentText().trimmed(),
-                                 cbbduty->currentText().trimmed(),
-                                 cbbdept->currentText().trimmed(),
-                                 edtphone->text().trimmed(),
-                                 Mem->toPlainText(),
-                                 cbFlag->isChecked() ? 1 : 0,
-                                 photoBox->fileName(),
-                                 image,
-                                 edtAddress->text().trimmed(),
-                                 birthday};
-    bool ok = false;
-    {
-        Transaction tx;
-        QSqlQuery q;
-        if (m_mode == AddMode) {
-            ok = Dm::Run(q,
-                         "Insert into t_employee(F_Code,F_Name,F_Sex,F_duty,F_dept,F_phone,F_Mem,F_Flag,"
-                         "F_imagePath,F_EmpImage,F_Address,F_birthday) Values(?,?,?,?,?,?,?,?,?,?,?,?)",
-                         values);
-        } else {
-            QVariantList params = values;
-            params << m_id;
-            ok = Dm::Run(q,
-                         "Update t_employee set F_code = ?,F_name = ?,F_sex = ?,F_duty = ?,F_dept = ?,F_phone = ?,"
-                         "F_Mem = ?,F_Flag = ?,F_imagePath = ?,F_EmpImage = ?,F_Address = ?,F_birthday = ? "
-                         "Where F_ID = ?",
-                         params);
-        }
-        ok = ok && tx.active() && tx.commit();
-    }
-    if (!ok) {
-        ShowMess(QString::fromUtf8(Dm::kSaveFailed), 3);
+    if (!Dm::Report(saved, Dm::kSaveFailed))
         return false;
-    }
 
     if (m_list) {
         if (m_mode == EditMode)

@@ -1,14 +1,14 @@
 #include "reference/empman.h"
 #include "data/likepattern.h"
-#include "data/listkeys.h"
-#include "data/prompts.h"
-#include "app/helperlib/helperlib.h"
-#include "data/datagrid.h"
-#include "data/datamodule.h"
-#include "data/dialogbuttons.h"
-#include "data/gridexport.h"
-#include "data/reportlayer.h"
+#include "output/gridexport.h"
+#include "output/reportlayer.h"
 #include "reference/empedit.h"
+#include "widgets/datagrid.h"
+#include "widgets/dataservices.h"
+#include "widgets/dialogbuttons.h"
+#include "widgets/helperlib.h"
+#include "widgets/listkeys.h"
+#include "widgets/prompts.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -264,7 +264,7 @@ QString TfrmEmpMan::panelText(int panel) const
 void TfrmEmpMan::runEditor(int mode)
 {
     TfrmEmpEdit editor(this, TfrmEmpEdit::Mode(mode), this);
-    DispFormPos(&editor, 2);
+    DispFormPos(&editor, FormPlacement::ScreenCentre);
     editor.exec();
 }
 
@@ -273,7 +273,7 @@ void TfrmEmpMan::newEmployee() { runEditor(TfrmEmpEdit::AddMode); }
 void TfrmEmpMan::editEmployee()
 {
     if (DBGridEh1->recordCount() == 0 || DBGridEh1->currentRecord() < 0) {
-        ShowMess(QStringLiteral("此表为空，没有记录需要修改！"), 3);
+        ShowMess(QStringLiteral("此表为空，没有记录需要修改！"), MessageKind::Error);
         return;
     }
     runEditor(TfrmEmpEdit::EditMode);
@@ -284,10 +284,10 @@ void TfrmEmpMan::deleteEmployee()
     if (DBGridEh1->recordCount() == 0 || DBGridEh1->currentRecord() < 0)
         return;
     const QString name = DBGridEh1->value("F_Name").toString();
-    // the platform's OK/Cancel question: 2 is Cancel
+    // the platform's OK/Cancel question
     if (Prompts::instance().okCancelQuestion(QStringLiteral("真的要删除员工 \"") + name + QStringLiteral("\" 的资料吗？"),
                                              QStringLiteral("系统提示"))
-        == 2)
+        == Answer::No)
         return;
     const int row = DBGridEh1->currentRecord();
     if (!Dm::DeleteById("t_employee", currentId()))
@@ -369,7 +369,7 @@ void TfrmEmpMan::keyPressEvent(QKeyEvent* e)
 void OpenEmpMan(QWidget* parent)
 {
     auto* screen = new TfrmEmpMan(parent);
-    DispFormPos(screen, 0);
+    DispFormPos(screen, FormPlacement::Large);
     screen->exec();
     delete screen;
 }

@@ -1,11 +1,10 @@
 #include "reference/fangtaiedit.h"
-#include "app/helperlib/helperlib.h"
-#include "data/database.h"
-#include "data/datagrid.h"
-#include "data/datamodule.h"
-#include "data/entertab.h"
 #include "reference/fangtaiset.h"
-#include "reference/hallseats.h"
+#include "reference/services/halls.h"
+#include "widgets/datagrid.h"
+#include "widgets/dataservices.h"
+#include "widgets/entertab.h"
+#include "widgets/helperlib.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,7 +12,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace {
@@ -24,7 +22,7 @@ constexpr int kHallNameLength = 12;
 TfrmFangTaiEdit::TfrmFangTaiEdit(TfrmFangTaiSet* owner, int mode) : QDialog(owner), m_owner(owner), m_mode(mode)
 {
     setObjectName("frmFangTaiEdit");
-    setWindowTitle(mode == 1 ? QStringLiteral("餐厅设置 - 新增") : QStringLiteral("餐厅设置 - 修改"));
+    setWindowTitle(mode == AddMode ? QStringLiteral("餐厅设置 - 新增") : QStringLiteral("餐厅设置 - 修改"));
 
     edtName = new QLineEdit(this);
     edtName->setObjectName("edtName");
@@ -71,7 +69,7 @@ TfrmFangTaiEdit::TfrmFangTaiEdit(TfrmFangTaiSet* owner, int mode) : QDialog(owne
     connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
     InstallEnterAsTab(this);
 
-    if (mode == 2) {
+    if (mode == EditMode) {
         DataGrid* halls = m_owner->DBGridEh1;
         edtName->setText(halls->value("F_name").toString());
         rceNum->setValue(halls->value("F_num").toInt());
@@ -82,41 +80,25 @@ TfrmFangTaiEdit::TfrmFangTaiEdit(TfrmFangTaiSet* owner, int mode) : QDialog(owne
 
 void TfrmFangTaiEdit::save()
 {
-    const int id = m_mode == 2 ? m_owner->DBGridEh1->value("F_ID").toInt() : 0;
     const QString name = edtName->text().trimmed();
     if (name.isEmpty()) {
-        ShowMess(QStringLiteral("名称不能为空！"), 0);
+        ShowMess(QStringLiteral("名称不能为空！"), MessageKind::Information);
         edtName->setFocus();
         return;
     }
-    const int found = Dm::LookupInt("Select F_ID From t_ctInfo Where F_name = ?", {name});
-    if (found > 0 && (m_mode == 1 || found != id)) {
-        ShowMess(QStringLiteral("餐厅名称重复，请重新输入！"), 0);
+    Hall hall;
+    hall.id = m_mode == EditMode ? m_owner->DBGridEh1->value("F_ID").toInt() : 0;
+    hall.name = name;
+    hall.note = Mem->toPlainText().trimmed();
+    const SqlValue<int> seats = Halls::save(hall);
+    if (seats.duplicate) {
+        ShowMess(QStringLiteral("餐厅名称重复，请重新输入！"), MessageKind::Information);
         edtName->setFocus();
         return;
     }
-
-    bool ok = false;
-    {
-        Transaction t;
-        // Tables that already carry the name (left by a deleted or renamed hall) count at once.
-        int seats = 0;
-        ok = t.active() && HallSeats::sumOfTables(name, &seats);
-        if (ok) {
-            rceNum->setValue(seats);
-            QSqlQuery q;
-            const QString mem = Mem->toPlainText().trimmed();
-            ok = m_mode == 1
-                ? Dm::Run(q, "Insert into t_ctInfo(F_name,F_num,F_mem) Values(?,?,?)", {name, seats, mem})
-                : Dm::Run(q, "Update t_ctInfo Set F_name = ?,F_num = ?, F_mem = ? Where F_ID = ?",
-                          {name, seats, mem, id});
-        }
-        ok = ok && t.commit();
-    }
-    if (!ok) {
-        ShowMess(Dm::kSaveFailed, 3);
+    if (!Dm::Report(seats, Dm::kSaveFailed))
         return;
-    }
+    rceNum->setValue(*seats.value);
     m_owner->openHalls(name);
     accept();
 }

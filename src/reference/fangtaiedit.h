@@ -7,10 +7,11 @@ class QPushButton;
 class QSpinBox;
 class TfrmFangTaiSet;
 
-// Hall editor: mode 1 adds a hall, mode 2 edits the set-up screen's current hall.
+// Hall editor: adds a hall or edits the set-up screen's current hall.
 class TfrmFangTaiEdit : public QDialog {
     Q_OBJECT
 public:
+    enum Mode { AddMode = 1, EditMode = 2 };
     TfrmFangTaiEdit(TfrmFangTaiSet* owner, int mode);
 
     QLineEdit* edtName;

@@ -1,13 +1,12 @@
 #include "reference/fangtaiedit1.h"
-#include "app/helperlib/helperlib.h"
-#include "data/database.h"
-#include "data/datagrid.h"
-#include "data/datamodule.h"
 #include "data/numberformat.h"
-#include "data/radiogroup.h"
-#include "data/entertab.h"
 #include "reference/fangtaiset.h"
-#include "reference/hallseats.h"
+#include "reference/services/halls.h"
+#include "widgets/datagrid.h"
+#include "widgets/dataservices.h"
+#include "widgets/entertab.h"
+#include "widgets/helperlib.h"
+#include "widgets/radiogroup.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -19,7 +18,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QSqlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -75,7 +73,7 @@ QToolButton* navButton(const QString& name, const QString& text, const QString& 
 TfrmFangTaiEdit1::TfrmFangTaiEdit1(TfrmFangTaiSet* owner, int mode) : QDialog(owner), m_owner(owner), m_mode(mode)
 {
     setObjectName("frmFangTaiEdit1");
-    setWindowTitle(mode == 1 ? QStringLiteral("餐桌设置 - 新增") : QStringLiteral("餐桌设置 - 修改"));
+    setWindowTitle(mode == AddMode ? QStringLiteral("餐桌设置 - 新增") : QStringLiteral("餐桌设置 - 修改"));
 
     edtCZcode = new QLineEdit(this);
     edtCZcode->setObjectName("edtCZcode");
@@ -144,8 +142,8 @@ TfrmFangTaiEdit1::TfrmFangTaiEdit1(TfrmFangTaiSet* owner, int mode) : QDialog(ow
     main->addLayout(buttons);
     resize(420, 330);
 
-    CheckBox1->setVisible(mode == 1);
-    DBNavigator1->setVisible(mode == 2);
+    CheckBox1->setVisible(mode == AddMode);
+    DBNavigator1->setVisible(mode == EditMode);
 
     connect(bbOK, &QPushButton::clicked, this, &TfrmFangTaiEdit1::save);
     connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -157,7 +155,7 @@ TfrmFangTaiEdit1::TfrmFangTaiEdit1(TfrmFangTaiSet* owner, int mode) : QDialog(ow
     InstallEnterAsTab(this);
 
     Dm::FillCombo(kHallList, cbbCTname);
-    if (mode == 1) {
+    if (mode == AddMode) {
         clearForAdding();
     } else {
         cbbCTname->setEditText(m_owner->currentHallName());
@@ -216,71 +214,48 @@ void TfrmFangTaiEdit1::moveTo(int row)
 
 void TfrmFangTaiEdit1::save()
 {
-    const int id = m_mode == 2 ? m_owner->DBGridEh2->value("F_ID").toInt() : 0;
     const QString code = edtCZcode->text().trimmed();
     QString hall = cbbCTname->currentText().trimmed();
     if (code.isEmpty()) {
-        ShowMess(QStringLiteral("餐桌编号不能为空！"), 0);
+        ShowMess(QStringLiteral("餐桌编号不能为空！"), MessageKind::Information);
         edtCZcode->setFocus();
         return;
     }
     if (hall.isEmpty()) {
-        ShowMess(QStringLiteral("餐厅名称不能为空！"), 0);
+        ShowMess(QStringLiteral("餐厅名称不能为空！"), MessageKind::Information);
         cbbCTname->setFocus();
-        return;
-    }
-    const int found = Dm::LookupInt("Select F_ID From t_czInfo Where F_CZcode = ?", {code});
-    if (found > 0 && (m_mode == 1 || found != id)) {
-        ShowMess(QStringLiteral("餐桌编号重复，请重新输入！"), 0);
-        edtCZcode->setFocus();
         return;
     }
     // A table belongs to a hall that exists; it takes the hall's own spelling of the name.
-    const QString hallName = Dm::LookupText("Select F_name From t_ctInfo Where F_name = ?", {hall});
-    if (hallName.isEmpty()) {
-        ShowMess(QStringLiteral("餐厅 \"%1\" 不存在，请选择已有的餐厅！").arg(hall), 0);
+    const SqlValue<QString> hallName = Halls::storedName(hall);
+    if (!Dm::Report(hallName))
+        return;
+    if (!hallName.found()) {
+        ShowMess(QStringLiteral("餐厅 \"%1\" 不存在，请选择已有的餐厅！").arg(hall), MessageKind::Information);
         cbbCTname->setFocus();
         return;
     }
-    hall = hallName;
+    hall = *hallName.value;
+    DiningTable table;
+    table.id = m_mode == EditMode ? m_owner->DBGridEh2->value("F_ID").toInt() : 0;
+    table.code = code;
+    table.hall = hall;
+    table.seats = QString::number(rceNum->value());
+    table.minCharge = cePrice->value();
+    table.note = Mem->toPlainText().trimmed();
     // A state the editor does not offer stays as stored unless one is chosen.
-    const int status = rgStatus->itemIndex() >= 0 ? rgStatus->itemIndex() : m_loadedStatus;
-    const QString seats = QString::number(rceNum->value());
-    const QString mem = Mem->toPlainText().trimmed();
-
-    bool ok = false;
-    {
-        Transaction t;
-        ok = t.active();
-        QString oldHall;
-        QSqlQuery q;
-        if (ok && m_mode == 2) {
-            ok = Dm::Run(q, "select F_CTname from t_czInfo where F_ID = ?", {id});
-            if (ok && q.next())
-                oldHall = q.value(0).toString();
-        }
-        if (ok) {
-            ok = m_mode == 1
-                ? Dm::Run(q, "Insert into t_czInfo(F_czCode,F_ctName,F_num,F_price,F_mem,F_status) "
-                             "Values(?,?,?,?,?,?)",
-                          {code, hall, seats, cePrice->value(), mem, status})
-                : Dm::Run(q, "Update t_czInfo Set F_czCode = ?,F_ctName = ?, F_num = ?, F_price = ?,F_mem = ?,"
-                             "F_status = ? Where F_ID = ?",
-                          {code, hall, seats, cePrice->value(), mem, status, id});
-        }
-        // the table's hall, and the hall it left when it moved
-        ok = ok && HallSeats::recount(hall);
-        if (ok && !oldHall.isEmpty() && oldHall.compare(hall, Qt::CaseInsensitive) != 0)
-            ok = HallSeats::recount(oldHall);
-        ok = ok && t.commit();
-    }
-    if (!ok) {
-        ShowMess(Dm::kSaveFailed, 3);
+    table.status = rgStatus->itemIndex() >= 0 ? rgStatus->itemIndex() : m_loadedStatus;
+    const SqlStatus saved = DiningTables::save(table);
+    if (saved.duplicate) {
+        ShowMess(QStringLiteral("餐桌编号重复，请重新输入！"), MessageKind::Information);
+        edtCZcode->setFocus();
         return;
     }
+    if (!Dm::Report(saved, Dm::kSaveFailed))
+        return;
     m_owner->openHalls(hall, m_owner->DBGridEh1->currentRecord());
     m_owner->locateTable(code);
-    if (m_mode == 1 && CheckBox1->isChecked()) {
+    if (m_mode == AddMode && CheckBox1->isChecked()) {
         clearForAdding();
         edtCZcode->setFocus();
         return;

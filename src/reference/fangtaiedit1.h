@@ -12,11 +12,12 @@ class QToolButton;
 class RadioGroup;
 class TfrmFangTaiSet;
 
-// Table editor: mode 1 adds tables (to the current hall by default), mode 2 edits the
-// set-up screen's current table and moves through the table list with the navigator.
+// Table editor: adds tables (to the current hall by default), or edits the set-up screen's
+// current table and moves through the table list with the navigator.
 class TfrmFangTaiEdit1 : public QDialog {
     Q_OBJECT
 public:
+    enum Mode { AddMode = 1, EditMode = 2 };
     TfrmFangTaiEdit1(TfrmFangTaiSet* owner, int mode);
 
     QLineEdit* edtCZcode;

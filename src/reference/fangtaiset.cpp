@@ -1,20 +1,18 @@
 #include "reference/fangtaiset.h"
-#include "frontdesk/tablestate.h"
-#include "app/helperlib/helperlib.h"
-#include "data/database.h"
-#include "data/datagrid.h"
-#include "data/datamodule.h"
 #include "data/session.h"
+#include "data/tablestate.h"
 #include "reference/fangtaiedit.h"
 #include "reference/fangtaiedit1.h"
-#include "reference/hallseats.h"
+#include "reference/services/halls.h"
+#include "widgets/datagrid.h"
+#include "widgets/dataservices.h"
+#include "widgets/helperlib.h"
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
-#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
@@ -208,17 +206,17 @@ void TfrmFangTaiSet::showCounts()
 
 void TfrmFangTaiSet::addHall()
 {
-    TfrmFangTaiEdit dlg(this, 1);
+    TfrmFangTaiEdit dlg(this, TfrmFangTaiEdit::AddMode);
     dlg.exec();
 }
 
 void TfrmFangTaiSet::editHall()
 {
     if (DBGridEh1->recordCount() == 0) {
-        ShowMess(QStringLiteral("此表为空，没有记录需要修改！"), 3);
+        ShowMess(QStringLiteral("此表为空，没有记录需要修改！"), MessageKind::Error);
         return;
     }
-    TfrmFangTaiEdit dlg(this, 2);
+    TfrmFangTaiEdit dlg(this, TfrmFangTaiEdit::EditMode);
     dlg.exec();
 }
 
@@ -227,7 +225,8 @@ void TfrmFangTaiSet::deleteHall()
     if (DBGridEh1->recordCount() == 0)
         return;
     const QString name = currentHallName();
-    if (ShowMess(QStringLiteral("真的要删除当前餐厅名称为 \"%1\" 的记录吗？").arg(name), 1) == 2)
+    if (ShowMess(QStringLiteral("真的要删除当前餐厅名称为 \"%1\" 的记录吗？").arg(name), MessageKind::Confirmation)
+        == Answer::No)
         return;
     const int row = DBGridEh1->currentRecord();
     if (Dm::DeleteById("t_ctInfo", DBGridEh1->value("F_ID").toInt()))
@@ -236,17 +235,17 @@ void TfrmFangTaiSet::deleteHall()
 
 void TfrmFangTaiSet::addTable()
 {
-    TfrmFangTaiEdit1 dlg(this, 1);
+    TfrmFangTaiEdit1 dlg(this, TfrmFangTaiEdit1::AddMode);
     dlg.exec();
 }
 
 void TfrmFangTaiSet::editTable()
 {
     if (DBGridEh2->recordCount() == 0) {
-        ShowMess(QStringLiteral("此表为空，没有记录需要修改！"), 3);
+        ShowMess(QStringLiteral("此表为空，没有记录需要修改！"), MessageKind::Error);
         return;
     }
-    TfrmFangTaiEdit1 dlg(this, 2);
+    TfrmFangTaiEdit1 dlg(this, TfrmFangTaiEdit1::EditMode);
     dlg.exec();
 }
 
@@ -255,23 +254,14 @@ void TfrmFangTaiSet::deleteTable()
     if (DBGridEh2->recordCount() == 0)
         return;
     const QString code = DBGridEh2->value("F_CZcode").toString();
-    if (ShowMess(QStringLiteral("真的要删除餐桌编号为 \"%1\" 的餐桌吗？").arg(code), 1) == 2)
+    if (ShowMess(QStringLiteral("真的要删除餐桌编号为 \"%1\" 的餐桌吗？").arg(code), MessageKind::Confirmation)
+        == Answer::No)
         return;
     const int id = DBGridEh2->value("F_ID").toInt();
     const QString hall = DBGridEh2->value("F_CTname").toString();
     const int row = DBGridEh2->currentRecord();
-    // the hall keeps the sum of the seats of the tables it still has
-    bool ok = false;
-    {
-        Transaction t;
-        QSqlQuery q;
-        ok = t.active() && Dm::Run(q, "delete from t_czInfo where F_ID = ?", {id}) && HallSeats::recount(hall)
-            && t.commit();
-    }
-    if (!ok) {
-        ShowMess(Dm::kDeleteFailed, 3);
+    if (!Dm::Report(DiningTables::remove(id, hall), Dm::kDeleteFailed))
         return;
-    }
     openHalls(currentHallName(), DBGridEh1->currentRecord());
     DBGridEh2->setCurrentRecord(qMin(row, DBGridEh2->recordCount() - 1));
 }
@@ -279,7 +269,7 @@ void TfrmFangTaiSet::deleteTable()
 void OpenFangTaiSet(QWidget* parent)
 {
     auto* form = new TfrmFangTaiSet(parent);
-    DispFormPos(form, 1);
+    DispFormPos(form, FormPlacement::OverMainWindow);
     form->exec();
     delete form;
 }

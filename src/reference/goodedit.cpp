@@ -1,10 +1,10 @@
 #include "reference/goodedit.h"
-#include "app/helperlib/helperlib.h"
-#include "data/database.h"
-#include "data/datagrid.h"
-#include "data/datamodule.h"
-#include "data/numberedit.h"
 #include "reference/goodset.h"
+#include "reference/services/catalogue.h"
+#include "widgets/datagrid.h"
+#include "widgets/dataservices.h"
+#include "widgets/helperlib.h"
+#include "widgets/numberedit.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -275,7 +274,7 @@ void TfrmGoodEdit::updateNavigator()
 
 bool TfrmGoodEdit::refuse(const QString& text, QWidget* field)
 {
-    ShowMess(text, 0);
+    ShowMess(text, MessageKind::Information);
     field->setFocus();
     return false;
 }
@@ -306,42 +305,26 @@ void TfrmGoodEdit::bbOkClick()
         return;
     }
     // The row "确定" updates is the list's current row at this moment.
-    const int editId = m_mode == EditMode ? m_list->grid()->value("F_ID").toInt() : 0;
-    const int found = Dm::LookupInt("Select F_ID From T_goods Where F_Code = ? ", {code});
-    if (found != 0 && (m_mode == AddMode || found != editId)) {
+    Good good;
+    good.id = m_mode == EditMode ? m_list->grid()->value("F_ID").toInt() : 0;
+    good.type = type;
+    good.code = code;
+    good.name = name;
+    good.spec = edtSpec->text().trimmed();
+    good.address = edtAddress->text().trimmed();
+    good.unit = cbbUnit->currentText().trimmed();
+    good.price1 = cePrice1->value();
+    good.price2 = cePrice2->value();
+    good.amount = ceAmount->value();
+    good.rate = ceRate->value();
+    good.mem = mmMem->toPlainText();
+    const SqlStatus saved = Catalogue::save(good);
+    if (saved.duplicate) {
         refuse(QStringLiteral("商品编号重复，请重新输入！"), edtCode);
         return;
     }
-
-    QVariantList params = {type,
-                           code,
-                           name,
-                           edtSpec->text().trimmed(),
-                           edtAddress->text().trimmed(),
-                           cbbUnit->currentText().trimmed(),
-                           cePrice1->value(),
-                           cePrice2->value(),
-                           ceAmount->value(),
-                           ceRate->value(),
-                           mmMem->toPlainText()};
-    QString sql;
-    if (m_mode == AddMode) {
-        sql = "Insert into t_goods(F_type,F_code,F_name,F_spec,F_address,F_unit,F_price1,F_price2,F_amount,"
-              "F_rate,F_mem) Values(?,?,?,?,?,?,?,?,?,?,?)";
-    } else {
-        sql = "Update t_goods Set F_type = ?,F_code = ?,F_name = ?,F_spec = ?,F_address = ?,F_unit = ?,"
-              "F_price1 = ?,F_price2 = ?,F_amount = ?,F_rate = ?,F_mem = ? Where F_ID = ?";
-        params << editId;
-    }
-    {
-        Transaction t;
-        QSqlQuery q;
-        if (!t.active() || !Dm::Run(q, sql, params) || !t.commit()) {
-            t.rollback();
-            ShowMess(Dm::kSaveFailed, 3);
-            return;
-        }
-    }
+    if (!Dm::Report(saved, Dm::kSaveFailed))
+        return;
 
     m_list->runQuery();
     m_list->locateCode(code);

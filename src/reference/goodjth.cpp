@@ -1,13 +1,14 @@
 #include "reference/goodjth.h"
-#include "app/helperlib/helperlib.h"
 #include "data/clock.h"
-#include "data/database.h"
-#include "data/datagrid.h"
-#include "data/numberedit.h"
+#include "data/codes.h"
 #include "data/numberformat.h"
-#include "data/prompts.h"
 #include "data/session.h"
 #include "reference/goodset.h"
+#include "reference/services/catalogue.h"
+#include "widgets/datagrid.h"
+#include "widgets/helperlib.h"
+#include "widgets/numberedit.h"
+#include "widgets/prompts.h"
 #include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -18,8 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace {
@@ -141,46 +140,32 @@ void TDLGgoodJTH::bbOkClick()
     const bool received = rbIn->isChecked();
     const double qty = ceQty->value();
     if (!(qty > 0)) {
-        refuse(received ? QStringLiteral("进货数量必须大于0，请检查！") : QStringLiteral("退货数量必须大于0，请检查！"), 1);
+        refuse(received ? QStringLiteral("进货数量必须大于0，请检查！") : QStringLiteral("退货数量必须大于0，请检查！"),
+               MessageKind::Confirmation);
         return;
     }
     if (!received && qty > m_stock) {
-        refuse(QStringLiteral("库存货品已经不足，请检查！"), 0);
+        refuse(QStringLiteral("库存货品已经不足，请检查！"), MessageKind::Information);
         return;
     }
     const double newStock = received ? m_stock + qty : m_stock - qty;
 
     // The stock and its booking row are written together or not at all.
-    QString error;
-    {
-        Transaction t;
-        QSqlQuery q(Db::connection());
-        auto run = [&](const QString& sql, const QVariantList& params) {
-            if (!q.prepare(sql)) {
-                error = q.lastError().text();
-                return false;
-            }
-            for (const QVariant& v : params)
-                q.addBindValue(v);
-            if (!q.exec()) {
-                error = q.lastError().text();
-                return false;
-            }
-            return true;
-        };
-        const bool ok = t.active()
-            && run("update t_Goods set F_amount = ? where F_ID = ?", {newStock, m_id})
-            && run("insert into t_GoodJHrec(F_GoodCode,F_editDate,F_amount,F_memo1,F_price1,F_price2,F_OperName,"
-                   "F_OperFlag) Values(?,?,?,?,?,?,?,?)",
-                   {m_code, Clock::today().startOfDay().toString("yyyy-MM-dd HH:mm:ss"), qty, edtMemo->text(), m_price1, m_price2,
-                    Login().OperName, received ? 1 : -1});
-        if (!ok || !t.commit()) {
-            t.rollback();
-            if (error.isEmpty())
-                error = Db::connection().lastError().text();
-            Prompts::instance().errorBox(error, windowTitle());
-            return;
-        }
+    StockBookingEntry booking;
+    booking.goodId = m_id;
+    booking.goodCode = m_code;
+    booking.day = Clock::today().startOfDay().toString("yyyy-MM-dd HH:mm:ss");
+    booking.quantity = qty;
+    booking.memo = edtMemo->text();
+    booking.price1 = m_price1;
+    booking.price2 = m_price2;
+    booking.operName = Login().OperName;
+    booking.kind = received ? StockBooking::Received : StockBooking::Returned;
+    booking.newStock = newStock;
+    const SqlStatus booked = Catalogue::book(booking);
+    if (!booked) {
+        Prompts::instance().errorBox(booked.error, windowTitle());
+        return;
     }
     m_list->runQuery();
     accept();

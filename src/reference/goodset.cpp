@@ -1,10 +1,10 @@
 #include "reference/goodset.h"
 #include "data/likepattern.h"
-#include "app/helperlib/helperlib.h"
-#include "data/datagrid.h"
-#include "data/datamodule.h"
-#include "data/gridexport.h"
-#include "data/reportlayer.h"
+#include "widgets/helperlib.h"
+#include "widgets/datagrid.h"
+#include "widgets/dataservices.h"
+#include "output/gridexport.h"
+#include "output/reportlayer.h"
 #include "reference/goodedit.h"
 #include "reference/goodjth.h"
 #include <QApplication>
@@ -221,18 +221,18 @@ void TfrmGoodSet::sbFindClick() { runQuery(); }
 void TfrmGoodSet::sbAddGoodClick()
 {
     TfrmGoodEdit dlg(this, TfrmGoodEdit::AddMode);
-    DispFormPos(&dlg, 2);
+    DispFormPos(&dlg, FormPlacement::ScreenCentre);
     dlg.exec();
 }
 
 void TfrmGoodSet::sbEditGoodClick()
 {
     if (DBGridEh1->recordCount() == 0 || DBGridEh1->currentRecord() < 0) {
-        ShowMess(QStringLiteral("此表为空，没有记录需要修改！"), 3);
+        ShowMess(QStringLiteral("此表为空，没有记录需要修改！"), MessageKind::Error);
         return;
     }
     TfrmGoodEdit dlg(this, TfrmGoodEdit::EditMode);
-    DispFormPos(&dlg, 2);
+    DispFormPos(&dlg, FormPlacement::ScreenCentre);
     dlg.exec();
 }
 
@@ -241,7 +241,7 @@ void TfrmGoodSet::sbDelGoodClick()
     if (DBGridEh1->recordCount() == 0 || DBGridEh1->currentRecord() < 0)
         return;
     const QString name = DBGridEh1->value("F_name").toString();
-    if (ShowMess(QStringLiteral("真的要删除当前商品服务 \"%1\" 吗？").arg(name), 1) == 2)
+    if (ShowMess(QStringLiteral("真的要删除当前商品服务 \"%1\" 吗？").arg(name), MessageKind::Confirmation) == Answer::No)
         return;
     if (Dm::DeleteById("t_goods", DBGridEh1->value("F_ID").toInt()))
         runQuery();
@@ -250,15 +250,15 @@ void TfrmGoodSet::sbDelGoodClick()
 void TfrmGoodSet::sbDepotGoodClick()
 {
     if (DBGridEh1->recordCount() == 0 || DBGridEh1->currentRecord() < 0) {
-        ShowMess(QStringLiteral("商品列表为空，请选择进货的商品！"), 3);
+        ShowMess(QStringLiteral("商品列表为空，请选择进货的商品！"), MessageKind::Error);
         return;
     }
     if (DBGridEh1->value("F_type").toString() == QStringLiteral("服务类")) {
-        ShowMess(QStringLiteral("服务类商品不能进货！"), 0);
+        ShowMess(QStringLiteral("服务类商品不能进货！"), MessageKind::Information);
         return;
     }
     TDLGgoodJTH dlg(this);
-    DispFormPos(&dlg, 1);
+    DispFormPos(&dlg, FormPlacement::OverMainWindow);
     dlg.exec();
 }
 
@@ -279,7 +279,7 @@ void TfrmGoodSet::gridMenu(const QPoint& pos)
     menu.addSeparator();
     menu.addAction(QStringLiteral("显示字段列表"), this, [this] { ChooseGridColumns(DBGridEh1); });
     menu.addAction(QStringLiteral("保存当前设置"), this, [this] {
-        if (ShowMess(QStringLiteral("真的要保存当前网格设置吗？"), 1) == 1)
+        if (ShowMess(QStringLiteral("真的要保存当前网格设置吗？"), MessageKind::Confirmation) == Answer::Yes)
             SaveGridLayout(DBGridEh1, "goodsetlist");
     });
     menu.exec(DBGridEh1->viewport()->mapToGlobal(pos));
@@ -318,7 +318,7 @@ bool TfrmGoodSet::eventFilter(QObject* watched, QEvent* event)
         button = sbFind;
         break;
     case Qt::Key_Escape:
-        if (ShowMess(QStringLiteral("真的要退 \"%1\" 操作界面吗？").arg(windowTitle()), 1) == 1)
+        if (ShowMess(QStringLiteral("真的要退 \"%1\" 操作界面吗？").arg(windowTitle()), MessageKind::Confirmation) == Answer::Yes)
             close();
         return true;
     default:
@@ -332,7 +332,7 @@ bool TfrmGoodSet::eventFilter(QObject* watched, QEvent* event)
 void OpenGoodSet(QWidget* parent)
 {
     auto* w = new TfrmGoodSet(parent);
-    DispFormPos(w, 0);
+    DispFormPos(w, FormPlacement::Large);
     w->exec();
     delete w;
 }

@@ -1,7 +1,7 @@
 #include "reference/imagedisp.h"
-#include "app/helperlib/helperlib.h"
-#include "app/windowhelpers.h"
-#include "data/prompts.h"
+#include "widgets/helperlib.h"
+#include "widgets/windowhelpers.h"
+#include "widgets/prompts.h"
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFileInfo>
@@ -158,7 +158,7 @@ QString TfrmImageDisp::resultPath() const { return result() == QDialog::Accepted
 QString TfrmImageDisp::ShowImage(const QString& path, const QImage& picture)
 {
     setImage(path, picture);
-    DispFormPos(this, 0);
+    DispFormPos(this, FormPlacement::Large);
     setResult(QDialog::Rejected);
     exec();
     return resultPath();
@@ -185,7 +185,7 @@ void TfrmImageDisp::loadFile()
     const QImage image = readPicture(file);
     if (image.isNull()) {
         // The previous picture and its path stay together.
-        ShowMess(unreadableText(file), 3);
+        ShowMess(unreadableText(file), MessageKind::Error);
         return;
     }
     m_path = file;
@@ -210,13 +210,13 @@ void TfrmImageDisp::outputFile()
     file = withExtension(file, QString::fromLatin1(exts[index - 1]));
     const QByteArray format = formats[index - 1];
     if (!QImageWriter::supportedImageFormats().contains(format)) {
-        ShowMess(QStringLiteral("本机不能写入 GIF 格式的图片文件，请选择 JPG 或 BMP 格式输出！"), 0);
+        ShowMess(QStringLiteral("本机不能写入 GIF 格式的图片文件，请选择 JPG 或 BMP 格式输出！"), MessageKind::Information);
         return;
     }
     // The picture is always written in the chosen type, so the file holds what its name says.
     QImageWriter writer(file, format);
     if (!writer.write(m_picture))
-        ShowMess(QStringLiteral("写入文件：") + file + QStringLiteral("时发生错误！"), 3);
+        ShowMess(QStringLiteral("写入文件：") + file + QStringLiteral("时发生错误！"), MessageKind::Error);
 }
 
 void TfrmImageDisp::clearPicture()

@@ -1,8 +1,8 @@
 #include "reference/photobox.h"
-#include "app/helperlib/helperlib.h"
-#include "app/windowhelpers.h"
-#include "data/dialogbuttons.h"
 #include "reference/imagedisp.h"
+#include "widgets/dialogbuttons.h"
+#include "widgets/helperlib.h"
+#include "widgets/windowhelpers.h"
 #include <QBuffer>
 #include <QEvent>
 #include <QFile>
@@ -101,7 +101,7 @@ bool PhotoBox::setFile(const QString& path)
     const QImage image = TfrmImageDisp::readPicture(path);
     QFile file(path);
     if (image.isNull() || (m_storage == FileBytes && !file.open(QIODevice::ReadOnly))) {
-        ShowMess(TfrmImageDisp::unreadableText(path), 3);
+        ShowMess(TfrmImageDisp::unreadableText(path), MessageKind::Error);
         return false;
     }
     QByteArray bytes;

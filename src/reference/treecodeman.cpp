@@ -1,6 +1,6 @@
 #include "reference/treecodeman.h"
-#include "app/helperlib/helperlib.h"
-#include "data/datamodule.h"
+#include "widgets/helperlib.h"
+#include "widgets/dataservices.h"
 #include "reference/dlgentercaption.h"
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -195,7 +195,7 @@ QTreeWidgetItem* TFrmTreeCodeMan::rootNode() const { return tvTree->topLevelItem
 QString TFrmTreeCodeMan::PickCategory(const QString& current)
 {
     m_current = current;
-    DispFormPos(this, 1);
+    DispFormPos(this, FormPlacement::OverMainWindow);
     setResult(QDialog::Rejected);
     exec();
     return pickResult();
@@ -265,7 +265,7 @@ bool TFrmTreeCodeMan::writeNode(const QString& sql, const QVariantList& params)
     QSqlQuery q;
     if (Dm::Run(q, sql, params))
         return true;
-    ShowMess(QString::fromUtf8(kLinkFailed), 3);
+    ShowMess(QString::fromUtf8(kLinkFailed), MessageKind::Error);
     return false;
 }
 
@@ -275,12 +275,12 @@ void TFrmTreeCodeMan::addSibling()
     if (!node)
         return;
     if (node == rootNode()) {
-        ShowMess(QStringLiteral("不能增加根节点的同类节点，该节点只能增加子节点！"), 0);
+        ShowMess(QStringLiteral("不能增加根节点的同类节点，该节点只能增加子节点！"), MessageKind::Information);
         return;
     }
     const QString code = Dm::NextTreeCode(codeOf(node), m_key, 1);
     if (code.isEmpty()) {
-        ShowMess(QStringLiteral("同一类别下最多只能有999个子类，不能再增加！"), 0);
+        ShowMess(QStringLiteral("同一类别下最多只能有999个子类，不能再增加！"), MessageKind::Information);
         return;
     }
     const QString name = askName(QStringLiteral("添加 ") + codeOf(node) + " " + nameOf(node) + QStringLiteral(" 同类"), {});
@@ -304,7 +304,7 @@ void TFrmTreeCodeMan::addChild()
     const bool isRoot = node == rootNode();
     const QString code = Dm::NextTreeCode(isRoot ? QString() : codeOf(node), m_key, 2);
     if (code.isEmpty()) {
-        ShowMess(QStringLiteral("同一类别下最多只能有999个子类，不能再增加！"), 0);
+        ShowMess(QStringLiteral("同一类别下最多只能有999个子类，不能再增加！"), MessageKind::Information);
         return;
     }
     const QString name = askName(QStringLiteral("添加 ") + codeOf(node) + " " + nameOf(node) + QStringLiteral(" 子类"), {});
@@ -350,13 +350,13 @@ void TFrmTreeCodeMan::deleteNode()
     if (!node)
         return;
     if (node == rootNode()) {
-        ShowMess(QStringLiteral("不能删除根节点！"), 0);
+        ShowMess(QStringLiteral("不能删除根节点！"), MessageKind::Information);
         return;
     }
     const QString question = node->childCount() == 0
         ? QStringLiteral("真的要删除当前节点 “") + codeOf(node) + nameOf(node) + QStringLiteral("” 吗？")
         : QStringLiteral("此节点包含有子节点，真的要删除所有的子节点吗？");
-    if (ShowMess(question, 1) == 2)
+    if (ShowMess(question, MessageKind::Confirmation) == Answer::No)
         return;
     const QString code = codeOf(node);
     // the node and every descendant: all codes that begin with its code, in this tree only
@@ -371,7 +371,7 @@ void TFrmTreeCodeMan::confirm()
 {
     QTreeWidgetItem* node = tvTree->currentItem();
     if (!node || node == rootNode()) {
-        ShowMess(QStringLiteral("不能选择根节点！"), 0);
+        ShowMess(QStringLiteral("不能选择根节点！"), MessageKind::Information);
         return;
     }
     accept();

@@ -4,13 +4,12 @@
 #include "app/appcontrol.h"
 #include "app/mainwindow.h"
 #include "app/operlogin.h"
-#include "app/windowhelpers.h"
+#include "widgets/windowhelpers.h"
 #include "data/apppaths.h"
 #include "data/clock.h"
 #include "data/configini.h"
 #include "data/database.h"
 #include "data/session.h"
-#include "frontdesk/currenttable.h"
 #include <QAction>
 #include <QDir>
 #include <QLabel>
@@ -89,8 +88,6 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { CurTable() = CurrentTable(); }
-
     void menuCommands_data()
     {
         QTest::addColumn<QString>("menu");

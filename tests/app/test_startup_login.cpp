@@ -1,5 +1,5 @@
 #include "app/appcontrol.h"
-#include "app/helperlib/helperlib.h"
+#include "widgets/helperlib.h"
 #include "app/splash.h"
 #include "app/operlogin.h"
 #include "app/startup.h"
@@ -94,6 +94,21 @@ private slots:
         TfrmSplash* splash = nullptr;
         QVERIFY(!Startup::connectDatabase(&splash)); // "<path> " names no file
         QCOMPARE(Startup::attempts(), 1);
+    }
+
+    // A file whose rows break a uniqueness rule still opens; the start-up names the values.
+    void duplicatedValuesAreNamed()
+    {
+        TestEnv env;
+        QVERIFY(env.exec("drop index ux_czinfo_code"));
+        QVERIFY(env.exec("insert into t_czInfo(F_CZcode) values('A1'),('A1'),('B2')"));
+        Db::close();
+        TfrmSplash* splash = nullptr;
+        QVERIFY(Startup::connectDatabase(&splash));
+        delete splash;
+        QVERIFY(Db::isOpen());
+        QCOMPARE(env.prompts.texts(), QStringList{"数据库中以下资料重复，请在相应的资料设置中修改：\n餐桌编号：A1"});
+        QCOMPARE(env.prompts.messages.first().kind, int(MessageKind::Warning));
     }
 };
 

@@ -1,8 +1,8 @@
-#include "app/helperlib/helperlib.h"
+#include "widgets/helperlib.h"
 #include "data/clock.h"
 #include "data/configini.h"
 #include "data/database.h"
-#include "data/datamodule.h"
+#include "widgets/dataservices.h"
 #include "data/session.h"
 #include "testenv.h"
 #include <QComboBox>
@@ -160,9 +160,10 @@ private slots:
             QVERIFY(env.exec("insert into t_kaiDanD(F_KDcode) values(?)", {c}));
         for (const QString& c : archived)
             QVERIFY(env.exec("insert into t_kaiDanDold(F_ID,F_KDcode) values(1,?)", {c}));
-        QCOMPARE(Dm::NextDocCodeFor({"t_kaiDanD", "t_kaiDanDold"}, "F_KDcode", "KD"), next);
-        QCOMPARE(Dm::NextSerial("041"), QString("042"));
-        QCOMPARE(Dm::NextSerial("9999"), QString("10000"));
+        QCOMPARE(Dm::NextDocCodeFor("t_kaiDanD", "F_KDcode", "KD"), next);
+        QCOMPARE(Numbering::nextDocCodeFor("t_kaiDanD", "F_KDcode", "KD").value, std::optional<QString>(next));
+        QCOMPARE(Numbering::nextSerial("041"), QString("042"));
+        QCOMPARE(Numbering::nextSerial("9999"), QString("10000"));
     }
 
     void nextCodeAndDigits()

@@ -1,5 +1,5 @@
-#include "data/datagrid.h"
-#include "data/radiogroup.h"
+#include "widgets/datagrid.h"
+#include "widgets/radiogroup.h"
 #include "frontdesk/dlgcanzhuokdxz.h"
 #include "frontdesk/dlgcanzhuoxz.h"
 #include "frontdesk/dlgcanzhuoydxz.h"

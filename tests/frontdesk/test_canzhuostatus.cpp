@@ -1,6 +1,6 @@
-#include "data/datagrid.h"
+#include "data/session.h"
 #include "frontdesk/canzhuostatus.h"
-#include "frontdesk/currenttable.h"
+#include "widgets/datagrid.h"
 #include "frontdesk/dlgcanzhuostatus.h"
 #include "testenv.h"
 #include <QAction>
@@ -110,11 +110,6 @@ void grant(TestEnv& env, const QString& oper, const QStringList& limitNames)
     for (const QString& n : limitNames)
         QVERIFY(env.exec("insert into OperLimit(F_OperName,F_lmtName) values(?,?)", {oper, n}));
 }
-
-// Installs screens for the test and removes them afterwards.
-struct ScreensGuard {
-    ~ScreensGuard() { boardScreens() = BoardScreens{}; }
-};
 
 bool shown(QWidget* board, const QString& name)
 {
@@ -458,10 +453,10 @@ private slots:
         grant(env, oper, granted);
         grant(env, "someoneelse", {"餐桌开单", "增加消费"});
         env.loginAs(oper);
-        ScreensGuard guard;
         int opened = 0;
-        boardScreens().openTable = [&](QWidget*, int) { return ++opened, false; };
-        TfrmCanZhuoStatus board;
+        BoardScreens screens;
+        screens.openTable = [&](QWidget*, int) { return ++opened, false; };
+        TfrmCanZhuoStatus board(nullptr, screens);
         board.show();
         const QStringList buttons = {"bbYuDing", "bbRuZhu", "bbAddXF", "bbJZtuiF"};
         const QStringList actions = {"Action1", "Action2", "Action3", "Action4"};
@@ -504,9 +499,9 @@ private slots:
         TestEnv env;
         fillFixture(env);
         env.loginAs("clerk"); // no permission at all
-        ScreensGuard guard;
         QList<int> modes;
-        boardScreens().openTable = [&](QWidget*, int mode) {
+        BoardScreens screens;
+        screens.openTable = [&](QWidget*, int mode) {
             modes << mode;
             env.exec("insert into t_kaiDanD(F_KDcode,F_CTname,F_CZcode,F_status) values('KD202403009','大厅',?,0)",
                      {CurTable().sCurCZcode});
@@ -514,8 +509,8 @@ private slots:
             return true;
         };
         int consumption = 0;
-        boardScreens().addConsumption = [&](QWidget*) { return ++consumption, false; };
-        TfrmCanZhuoStatus board;
+        screens.addConsumption = [&](QWidget*) { return ++consumption, false; };
+        TfrmCanZhuoStatus board(nullptr, screens);
         board.show();
         auto* lv = board.findChild<QListWidget*>("lvRoom");
         QVERIFY(board.findChild<QPushButton*>("bbRuZhu")->isHidden());
@@ -573,7 +568,7 @@ private slots:
         QVERIFY(!sub->close());
         QVERIFY(sub && board);
         QVERIFY(sub->isMinimized());
-        QCOMPARE(TfrmCanZhuoStatus::instance(), qobject_cast<TfrmCanZhuoStatus*>(board.data()));
+        QCOMPARE(sub->widget(), board.data());
     }
 };
 

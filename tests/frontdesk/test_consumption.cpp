@@ -1,12 +1,12 @@
-#include "data/buttonedit.h"
+#include "widgets/buttonedit.h"
 #include "data/clock.h"
 #include "data/configini.h"
-#include "data/datagrid.h"
-#include "data/numberedit.h"
-#include "data/recordlistmodel.h"
-#include "data/reportlayer.h"
+#include "widgets/datagrid.h"
+#include "widgets/numberedit.h"
+#include "widgets/recordlistmodel.h"
+#include "output/reportlayer.h"
 #include "frontdesk/consumptionmodels.h"
-#include "frontdesk/currenttable.h"
+#include "data/session.h"
 #include "frontdesk/addxiaofeiedit.h"
 #include "frontdesk/dlgxmmem.h"
 #include "frontdesk/dlgxmzhuant.h"
@@ -204,11 +204,11 @@ private slots:
                  QStringLiteral("KD202403002T2李四20.0-2024-03-05 19:05:001"));
 
         // the line cannot be moved a second time
-        ConsumptionLine moved;
+        OrderLine moved;
         moved.id = 1;
         moved.kdCode = "KD202403001";
-        MoveTarget back{"KD202403002"};
-        QCOMPARE(int(Consumption::moveLine(moved, back, Clock::now())), int(Consumption::MoveStatus::LineGone));
+        QCOMPARE(int(Consumption::moveLine(moved, "KD202403002", Clock::now()).status),
+                 int(Consumption::MoveStatus::LineGone));
         QCOMPARE(env.count("t_kaiDanDetail"), 1);
     }
 

@@ -1,8 +1,8 @@
 #include "data/clock.h"
 #include "data/database.h"
-#include "data/numberedit.h"
+#include "widgets/numberedit.h"
 #include "frontdesk/dlgjiaobanedit.h"
-#include "frontdesk/services/handover.h"
+#include "frontdesk/services/handovers.h"
 #include "frontdeskfixture.h"
 #include <QComboBox>
 #include <QLabel>
@@ -37,11 +37,11 @@ private slots:
         settlement(env, "JZ202403002", "2024-03-05 14:00:00", 50);
         settlement(env, "JZ202403003", "2024-03-05 14:00:01", 7);
         int logins = 0;
-        TdlgJiaoBanEdit::setChangeOperator([&](QWidget*) { ++logins; });
+        const auto login = [&](QWidget*) { ++logins; };
 
         Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(14, 0, 0)));
         {
-            TdlgJiaoBanEdit dlg;
+            TdlgJiaoBanEdit dlg(nullptr, login);
             dlg.show();
             QCOMPARE(dlg.windowTitle(), QStringLiteral("员工交班管理"));
             QCOMPARE(dlg.lblFromDate->text() + "|" + dlg.lblToDate->text(), QString("2000-01-01 00:00:01|2024-03-05 14:00:00"));
@@ -70,13 +70,12 @@ private slots:
         QCOMPARE(env.count("LogRec", "F_OperType = ?", {QStringLiteral("员工交班！")}), 1);
 
         Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(22, 0, 0)));
-        TdlgJiaoBanEdit next;
+        TdlgJiaoBanEdit next(nullptr, login);
         QCOMPARE(next.lblFromDate->text(), QString("2024-03-05 14:00:00"));
         QCOMPARE(next.ceBeginPrice->value(), 70.35);
         QCOMPARE(next.ceEnterPrice->value(), 57.0); // 50 at the handover second and 7 after
         next.bbCancel->click();
         QCOMPARE(env.count("JiaoBanR"), 1);
-        TdlgJiaoBanEdit::setChangeOperator(nullptr);
     }
 
     // The takings are read through a range of the index on the settlement time.

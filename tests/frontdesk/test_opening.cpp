@@ -1,9 +1,9 @@
-#include "data/buttonedit.h"
+#include "widgets/buttonedit.h"
 #include "data/clock.h"
-#include "data/datagrid.h"
-#include "data/numberedit.h"
+#include "widgets/datagrid.h"
+#include "widgets/numberedit.h"
 #include "frontdesk/addxiaofeiedit.h"
-#include "frontdesk/currenttable.h"
+#include "data/session.h"
 #include "frontdesk/cykaidanedit.h"
 #include "frontdesk/cykaidanman.h"
 #include "frontdesk/services/orders.h"
@@ -115,7 +115,7 @@ private slots:
         fixture(env);
         Fx::reservation(env, "YD202403001", "A02", QStringLiteral("大厅"), QStringLiteral("别桌"));
         Order o;
-        o.kdCode = Orders::nextCode();
+        o.kdCode = Orders::nextCode().valueOr({});
         o.czCode = "A01";
         o.ctName = QStringLiteral("大厅");
         o.ydCode = "YD202403001";
@@ -143,7 +143,7 @@ private slots:
         QVERIFY(editor.save());
         QCOMPARE(env.value("select F_CZcode from t_kaiDanD where F_KDcode = 'KD202403003'").toString(), QString("A01"));
         Clock::setFixed(QDateTime(QDate(2024, 4, 1), QTime(0, 0, 1)));
-        QCOMPARE(Orders::nextCode(), QString("KD202404001"));
+        QCOMPARE(Orders::nextCode().valueOr({}), QString("KD202404001"));
     }
 
     void validationAndLookups_data()

@@ -1,6 +1,6 @@
 #include "data/clock.h"
 #include "members/services/memberrecord.h"
-#include "frontdesk/services/settlement.h"
+#include "frontdesk/services/settlements.h"
 #include "frontdeskfixture.h"
 #include <QTest>
 
@@ -23,8 +23,8 @@ void fixture(TestEnv& env)
 Settlement settlement(double total, double waived, bool member, bool fromCard)
 {
     Settlement s;
-    s.jzCode = Settlements::nextCode();
-    s.jzTime = Clock::now();
+    s.jzCode = Settlements::nextCode().valueOr({});
+    s.jzDate = Clock::now();
     s.czCode = "T1";
     s.kdCode = "KD202403001";
     s.khName = QStringLiteral("王'五");
@@ -34,11 +34,10 @@ Settlement settlement(double total, double waived, bool member, bool fromCard)
     s.ysPrice = Settlements::amountDue(total, waived);
     s.xfType = "10";
     s.addJF = Settlements::pointsFor(total, s.xfType, 0);
-    s.memo2 = QStringLiteral("发票\n抬头'%");
+    s.memo1 = QStringLiteral("发票\n抬头'%");
     s.operEmp = "admin";
-    s.member = member;
     s.hyCode = member ? "HY001" : QString();
-    s.fromCard = fromCard;
+    s.jzFlag = fromCard ? SettlementPayment::FromCard : SettlementPayment::PaidNow;
     s.skType = fromCard ? QString() : QStringLiteral("现金");
     s.skEmp = fromCard ? QString() : QStringLiteral("小李");
     return s;
@@ -137,9 +136,9 @@ private slots:
         QCOMPARE(env.value("select F_beginJE from t_member").toDouble(), 332.2);
         QCOMPARE(env.value("select F_hyXF from t_member").toDouble(), 318.1);
         QCOMPARE(env.value("select F_hyJF from t_member").toDouble(), 20.83);
-        MemberRecord m;
-        QVERIFY(Settlements::findCard("HY001", &m));
-        QCOMPARE(m.balance, 332.2);
+        const SqlValue<MemberRecord> m = Settlements::findCard("HY001");
+        QVERIFY(m.found());
+        QCOMPARE(m.value->balance, 332.2);
     }
 
     void pointsAndDue_data()

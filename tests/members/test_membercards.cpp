@@ -1,4 +1,4 @@
-#include "app/helperlib/helperlib.h"
+#include "data/helperlib.h"
 #include "data/database.h"
 #include "data/money.h"
 #include "memberfixture.h"
@@ -348,7 +348,9 @@ private slots:
         TestEnv env;
         env.exec("update OperList set F_PassWord = ? where F_Name = 'admin'", {SavePass("boss")});
         env.loginAs(operName);
-        QCOMPARE(passwordAccepted(cardPassword, typed), accepted);
+        const SqlValue<bool> result = passwordAccepted(cardPassword, typed);
+        QVERIFY(result.ok);
+        QCOMPARE(result.valueOr(!accepted), accepted);
     }
 
     void searchTreatsTypedTextLiterally()
@@ -357,16 +359,16 @@ private slots:
         env.loginAs();
         for (const char* card : {"A%1", "AB1", "A_2", "中文卡'3"})
             Fixture::member(env, QString::fromUtf8(card), "x");
-        QList<CardInfo> found;
-        QVERIFY(searchCards("%", &found));
-        QCOMPARE(found.size(), 1);
-        QCOMPARE(found.first().card, QString("A%1"));
-        QVERIFY(searchCards("_", &found));
-        QCOMPARE(found.size(), 1);
-        QVERIFY(searchCards(QStringLiteral("文卡'"), &found));
-        QCOMPARE(found.size(), 1);
-        QVERIFY(searchCards("a", &found));
-        QCOMPARE(found.size(), 3);
+        SqlValue<QList<CardInfo>> found = searchCards("%");
+        QVERIFY(found.found());
+        QCOMPARE(found.value->size(), 1);
+        QCOMPARE(found.value->first().card, QString("A%1"));
+        QVERIFY((found = searchCards("_")).found());
+        QCOMPARE(found.value->size(), 1);
+        QVERIFY((found = searchCards(QStringLiteral("文卡'"))).found());
+        QCOMPARE(found.value->size(), 1);
+        QVERIFY((found = searchCards("a")).found());
+        QCOMPARE(found.value->size(), 3);
     }
 };
 

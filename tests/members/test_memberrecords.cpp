@@ -106,8 +106,9 @@ private slots:
         QCOMPARE(env.value("select F_toDate from t_member where F_ID = ?", {id}).toString(), QString("1900-08-14"));
         QCOMPARE(env.value("select F_fromDate from t_member where F_ID = ?", {id}).toString(), QString("2024-02-29"));
         env.exec("update t_member set F_toDate = '1901-08-13' where F_ID = ?", {id}); // before 1901-08-14: no date
-        MemberRecord back;
-        QVERIFY(MemberRecords::load(id, &back) == MemberRecords::Load::Found);
+        const SqlValue<MemberRecord> loaded = MemberRecords::load(id);
+        QVERIFY(loaded.found());
+        const MemberRecord back = *loaded.value;
         QVERIFY(!back.birthday.isValid() && !back.toDate.isValid());
         QCOMPARE(back.fromDate, QDate(2024, 2, 29));
     }
@@ -127,14 +128,15 @@ private slots:
         Fixture::settlement(env, "R1", 30, 3.5, true);
         Fixture::settlement(env, "", 999, 99, false);
         env.exec("update t_member set F_hyXF = 1, F_hyJF = 1, F_beginJE = 42 where F_ID = ?", {id});
-        MemberRecord edit;
-        MemberRecords::load(id, &edit);
+        MemberRecord edit = MemberRecords::load(id).valueOr({});
         edit.beginXF = 5000; // read-only after creation
+        edit.card = "OTHER";  // so is the card number: a card change moves its history
         edit.name = QStringLiteral("重算'二");
         QVERIFY(MemberRecords::save(edit, {}).ok());
         QCOMPARE(env.value("select F_hyXF from t_member where F_ID = ?", {id}).toDouble(), 180.5);
         QCOMPARE(env.value("select F_hyJF from t_member where F_ID = ?", {id}).toDouble(), 18.5);
         QCOMPARE(env.value("select F_beginXF from t_member where F_ID = ?", {id}).toDouble(), 100.0);
+        QCOMPARE(env.value("select F_hycode from t_member where F_ID = ?", {id}).toString(), QString("R1"));
         QCOMPARE(Fixture::balance(env, id), 42.0);
         QCOMPARE(env.value("select F_OperName from t_member where F_ID = ?", {id}).toString(), QStringLiteral("店长"));
         QCOMPARE(env.count("LogRec", "F_OperType = ?", {QStringLiteral("新增会员卡资料记录！")}), 1);
@@ -244,10 +246,14 @@ private slots:
         TestEnv env;
         env.exec("insert into t_member(F_jibie,F_IFnew,F_minzu) values('金卡会员','储值卡','汉族'),"
                  "('金卡会员','','回族'),('','计次卡','')");
-        QCOMPARE(MemberQuery::panelValues(MemberQuery::PanelSex), (QStringList{"男", "女"}));
-        QCOMPARE(MemberQuery::panelValues(MemberQuery::PanelLevel), QStringList{QStringLiteral("金卡会员")});
-        QCOMPARE(MemberQuery::panelValues(MemberQuery::PanelKind).size(), 2);
-        QCOMPARE(MemberQuery::panelValues(MemberQuery::PanelMinzu).size(), 2);
+        auto values = [](int type) {
+            const SqlValue<QStringList> v = MemberQuery::panelValues(type);
+            return v.found() ? *v.value : QStringList{"failed"};
+        };
+        QCOMPARE(values(MemberQuery::PanelSex), (QStringList{"男", "女"}));
+        QCOMPARE(values(MemberQuery::PanelLevel), QStringList{QStringLiteral("金卡会员")});
+        QCOMPARE(values(MemberQuery::PanelKind).size(), 2);
+        QCOMPARE(values(MemberQuery::PanelMinzu).size(), 2);
     }
 
     void advancedSearch_data()
@@ -315,12 +321,14 @@ private slots:
         TestEnv env;
         env.loginAs();
         using E = MemberLevels::LevelError;
-        QList<MemberLevel> all;
-        QVERIFY(MemberLevels::all(&all));
+        const SqlValue<QList<MemberLevel>> levels = MemberLevels::all();
+        QVERIFY(levels.found());
+        const QList<MemberLevel> all = *levels.value;
         QCOMPARE(all.size(), 4);
         QCOMPARE(all.first().name, QStringLiteral("普通会员"));
-        QCOMPARE(MemberLevels::rateOf(QStringLiteral("银卡会员")), 0.95);
-        QCOMPARE(MemberLevels::rateOf(QStringLiteral("没有")), 0.0);
+        QCOMPARE(MemberLevels::rateOf(QStringLiteral("银卡会员")).valueOr(0), 0.95);
+        QCOMPARE(MemberLevels::rateOf(QStringLiteral("没有")).valueOr(0), 0.0);
+        QVERIFY(MemberLevels::rateOf(QStringLiteral("没有")).ok);
         MemberLevel l{0, "05", QStringLiteral("至尊'会员"), 0.8, 100, 50};
         QVERIFY(MemberLevels::save(l).error == E::BadRange);
         l.end = 200;

@@ -1,9 +1,9 @@
-#include "app/helperlib/helperlib.h"
+#include "widgets/helperlib.h"
 #include "app/mainwindow.h"
-#include "data/datagrid.h"
-#include "data/datecheckedit.h"
-#include "data/numberedit.h"
-#include "data/radiogroup.h"
+#include "widgets/datagrid.h"
+#include "widgets/datecheckedit.h"
+#include "widgets/numberedit.h"
+#include "widgets/radiogroup.h"
 #include "memberfixture.h"
 #include "members/dlgempcx.h"
 #include "members/dlghyhuanka.h"
@@ -19,7 +19,7 @@
 #include "members/services/memberrecords.h"
 #include "reference/imagedisp.h"
 #include "reference/treecodeman.h"
-#include "data/datamodule.h"
+#include "widgets/dataservices.h"
 #include "testenv.h"
 #include <QAction>
 #include <QApplication>
@@ -83,9 +83,7 @@ void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTes
 
 MemberRecord loaded(int id)
 {
-    MemberRecord m;
-    MemberRecords::load(id, &m);
-    return m;
+    return MemberRecords::load(id).valueOr({});
 }
 
 QImage sample()

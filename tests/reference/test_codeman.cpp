@@ -1,4 +1,4 @@
-#include "data/datagrid.h"
+#include "widgets/datagrid.h"
 #include "reference/codeman.h"
 #include "testenv.h"
 #include <QLineEdit>

@@ -1,5 +1,5 @@
-#include "data/datagrid.h"
-#include "data/datecheckedit.h"
+#include "widgets/datagrid.h"
+#include "widgets/datecheckedit.h"
 #include "data/session.h"
 #include "reference/empedit.h"
 #include "reference/empman.h"

@@ -1,5 +1,5 @@
-#include "data/datagrid.h"
-#include "data/radiogroup.h"
+#include "widgets/datagrid.h"
+#include "widgets/radiogroup.h"
 #include "reference/fangtaiedit.h"
 #include "reference/fangtaiedit1.h"
 #include "reference/fangtaiset.h"

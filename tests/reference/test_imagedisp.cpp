@@ -1,4 +1,4 @@
-#include "app/windowhelpers.h"
+#include "widgets/windowhelpers.h"
 #include "reference/imagedisp.h"
 #include "testenv.h"
 #include <QAction>

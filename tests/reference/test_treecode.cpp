@@ -1,4 +1,4 @@
-#include "data/datamodule.h"
+#include "widgets/dataservices.h"
 #include "reference/dlgentercaption.h"
 #include "reference/treecodeman.h"
 #include "testenv.h"

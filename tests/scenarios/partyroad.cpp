@@ -1,11 +1,11 @@
 #include "app/mainwindow.h"
 #include "app/operlogin.h"
-#include "data/buttonedit.h"
+#include "widgets/buttonedit.h"
 #include "data/clock.h"
-#include "data/datagrid.h"
-#include "data/numberedit.h"
-#include "data/radiogroup.h"
-#include "data/reportlayer.h"
+#include "widgets/datagrid.h"
+#include "widgets/numberedit.h"
+#include "widgets/radiogroup.h"
+#include "output/reportlayer.h"
 #include "data/session.h"
 #include "frontdesk/addxiaofeiedit.h"
 #include "frontdesk/canzhuojzedit.h"
@@ -98,7 +98,7 @@ void RunPartyRoad()
     QVERIFY(env.exec("insert into t_jieZ(F_JZcode,F_JZdate,F_CZcode,F_YSprice,F_JZflag,F_HyCode) "
                      "values('JZ202403001','2024-03-04 21:00:00','A02',88,0,'')"));
     Order neighbour;
-    neighbour.kdCode = Orders::nextCode();
+    neighbour.kdCode = Orders::nextCode().valueOr({});
     neighbour.czCode = "A02";
     neighbour.ctName = QStringLiteral("大厅");
     neighbour.khName = QStringLiteral("李四");

@@ -108,7 +108,7 @@ TestEnv::TestEnv(bool openDatabase) : m_dir(std::make_unique<QTemporaryDir>())
     Prompts::install(&prompts);
     AppControl::reset();
     Clock::setFixed({});
-    Login() = LoginValues();
+    Session::reset();
     if (openDatabase && !Db::open(dbPath()))
         qFatal("cannot open test database");
 }

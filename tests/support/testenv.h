@@ -1,5 +1,5 @@
 #pragma once
-#include "data/prompts.h"
+#include "widgets/prompts.h"
 #include <QList>
 #include <QObject>
 #include <QPair>

@@ -2,64 +2,13 @@
 #include "data/database.h"
 #include "data/money.h"
 #include "data/numberformat.h"
-#include "frontdesk/services/orders.h"
-#include "frontdesk/services/sqlrun.h"
-#include <QSqlQuery>
 
 namespace Consumption {
 
-bool latestOrder(const QString& czCode, OrderHeader* out)
+OrderLine newLine(const Order& order, const QString& goodCode, const QString& goodName, const QString& unit,
+                  double price, double amount, const QString& operEmp, const QDateTime& when)
 {
-    QSqlQuery q;
-    if (!FdSql::open(q,
-                     QStringLiteral("select F_CZcode,F_KDcode,F_KHname,F_KHphone,F_CTname,F_memo1 from t_kaiDanD "
-                                    "where F_CZcode = ? order by %1 limit 1")
-                         .arg(Orders::kGreatestFirst),
-                     {czCode})
-        || !q.next())
-        return false;
-    *out = OrderHeader{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                       q.value(3).toString(), q.value(4).toString(), q.value(5).toString()};
-    return true;
-}
-
-bool loadLines(const QString& czCode, const QString& kdCode, QList<ConsumptionLine>* out)
-{
-    out->clear();
-    QSqlQuery q;
-    if (!FdSql::open(q, "select * from t_kaiDanDetail where F_czCode = ? and F_KDcode = ? order by F_ID",
-                     {czCode.trimmed(), kdCode.trimmed()}))
-        return false;
-    while (q.next()) {
-        ConsumptionLine l;
-        auto t = [&q](const char* f) { return q.value(f).toString(); };
-        l.id = q.value("F_ID").toInt();
-        l.kdCode = t("F_KDcode");
-        l.czCode = t("F_czCode");
-        l.ctName = t("F_ctName");
-        l.khName = t("F_KHname");
-        l.khPhone = t("F_KHphone");
-        l.goodCode = t("F_goodCode");
-        l.goodName = t("F_goodName");
-        l.unit = t("F_unit");
-        l.price = q.value("F_price").toDouble();
-        l.amount = q.value("F_amount").toDouble();
-        l.rate = q.value("F_rate").toDouble();
-        l.totalPrice = q.value("F_totalprice").toDouble();
-        l.memo1 = t("F_memo1");
-        l.date = ParseDateTime(t("F_date"));
-        l.flag = q.value("F_flag").toInt();
-        l.ywEmp = t("F_YWemp");
-        *out << l;
-    }
-    return true;
-}
-
-ConsumptionLine newLine(const OrderHeader& order, const QString& goodCode, const QString& goodName,
-                        const QString& unit, double price, double amount, const QString& operEmp,
-                        const QDateTime& when)
-{
-    ConsumptionLine l;
+    OrderLine l;
     l.kdCode = order.kdCode.trimmed();
     l.czCode = order.czCode.trimmed();
     l.ctName = order.ctName;
@@ -78,76 +27,73 @@ ConsumptionLine newLine(const OrderHeader& order, const QString& goodCode, const
     return l;
 }
 
-double stockOf(const QString& goodCode)
-{
-    double stock = 0;
-    FdSql::number("select F_amount from t_Goods where F_code = ?", {goodCode}, &stock);
-    return stock;
-}
-
-bool save(const Changes& changes)
+SqlStatus save(const Changes& changes)
 {
     Transaction tx;
-    if (!tx.active())
-        return false;
+    if (const SqlStatus began = tx.began(); !began)
+        return began;
+    SqlStatus status;
     for (int id : changes.deletes)
-        if (!FdSql::exec("delete from t_kaiDanDetail where F_ID = ?", {id}))
-            return false;
-    for (const ConsumptionLine& l : changes.updates) {
-        if (!FdSql::exec("update t_kaiDanDetail set F_unit = ?,F_price = ?,F_amount = ?,F_rate = ?,F_totalprice = ?,"
-                         "F_memo1 = ? where F_ID = ?",
-                         {l.unit, Money::round4(l.price), Money::round4(l.amount), l.rate, Money::round4(l.totalPrice), l.memo1,
-                          l.id}))
-            return false;
-    }
-    for (const ConsumptionLine& l : changes.inserts) {
-        // F_flag is left to its default: every stored line reads 1.
-        if (!FdSql::exec("insert into t_kaiDanDetail(F_KDcode,F_czCode,F_ctName,F_KHname,F_KHphone,F_goodCode,"
-                         "F_goodName,F_unit,F_price,F_amount,F_rate,F_totalprice,F_memo1,F_date,F_YWemp) "
-                         "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                         {l.kdCode, l.czCode, l.ctName, l.khName, l.khPhone, l.goodCode, l.goodName, l.unit,
-                          Money::round4(l.price), Money::round4(l.amount), l.rate, Money::round4(l.totalPrice), l.memo1,
-                          FdSql::timeText(l.date), l.ywEmp}))
-            return false;
-    }
-    return tx.commit();
+        if (status)
+            status = Sql::exec("delete from t_kaiDanDetail where F_ID = ?", {id});
+    for (const OrderLine& l : changes.updates)
+        if (status)
+            status = Sql::exec("update t_kaiDanDetail set F_unit = ?,F_price = ?,F_amount = ?,F_rate = ?,"
+                               "F_totalprice = ?,F_memo1 = ? where F_ID = ?",
+                               {l.unit, Money::round4(l.price), Money::round4(l.amount), l.rate,
+                                Money::round4(l.totalPrice), l.memo1, l.id});
+    // F_flag is left to its default: every stored line reads 1.
+    for (const OrderLine& l : changes.inserts)
+        if (status)
+            status = Sql::exec("insert into t_kaiDanDetail(F_KDcode,F_czCode,F_ctName,F_KHname,F_KHphone,F_goodCode,"
+                               "F_goodName,F_unit,F_price,F_amount,F_rate,F_totalprice,F_memo1,F_date,F_YWemp) "
+                               "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                               {l.kdCode, l.czCode, l.ctName, l.khName, l.khPhone, l.goodCode, l.goodName, l.unit,
+                                Money::round4(l.price), Money::round4(l.amount), l.rate, Money::round4(l.totalPrice),
+                                l.memo1, StoredDateTime(l.date), l.ywEmp});
+    return tx.finish(status);
 }
 
-bool findOpenOrder(const QString& kdCode, const QString& except, MoveTarget* out)
+MoveResult moveLine(const OrderLine& line, const QString& targetKdCode, const QDateTime& when)
 {
-    const QString code = kdCode.trimmed();
-    if (code.isEmpty() || code.compare(except.trimmed(), Qt::CaseInsensitive) == 0)
-        return false;
-    QSqlQuery q;
-    if (!FdSql::open(q, "select F_KDcode,F_CZcode,F_KHname,F_KHphone from t_kaiDanD where F_status = 0 and F_KDcode = ?",
-                     {code})
-        || !q.next())
-        return false;
-    *out = MoveTarget{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
-    return true;
-}
-
-MoveStatus moveLine(const ConsumptionLine& line, const MoveTarget& in, const QDateTime& when)
-{
+    MoveResult result;
     Transaction tx;
-    if (!tx.active())
-        return MoveStatus::Failed;
-    MoveTarget target;
-    if (!findOpenOrder(in.kdCode, line.kdCode, &target))
-        return MoveStatus::NotOpen;
+    if (result.failure = tx.began(); !result.failure)
+        return result;
+    if (targetKdCode.trimmed().compare(line.kdCode.trimmed(), Qt::CaseInsensitive) == 0) {
+        result.status = MoveStatus::NotOpen;
+        return result;
+    }
+    const SqlValue<Order> target = Orders::findOpen(targetKdCode);
+    if (!target) {
+        result.failure = target;
+        return result;
+    }
+    if (!target.found()) {
+        result.status = MoveStatus::NotOpen;
+        return result;
+    }
+    const Order& t = *target.value;
     // The line must still be where the screen saw it: a second move of it finds nothing.
-    int deleted = 0;
-    if (!FdSql::exec("delete from t_kaiDanDetail where F_ID = ? and F_KDcode = ?", {line.id, line.kdCode}, &deleted))
-        return MoveStatus::Failed;
-    if (deleted != 1)
-        return MoveStatus::LineGone;
-    if (!FdSql::exec("insert into t_kaiDanDetail(F_KDcode,F_czCode,F_KHname,F_KHphone,F_goodCode,F_goodName,F_unit,"
-                     "F_price,F_amount,F_rate,F_totalprice,F_date) values(?,?,?,?,?,?,?,?,?,?,?,?)",
-                     {target.kdCode, target.czCode, target.khName, target.khPhone, line.goodCode, line.goodName,
-                      line.unit, Money::round4(line.price), Money::round4(line.amount), line.rate,
-                      Money::round4(line.totalPrice), FdSql::timeText(when)}))
-        return MoveStatus::Failed;
-    return tx.commit() ? MoveStatus::Moved : MoveStatus::Failed;
+    const SqlValue<int> deleted =
+        Sql::changed("delete from t_kaiDanDetail where F_ID = ? and F_KDcode = ?", {line.id, line.kdCode});
+    if (!deleted) {
+        result.failure = deleted;
+        return result;
+    }
+    if (deleted.valueOr(0) != 1) {
+        result.status = MoveStatus::LineGone;
+        return result;
+    }
+    const SqlStatus inserted =
+        Sql::exec("insert into t_kaiDanDetail(F_KDcode,F_czCode,F_KHname,F_KHphone,F_goodCode,F_goodName,F_unit,"
+                  "F_price,F_amount,F_rate,F_totalprice,F_date) values(?,?,?,?,?,?,?,?,?,?,?,?)",
+                  {t.kdCode, t.czCode, t.khName, t.khPhone, line.goodCode, line.goodName, line.unit,
+                   Money::round4(line.price), Money::round4(line.amount), line.rate, Money::round4(line.totalPrice),
+                   StoredDateTime(when)});
+    result.failure = tx.finish(inserted);
+    if (result.failure)
+        result.status = MoveStatus::Moved;
+    return result;
 }
-
 }

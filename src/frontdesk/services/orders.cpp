@@ -4,22 +4,114 @@
 #include "data/datamodule.h"
 #include "data/money.h"
 #include "data/numberformat.h"
+#include "data/tablestate.h"
 #include "frontdesk/services/reservations.h"
-#include "frontdesk/services/sqlrun.h"
-#include <QSqlQuery>
+#include "frontdesk/services/tables.h"
+#include <QSqlRecord>
 
 namespace Orders {
 
-QString nextCode() { return Dm::NextDocCodeFor({"t_kaiDanD", "t_kaiDanDold"}, "F_KDcode", "KD"); }
+namespace {
+// The orders of a table, greatest number first: by month, then by serial value.
+const char* const kLatestOrder = "from t_kaiDanD where F_CZcode = ? "
+                                 "order by substr(F_KDcode, 1, 8) desc, length(F_KDcode) desc, F_KDcode desc limit 1";
 
-bool codeTaken(const QString& code, int exceptId, bool* failed)
+const char* const kLines = "select * from t_kaiDanDetail where F_czCode = ? and F_KDcode = ? order by F_ID";
+
+Order orderFrom(const QSqlQuery& q)
 {
-    QVariant live, archived;
-    const bool ok = FdSql::value("select F_ID from t_kaiDanD where F_KDcode = ? and F_ID <> ?", {code, exceptId}, &live)
-        && FdSql::value("select F_ID from t_kaiDanDold where F_KDcode = ?", {code}, &archived);
-    if (failed)
-        *failed = !ok;
-    return ok && (!live.isNull() || !archived.isNull());
+    const QSqlRecord r = q.record();
+    auto text = [&r](const char* f) { return r.value(f).toString(); };
+    auto number = [&r](const char* f) { return r.value(f).toDouble(); };
+    Order o;
+    o.id = r.value("F_ID").toInt();
+    o.kdCode = text("F_KDcode");
+    o.ctName = text("F_CTname");
+    o.czCode = text("F_CZcode");
+    o.zdxfPrice = number("F_ZDXFprice");
+    o.khName = text("F_KHname");
+    o.khPhone = text("F_KHphone");
+    o.khNum = r.value("F_KHnum").toInt();
+    o.fwEmp = text("F_FWemp");
+    o.kdTime = ParseDateTime(text("F_KDtime"));
+    o.ydCode = text("F_YDcode");
+    o.ifHuiY = r.value("F_IFhuiY").toInt() != 0;
+    o.hyCode = text("F_HYcode");
+    o.memo1 = text("F_memo1");
+    o.status = r.value("F_status").toInt();
+    o.operEmp = text("F_operEmp");
+    o.jzCode = text("F_JZcode");
+    o.jzTime = ParseDateTime(text("F_JZtime"));
+    o.xfType = text("F_XFtype");
+    o.addJF = number("F_AddJF");
+    o.xfPrice = number("F_XFprice");
+    o.mlPrice = number("F_MLprice");
+    o.ysPrice = number("F_YSprice");
+    o.memo2 = text("F_memo2");
+    o.jzStatus = r.value("F_JZstatus").toInt();
+    o.skType = text("F_SKtype");
+    o.skEmp = text("F_SKemp");
+    return o;
+}
+
+OrderLine lineFrom(const QSqlQuery& q)
+{
+    const QSqlRecord r = q.record();
+    auto text = [&r](const char* f) { return r.value(f).toString(); };
+    OrderLine l;
+    l.id = r.value("F_ID").toInt();
+    l.kdCode = text("F_KDcode");
+    l.czCode = text("F_czCode");
+    l.ctName = text("F_ctName");
+    l.khName = text("F_KHname");
+    l.khPhone = text("F_KHphone");
+    l.goodCode = text("F_goodCode");
+    l.goodName = text("F_goodName");
+    l.unit = text("F_unit");
+    l.rate = r.value("F_rate").toDouble();
+    l.amount = r.value("F_amount").toDouble();
+    l.price = r.value("F_price").toDouble();
+    l.totalPrice = r.value("F_totalprice").toDouble();
+    l.memo1 = text("F_memo1");
+    l.date = ParseDateTime(text("F_date"));
+    l.flag = r.value("F_flag").toInt();
+    l.ywEmp = text("F_YWemp");
+    return l;
+}
+
+SqlStatus store(Order& o, SaveResult& result)
+{
+    const double price = Money::round4(o.zdxfPrice);
+    if (o.id > 0) {
+        const SqlValue<int> changed =
+            Sql::changed("update t_kaiDanD set F_KDcode = ?,F_CZcode = ?,F_CTname = ?,F_ZDXFprice = ?,F_KHname = ?,"
+                         "F_KHphone = ?,F_KHnum = ?,F_FWemp = ?,F_IFhuiY = ?,F_HYcode = ?,F_memo1 = ?,F_YDcode = ? "
+                         "where F_ID = ?",
+                         {o.kdCode, o.czCode, o.ctName, price, o.khName, o.khPhone, o.khNum, o.fwEmp, o.ifHuiY ? 1 : 0,
+                          o.hyCode, o.memo1, o.ydCode, o.id});
+        if (!changed)
+            return changed;
+        if (changed.valueOr(0) != 1)
+            return SqlStatus::failure(QStringLiteral("the order is no longer there"));
+        const SqlValue<QString> stored = Sql::text("select F_KDtime from t_kaiDanD where F_ID = ?", {o.id});
+        result.kdTime = ParseDateTime(stored.valueOr(QString()));
+        return stored;
+    }
+    result.kdTime = Clock::now();
+    return Sql::exec("insert into t_kaiDanD(F_KDcode,F_CZcode,F_CTname,F_ZDXFprice,F_KHname,F_KHphone,F_KHnum,"
+                     "F_FWemp,F_KDtime,F_IFhuiY,F_HYcode,F_memo1,F_YDcode,F_operEmp,F_status) "
+                     "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                     {o.kdCode, o.czCode, o.ctName, price, o.khName, o.khPhone, o.khNum, o.fwEmp,
+                      StoredDateTime(result.kdTime), o.ifHuiY ? 1 : 0, o.hyCode, o.memo1, o.ydCode, o.operEmp,
+                      int(OrderState::Open)});
+}
+}
+
+SqlValue<QString> nextCode() { return Numbering::nextDocCodeFor("t_kaiDanD", "F_KDcode", "KD"); }
+
+SqlValue<bool> codeTaken(const QString& code, int exceptId)
+{
+    return Numbering::docCodeTaken("t_kaiDanD", "F_KDcode", code, exceptId);
 }
 
 SaveResult save(const Order& in)
@@ -30,137 +122,79 @@ SaveResult save(const Order& in)
                        &o.ydCode, &o.operEmp})
         *t = t->trimmed();
     Transaction tx;
-    if (!tx.active())
+    if (const SqlStatus began = tx.began(); !began) {
+        result.failure = began;
         return result;
-    bool failed = false;
-    if (codeTaken(o.kdCode, o.id, &failed)) {
+    }
+    const SqlValue<bool> taken = codeTaken(o.kdCode, o.id);
+    SqlStatus status = taken;
+    if (taken.valueOr(false)) {
         result.status = SaveStatus::CodeTaken;
-        result.code = nextCode();
+        result.code = nextCode().valueOr(QString());
         return result;
     }
-    if (failed)
+    if (status)
+        status = store(o, result);
+    if (status)
+        status = Tables::setState(o.czCode, TableState::Occupied);
+    if (status && !o.ydCode.isEmpty())
+        status = Reservations::seat(o.czCode, o.ydCode);
+    status = tx.finish(status);
+    if (!status) {
+        if (status.duplicate) { // another terminal took the number in between
+            result.status = SaveStatus::CodeTaken;
+            result.code = nextCode().valueOr(QString());
+        } else {
+            result.failure = status;
+        }
         return result;
-    const QVariant price = Money::round4(o.zdxfPrice);
-    bool ok = false;
-    if (o.id > 0) {
-        int changed = 0;
-        ok = FdSql::exec("update t_kaiDanD set F_KDcode = ?,F_CZcode = ?,F_CTname = ?,F_ZDXFprice = ?,F_KHname = ?,"
-                         "F_KHphone = ?,F_KHnum = ?,F_FWemp = ?,F_IFhuiY = ?,F_HYcode = ?,F_memo1 = ?,F_YDcode = ? "
-                         "where F_ID = ?",
-                         {o.kdCode, o.czCode, o.ctName, price, o.khName, o.khPhone, o.khNum, o.fwEmp, o.ifHuiY ? 1 : 0,
-                          o.hyCode, o.memo1, o.ydCode, o.id},
-                         &changed)
-            && changed == 1;
-        QVariant stored;
-        ok = ok && FdSql::value("select F_KDtime from t_kaiDanD where F_ID = ?", {o.id}, &stored);
-        result.kdTime = ParseDateTime(stored.toString());
-    } else {
-        result.kdTime = Clock::now();
-        ok = FdSql::exec("insert into t_kaiDanD(F_KDcode,F_CZcode,F_CTname,F_ZDXFprice,F_KHname,F_KHphone,F_KHnum,"
-                         "F_FWemp,F_KDtime,F_IFhuiY,F_HYcode,F_memo1,F_YDcode,F_operEmp,F_status) "
-                         "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                         {o.kdCode, o.czCode, o.ctName, price, o.khName, o.khPhone, o.khNum, o.fwEmp,
-                          FdSql::timeText(result.kdTime), o.ifHuiY ? 1 : 0, o.hyCode, o.memo1, o.ydCode, o.operEmp,
-                          int(OrderState::Open)});
     }
-    ok = ok && FdSql::exec("update t_czInfo set F_status = 2 where F_CZcode = ?", {o.czCode});
-    if (ok && !o.ydCode.isEmpty()) {
-        // Only the reservation of this very table with this code is seated and archived.
-        const QString match = "F_CZcode = ? and F_YDcode = ? and F_status = 2";
-        ok = FdSql::exec("update t_YuDingD set F_status = 2 where F_CZcode = ? and F_YDcode = ?", {o.czCode, o.ydCode})
-            && FdSql::moveToArchive("t_YuDingD", "t_YuDingDold", match, {o.czCode, o.ydCode});
-    }
-    if (!ok || !tx.commit())
-        return result;
     result.status = SaveStatus::Saved;
     result.code = o.kdCode;
     return result;
 }
 
-bool freeTable(const QString& czCode, FreeTable* out)
+SqlValue<Order> load(int id)
 {
-    QSqlQuery q;
-    if (!FdSql::open(q, "select F_CTname, F_price from t_czInfo where F_status = 0 and F_CZcode = ?", {czCode.trimmed()}))
-        return false;
-    QList<FreeTable> rows;
-    while (q.next())
-        rows << FreeTable{q.value(0).toString(), q.value(1).toDouble()};
-    if (rows.size() != 1)
-        return false;
-    *out = rows.first();
-    return true;
+    return Sql::firstRow<Order>("select * from t_kaiDanD where F_ID = ?", {id}, orderFrom);
 }
 
-double tablePrice(const QString& czCode)
+SqlValue<QString> latestCode(const QString& czCode)
 {
-    double price = 0;
-    FdSql::number("select F_price from t_czInfo where F_CZcode = ?", {czCode.trimmed()}, &price);
-    return price;
+    return Sql::text(QStringLiteral("select F_KDcode ") + kLatestOrder, {czCode});
 }
 
-namespace {
-LiveReservation reservationOf(const QSqlQuery& q)
+SqlValue<Order> latest(const QString& czCode)
 {
-    return LiveReservation{q.value("F_YDcode").toString(), q.value("F_CZcode").toString(),
-                           q.value("F_CTname").toString(), q.value("F_KHname").toString(),
-                           q.value("F_KHphone").toString()};
-}
+    return Sql::firstRow<Order>(QStringLiteral("select * ") + kLatestOrder, {czCode}, orderFrom);
 }
 
-QList<LiveReservation> tableReservations(const QString& czCode)
+SqlValue<Order> findOpen(const QString& kdCode)
 {
-    QList<LiveReservation> out;
-    QSqlQuery q;
-    if (FdSql::open(q, "select F_CZcode,F_CTname,F_KHname,F_KHphone,F_YDcode from t_YuDingD "
-                       "where F_status = 1 and F_CZcode = ? order by F_ID desc",
-                    {czCode.trimmed()}))
-        while (q.next())
-            out << reservationOf(q);
-    return out;
+    return Sql::firstRow<Order>("select * from t_kaiDanD where F_status = ? and F_KDcode = ?",
+                                {int(OrderState::Open), kdCode.trimmed()}, orderFrom);
 }
 
-bool liveReservation(const QString& ydCode, LiveReservation* out)
+SqlValue<double> total(const QString& czCode, const QString& kdCode)
 {
-    QSqlQuery q;
-    if (!FdSql::open(q, "select F_CZcode,F_CTname,F_KHname,F_KHphone,F_YDcode from t_YuDingD "
-                        "where F_status = 1 and F_YDcode = ?",
-                     {ydCode.trimmed()})
-        || !q.next())
-        return false;
-    *out = reservationOf(q);
-    return true;
+    return Sql::number("select sum(F_totalprice) from t_kaiDanDetail where F_czCode = ? and F_KDcode = ?",
+                       {czCode, kdCode});
 }
 
-QString latestOrderCode(const QString& czCode)
+SqlValue<QList<OrderLine>> lines(const QString& czCode, const QString& kdCode)
 {
-    QVariant v;
-    FdSql::value(QStringLiteral("select F_KDcode from t_kaiDanD where F_CZcode = ? order by %1 limit 1").arg(kGreatestFirst),
-                 {czCode}, &v);
-    return v.toString();
+    return Sql::rows<OrderLine>(kLines, {czCode.trimmed(), kdCode.trimmed()}, lineFrom);
 }
 
-bool load(int id, Order* out)
+SqlStatus openLines(QSqlQueryModel* model, const QString& czCode, const QString& kdCode)
 {
-    QSqlQuery q;
-    if (!FdSql::open(q, "select * from t_kaiDanD where F_ID = ?", {id}) || !q.next())
-        return false;
-    auto t = [&q](const char* f) { return q.value(f).toString(); };
-    out->id = id;
-    out->kdCode = t("F_KDcode");
-    out->czCode = t("F_CZcode");
-    out->ctName = t("F_CTname");
-    out->zdxfPrice = q.value("F_ZDXFprice").toDouble();
-    out->khName = t("F_KHname");
-    out->khPhone = t("F_KHphone");
-    out->khNum = q.value("F_KHnum").toInt();
-    out->fwEmp = t("F_FWemp");
-    out->kdTime = ParseDateTime(t("F_KDtime"));
-    out->ifHuiY = q.value("F_IFhuiY").toInt() != 0;
-    out->hyCode = t("F_HYcode");
-    out->memo1 = t("F_memo1");
-    out->ydCode = t("F_YDcode");
-    out->operEmp = t("F_operEmp");
-    return true;
+    return Sql::fill(model, kLines, {czCode.trimmed(), kdCode.trimmed()});
 }
 
+SqlStatus openLines(QSqlQuery& query, const QString& czCode, const QString& kdCode)
+{
+    return Sql::run(query, kLines, {czCode.trimmed(), kdCode.trimmed()});
+}
+
+SqlStatus openNoLines(QSqlQueryModel* model) { return Sql::fill(model, "select * from t_kaiDanDetail where 1 = 0"); }
 }

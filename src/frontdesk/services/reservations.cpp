@@ -1,22 +1,70 @@
 #include "frontdesk/services/reservations.h"
+#include "data/archive.h"
 #include "data/database.h"
 #include "data/datamodule.h"
 #include "data/numberformat.h"
-#include "frontdesk/services/sqlrun.h"
-#include <QSqlQuery>
+#include "data/tablestate.h"
+#include "frontdesk/services/tables.h"
+#include <QSqlRecord>
 
 namespace Reservations {
 
-QString nextCode() { return Dm::NextDocCodeFor({"t_YuDingD", "t_YuDingDold"}, "F_YDcode", "YD"); }
-
-bool codeTaken(const QString& code, int exceptId, bool* failed)
+namespace {
+Reservation reservationFrom(const QSqlQuery& q)
 {
-    QVariant live, archived;
-    const bool ok = FdSql::value("select F_ID from t_YuDingD where F_YDcode = ? and F_ID <> ?", {code, exceptId}, &live)
-        && FdSql::value("select F_ID from t_YuDingDold where F_YDcode = ?", {code}, &archived);
-    if (failed)
-        *failed = !ok;
-    return ok && (!live.isNull() || !archived.isNull());
+    const QSqlRecord rec = q.record();
+    auto text = [&rec](const char* f) { return rec.value(f).toString(); };
+    Reservation r;
+    r.id = rec.value("F_ID").toInt();
+    r.ydCode = text("F_YDcode");
+    r.ctName = text("F_CTname");
+    r.czCode = text("F_CZcode");
+    r.ydTime = ParseDateTime(text("F_YDtime"));
+    r.ddTime = ParseDateTime(text("F_DDtime"));
+    r.blTime = ParseDateTime(text("F_BLtime"));
+    r.status = rec.value("F_status").toInt();
+    r.khName = text("F_KHname");
+    r.khPhone = text("F_KHphone");
+    r.memo1 = text("F_memo1");
+    r.operEmp = text("F_operEmp");
+    r.ifHuiY = rec.value("F_IFhuiY").toInt() != 0;
+    r.hyCode = text("F_HYcode");
+    return r;
+}
+
+SqlStatus store(const Reservation& r)
+{
+    const QVariantList common{r.ydCode,
+                              r.czCode,
+                              r.ctName,
+                              r.khName,
+                              r.khPhone,
+                              StoredDateTime(r.ydTime),
+                              StoredDateTime(r.ddTime),
+                              StoredDateTime(r.blTime),
+                              r.ifHuiY ? 1 : 0,
+                              r.hyCode,
+                              r.memo1};
+    if (r.id > 0) {
+        const SqlValue<int> changed =
+            Sql::changed("update t_YuDingD set F_YDcode = ?,F_CZcode = ?,F_CTname = ?,F_KHname = ?,F_KHphone = ?,"
+                         "F_YDtime = ?,F_DDtime = ?,F_BLtime = ?,F_IFhuiY = ?,F_HYcode = ?,F_memo1 = ? where F_ID = ?",
+                         QVariantList(common) << r.id);
+        if (changed && changed.valueOr(0) != 1)
+            return SqlStatus::failure(QStringLiteral("the reservation is no longer there"));
+        return changed;
+    }
+    return Sql::exec("insert into t_YuDingD(F_YDcode,F_CZcode,F_CTname,F_KHname,F_KHphone,F_YDtime,F_DDtime,"
+                     "F_BLtime,F_IFhuiY,F_HYcode,F_memo1,F_operEmp,F_status) values(?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                     QVariantList(common) << r.operEmp << int(ReservationState::Pending));
+}
+}
+
+SqlValue<QString> nextCode() { return Numbering::nextDocCodeFor("t_YuDingD", "F_YDcode", "YD"); }
+
+SqlValue<bool> codeTaken(const QString& code, int exceptId)
+{
+    return Numbering::docCodeTaken("t_YuDingD", "F_YDcode", code, exceptId);
 }
 
 SaveResult save(const Reservation& in)
@@ -26,83 +74,67 @@ SaveResult save(const Reservation& in)
     for (QString* t : {&r.ydCode, &r.czCode, &r.ctName, &r.khName, &r.khPhone, &r.hyCode, &r.memo1, &r.operEmp})
         *t = t->trimmed();
     Transaction tx;
-    if (!tx.active())
+    if (result.status = tx.began(); !result.status)
         return result;
-    bool failed = false;
-    if (codeTaken(r.ydCode, r.id, &failed)) {
-        r.ydCode = nextCode();
+    SqlValue<bool> taken = codeTaken(r.ydCode, r.id);
+    if (taken.valueOr(false)) {
+        const SqlValue<QString> next = nextCode();
+        r.ydCode = next.valueOr(QString());
         result.codeRedrawn = true;
-        if (r.ydCode.isEmpty() || codeTaken(r.ydCode, r.id, &failed))
-            return result;
+        taken = next ? codeTaken(r.ydCode, r.id) : SqlValue<bool>(static_cast<const SqlStatus&>(next));
+        if (taken.valueOr(false) || r.ydCode.isEmpty())
+            taken = SqlValue<bool>(SqlStatus::failure(QStringLiteral("no free reservation number"), true));
     }
-    if (failed)
-        return result;
-    const QVariantList common{r.ydCode,
-                              r.czCode,
-                              r.ctName,
-                              r.khName,
-                              r.khPhone,
-                              FdSql::timeText(r.ydTime),
-                              FdSql::timeText(r.ddTime),
-                              FdSql::timeText(r.blTime),
-                              r.ifHuiY ? 1 : 0,
-                              r.hyCode,
-                              r.memo1};
-    bool ok = false;
-    if (r.id > 0) {
-        int changed = 0;
-        ok = FdSql::exec("update t_YuDingD set F_YDcode = ?,F_czCode = ?,F_CTname = ?,F_KHname = ?,F_KHphone = ?,"
-                         "F_YDtime = ?,F_DDtime = ?,F_BLtime = ?,F_IFhuiY = ?,F_HYcode = ?,F_memo1 = ? where F_ID = ?",
-                         QVariantList(common) << r.id, &changed)
-            && changed == 1;
-    } else {
-        ok = FdSql::exec("insert into t_YuDingD(F_YDcode,F_czCode,F_CTname,F_KHname,F_KHphone,F_YDtime,F_DDtime,"
-                         "F_BLtime,F_IFhuiY,F_HYcode,F_memo1,F_operEmp,F_status) values(?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                         QVariantList(common) << r.operEmp << int(ReservationState::Reserved));
-    }
-    ok = ok && FdSql::exec("update t_czInfo set F_status = 1 where F_CZcode = ?", {r.czCode});
-    if (!ok || !tx.commit())
-        return result;
-    result.saved = true;
-    result.code = r.ydCode;
+    SqlStatus status = taken;
+    if (status)
+        status = store(r);
+    if (status)
+        status = Tables::setState(r.czCode, TableState::Reserved);
+    result.status = tx.finish(status);
+    if (result.status)
+        result.code = r.ydCode;
     return result;
 }
 
-bool freeTableHall(const QString& czCode, QString* hall)
+SqlValue<Reservation> load(int id)
 {
-    QSqlQuery q;
-    if (!FdSql::open(q, "select F_CTname from t_czInfo where F_status = 0 and F_CZcode = ?", {czCode.trimmed()}))
-        return false;
-    QStringList halls;
-    while (q.next())
-        halls << q.value(0).toString();
-    if (halls.size() != 1)
-        return false;
-    *hall = halls.first();
-    return true;
+    return Sql::firstRow<Reservation>("select * from t_YuDingD where F_ID = ?", {id}, reservationFrom);
 }
 
-bool load(int id, Reservation* out)
+SqlValue<Reservation> firstForTable(const QString& czCode)
 {
-    QSqlQuery q;
-    if (!FdSql::open(q, "select * from t_YuDingD where F_ID = ?", {id}) || !q.next())
-        return false;
-    auto t = [&q](const char* f) { return q.value(f).toString(); };
-    auto dt = [&q](const char* f) { return ParseDateTime(q.value(f).toString()); };
-    out->id = id;
-    out->ydCode = t("F_YDcode");
-    out->czCode = t("F_CZcode");
-    out->ctName = t("F_CTname");
-    out->khName = t("F_KHname");
-    out->khPhone = t("F_KHphone");
-    out->ydTime = dt("F_YDtime");
-    out->ddTime = dt("F_DDtime");
-    out->blTime = dt("F_BLtime");
-    out->ifHuiY = q.value("F_IFhuiY").toInt() != 0;
-    out->hyCode = t("F_HYcode");
-    out->memo1 = t("F_memo1");
-    out->operEmp = t("F_operEmp");
-    return true;
+    return Sql::firstRow<Reservation>("select * from t_YuDingD where F_CZcode = ? order by F_ID", {czCode},
+                                      reservationFrom);
 }
 
+SqlValue<QList<Reservation>> pendingForTable(const QString& czCode)
+{
+    return Sql::rows<Reservation>("select * from t_YuDingD where F_status = ? and F_CZcode = ? order by F_ID desc",
+                                  {int(ReservationState::Pending), czCode.trimmed()}, reservationFrom);
+}
+
+SqlValue<Reservation> pending(const QString& ydCode)
+{
+    return Sql::firstRow<Reservation>("select * from t_YuDingD where F_status = ? and F_YDcode = ?",
+                                      {int(ReservationState::Pending), ydCode.trimmed()}, reservationFrom);
+}
+
+SqlStatus releaseTable(const QString& czCode)
+{
+    const SqlStatus marked = Sql::exec("update t_YuDingD set F_status = ? where F_CZcode = ?",
+                                       {int(ReservationState::Released), czCode});
+    if (!marked)
+        return marked;
+    return Archive::move("t_YuDingD", "F_CZcode = ?", {czCode});
+}
+
+SqlStatus seat(const QString& czCode, const QString& ydCode)
+{
+    const SqlStatus marked = Sql::exec("update t_YuDingD set F_status = ? where F_CZcode = ? and F_YDcode = ?",
+                                       {int(ReservationState::Seated), czCode, ydCode});
+    if (!marked)
+        return marked;
+    return Archive::move("t_YuDingD", "F_CZcode = ? and F_YDcode = ? and F_status = ?",
+                         {czCode, ydCode, int(ReservationState::Seated)});
+}
 }

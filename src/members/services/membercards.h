@@ -1,4 +1,5 @@
 #pragma once
+#include "data/sql.h"
 #include <QList>
 #include <QString>
 
@@ -6,7 +7,8 @@
 //
 //   balance = everything added to the card (t_xuFeiRec.F_YHprice: top-ups, and transfers in
 //             and out as positive and negative rows)
-//           - everything paid from the card at checkout (t_jieZ.F_YSprice where F_JZflag = 1)
+//           - everything paid from the card at checkout (t_jieZ.F_YSprice where F_JZflag is
+//             SettlementPayment::FromCard)
 //
 // rounded to four decimals. Points and consumption follow the same pattern: the opening
 // figure plus the sums of the card's settlements.
@@ -18,28 +20,29 @@ namespace MemberCards {
 
 // ---- figures from history ---------------------------------------------------------------
 
-// The card's balance by the balance rule; false on a database failure.
-bool balanceOf(const QString& card, double* balance, QString* error = nullptr);
+// The card's balance by the balance rule (0 for an empty card number).
+SqlValue<double> balanceOf(const QString& card);
 
 // Recomputes consumption, points and balance of the member holding the card from its
 // history. Runs no transaction of its own: the checkout calls it inside its settlement
 // transaction after inserting the t_jieZ row. An empty card number addresses no member and
-// changes nothing. False on a database failure.
-bool recompute(const QString& card, QString* error = nullptr);
+// changes nothing.
+SqlStatus recompute(const QString& card);
 
 // Consumption and points of one member from its opening figures and its settlements (the
 // member editor's save); the balance is left alone. A member without card number has no
 // settlements: its figures are its opening figures. No transaction of its own.
-bool recomputeTotals(int memberId, QString* error = nullptr);
+SqlStatus recomputeTotals(int memberId);
 
-// Sets F_beginJE of the card's member by the balance rule. No transaction of its own.
-bool recomputeBalance(const QString& card, double* balance = nullptr, QString* error = nullptr);
+// Sets F_beginJE of the card's member by the balance rule and gives the balance (no value for
+// an empty card number, which addresses no member). No transaction of its own.
+SqlValue<double> recomputeBalance(const QString& card);
 
 // ---- card passwords -----------------------------------------------------------------------
 
 // The typed text, trimmed, equals the card's password; or the logged-in operator is the
 // administrator and the text equals the administrator's own password.
-bool passwordAccepted(const QString& cardPassword, const QString& typed);
+SqlValue<bool> passwordAccepted(const QString& cardPassword, const QString& typed);
 
 // ---- card operations ----------------------------------------------------------------------
 
@@ -62,7 +65,7 @@ enum class CardError {
 
 struct CardResult {
     CardError error = CardError::None;
-    QString dbError;            // the database's own text for CardError::Database
+    SqlStatus failure;          // the database's failure for CardError::Database
     double balance = 0;         // the member's (source's) balance afterwards
     double targetBalance = 0;   // transfer: the target's balance afterwards
     bool ok() const { return error == CardError::None; }
@@ -112,7 +115,7 @@ struct CardInfo {
     QString card, name, movePhone, homePhone, address, kind;
     double balance = 0, consumption = 0;
 };
-bool searchCards(const QString& text, QList<CardInfo>* out, QString* error = nullptr);
+SqlValue<QList<CardInfo>> searchCards(const QString& text);
 
 // The texts the transfer writes into the card history.
 QString transferOutNote(const QString& targetCard);

@@ -1,52 +1,38 @@
 #include "members/services/memberlevels.h"
 #include "data/database.h"
-#include "data/datamodule.h"
-#include "data/money.h"
-#include "members/services/sqlrun.h"
-#include <QSqlError>
 #include <QSqlQuery>
 #include <cmath>
 
 namespace MemberLevels {
 
 namespace {
-LevelResult failed(LevelError error, const QString& dbError = {})
+LevelResult failed(LevelError error, const SqlStatus& failure = {})
 {
     LevelResult r;
     r.error = error;
-    r.dbError = dbError;
+    r.failure = failure;
     return r;
 }
 }
 
-bool all(QList<MemberLevel>* out, QString* error)
+SqlValue<QList<MemberLevel>> all()
 {
-    out->clear();
-    QSqlQuery q;
-    if (!Dm::Run(q, "select F_ID, F_code, F_name, F_rate, F_begin, F_end from T_jibie order by F_code, F_ID")) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
-    while (q.next()) {
-        MemberLevel l;
-        l.id = q.value(0).toInt();
-        l.code = q.value(1).toString();
-        l.name = q.value(2).toString();
-        l.rate = q.value(3).toDouble();
-        l.begin = q.value(4).toDouble();
-        l.end = q.value(5).toDouble();
-        out->append(l);
-    }
-    return true;
+    return Sql::rows<MemberLevel>("select F_ID, F_code, F_name, F_rate, F_begin, F_end from T_jibie order by F_code, F_ID",
+                                  {}, [](const QSqlQuery& q) {
+                                      MemberLevel l;
+                                      l.id = q.value(0).toInt();
+                                      l.code = q.value(1).toString();
+                                      l.name = q.value(2).toString();
+                                      l.rate = q.value(3).toDouble();
+                                      l.begin = q.value(4).toDouble();
+                                      l.end = q.value(5).toDouble();
+                                      return l;
+                                  });
 }
 
-double rateOf(const QString& name)
+SqlValue<double> rateOf(const QString& name)
 {
-    QVariant v;
-    if (MemberSql::first("select F_rate from T_jibie where F_name = ?", {name.trimmed()}, &v) != MemberSql::Got::Row)
-        return 0;
-    return v.toDouble();
+    return Sql::number("select F_rate from T_jibie where F_name = ?", {name.trimmed()});
 }
 
 LevelResult save(const MemberLevel& level)
@@ -62,64 +48,58 @@ LevelResult save(const MemberLevel& level)
     if (!std::isfinite(level.begin) || !std::isfinite(level.end) || level.begin > level.end)
         return failed(LevelError::BadRange);
 
-    Transaction tx;
-    if (!tx.active())
-        return failed(LevelError::Database, QStringLiteral("数据库连接不可用"));
-    QString error;
-    QVariant found;
-    MemberSql::Got got = MemberSql::first("select F_ID from T_jibie where F_code = ? and F_ID <> ?", {code, level.id},
-                                          &found, &error);
-    if (got == MemberSql::Got::Failed)
-        return failed(LevelError::Database, error);
-    if (got == MemberSql::Got::Row)
+    Transaction t;
+    if (const SqlStatus began = t.began(); !began)
+        return failed(LevelError::Database, began);
+    const SqlValue<int> sameCode = Sql::integer("select F_ID from T_jibie where F_code = ? and F_ID <> ?", {code, level.id});
+    if (!sameCode)
+        return failed(LevelError::Database, sameCode);
+    if (sameCode.found())
         return failed(LevelError::DuplicateCode);
-    got = MemberSql::first("select F_ID from T_jibie where F_name = ? and F_ID <> ?", {name, level.id}, &found, &error);
-    if (got == MemberSql::Got::Failed)
-        return failed(LevelError::Database, error);
-    if (got == MemberSql::Got::Row)
+    const SqlValue<int> sameName = Sql::integer("select F_ID from T_jibie where F_name = ? and F_ID <> ?", {name, level.id});
+    if (!sameName)
+        return failed(LevelError::Database, sameName);
+    if (sameName.found())
         return failed(LevelError::DuplicateName);
 
     LevelResult result;
     const QVariantList values = {code, name, level.rate, level.begin, level.end};
+    SqlStatus s;
     if (level.id <= 0) {
-        QSqlQuery q;
-        if (!Dm::Run(q, "insert into T_jibie(F_code,F_name,F_rate,F_begin,F_end) values(?,?,?,?,?)", values))
-            return failed(LevelError::Database, q.lastError().text());
-        result.id = q.lastInsertId().toInt();
+        QVariant id;
+        s = Sql::exec("insert into T_jibie(F_code,F_name,F_rate,F_begin,F_end) values(?,?,?,?,?)", values, &id);
+        result.id = id.toInt();
     } else {
-        QVariant oldName;
-        if (MemberSql::first("select F_name from T_jibie where F_ID = ?", {level.id}, &oldName, &error)
-            == MemberSql::Got::Failed)
-            return failed(LevelError::Database, error);
+        const SqlValue<QString> oldName = Sql::text("select F_name from T_jibie where F_ID = ?", {level.id});
+        s = oldName;
         QVariantList params = values;
         params << level.id;
-        if (!MemberSql::exec("update T_jibie set F_code = ?, F_name = ?, F_rate = ?, F_begin = ?, F_end = ? "
-                             "where F_ID = ?",
-                             params, &error))
-            return failed(LevelError::Database, error);
-        const QString before = oldName.toString().trimmed();
-        if (!before.isEmpty() && before != name
-            && !MemberSql::exec("update t_member set F_jibie = ? where F_jibie = ?", {name, before}, &error))
-            return failed(LevelError::Database, error);
+        if (s)
+            s = Sql::exec("update T_jibie set F_code = ?, F_name = ?, F_rate = ?, F_begin = ?, F_end = ? where F_ID = ?",
+                          params);
+        const QString before = oldName.valueOr(QString()).trimmed();
+        if (s && !before.isEmpty() && before != name)
+            s = Sql::exec("update t_member set F_jibie = ? where F_jibie = ?", {name, before});
         result.id = level.id;
     }
-    if (!tx.commit())
-        return failed(LevelError::Database, QStringLiteral("数据库连接不可用"));
+    if (const SqlStatus done = t.finish(s); !done)
+        return failed(LevelError::Database, done);
     return result;
 }
 
 LevelResult remove(int id)
 {
-    QString error;
-    QVariant users;
-    if (MemberSql::first("select count(*) from t_member m join T_jibie j on m.F_jibie = j.F_name where j.F_ID = ?", {id},
-                         &users, &error)
-        == MemberSql::Got::Failed)
-        return failed(LevelError::Database, error);
-    if (users.toInt() > 0)
+    Transaction t;
+    if (const SqlStatus began = t.began(); !began)
+        return failed(LevelError::Database, began);
+    const SqlValue<int> users =
+        Sql::integer("select count(*) from t_member m join T_jibie j on m.F_jibie = j.F_name where j.F_ID = ?", {id});
+    if (!users)
+        return failed(LevelError::Database, users);
+    if (users.valueOr(0) > 0)
         return failed(LevelError::InUse);
-    if (!MemberSql::exec("delete from T_jibie where F_ID = ?", {id}, &error))
-        return failed(LevelError::Database, error);
+    if (const SqlStatus done = t.finish(Sql::exec("delete from T_jibie where F_ID = ?", {id})); !done)
+        return failed(LevelError::Database, done);
     LevelResult r;
     r.id = id;
     return r;

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/sql.h"
 #include <QList>
 #include <QString>
 
@@ -16,20 +17,20 @@ struct MemberLevel {
 namespace MemberLevels {
 
 // All levels in code order.
-bool all(QList<MemberLevel>* out, QString* error = nullptr);
-// The rate of the named level; 0 when there is no such level.
-double rateOf(const QString& name);
+SqlValue<QList<MemberLevel>> all();
+// The rate of the named level; no value when there is no such level.
+SqlValue<double> rateOf(const QString& name);
 
 enum class LevelError { None, EmptyCode, EmptyName, DuplicateCode, DuplicateName, BadRate, BadRange, InUse, Database };
 struct LevelResult {
     LevelError error = LevelError::None;
     int id = 0;
-    QString dbError;
+    SqlStatus failure; // the database's failure for LevelError::Database
     bool ok() const { return error == LevelError::None; }
 };
 
-// Inserts (id 0) or updates a level. Renaming a level renames it in its members too, in the
-// same transaction.
+// Inserts (id 0) or updates a level. Code and name are checked for duplicates inside the write
+// transaction; renaming a level renames it in its members too, in the same transaction.
 LevelResult save(const MemberLevel& level);
 // Deletes a level that no member holds.
 LevelResult remove(int id);

@@ -1,5 +1,4 @@
 #include "members/services/memberquery.h"
-#include "data/datamodule.h"
 #include "data/likepattern.h"
 #include <QSqlQuery>
 
@@ -86,26 +85,17 @@ MemberStatement quickSearch(const QuickSearch& search)
     return s;
 }
 
-QStringList panelValues(int panelType, bool* ok)
+SqlValue<QStringList> panelValues(int panelType)
 {
-    if (ok)
-        *ok = true;
     if (panelType == PanelSex)
-        return {QStringLiteral("男"), QStringLiteral("女")};
+        return QStringList{QStringLiteral("男"), QStringLiteral("女")};
     static const char* const columns[] = {"F_jibie", "F_IFnew", nullptr, "F_minzu"};
     if (panelType < 0 || panelType > 3 || !columns[panelType])
-        return {};
+        return QStringList{};
     const QString column = columns[panelType];
-    QSqlQuery q;
-    if (!Dm::Run(q, QStringLiteral("select distinct %1 as F_name from t_Member where (%1 <> '') group by %1").arg(column))) {
-        if (ok)
-            *ok = false;
-        return {};
-    }
-    QStringList values;
-    while (q.next())
-        values << q.value(0).toString();
-    return values;
+    return Sql::rows<QString>(
+        QStringLiteral("select distinct %1 as F_name from t_Member where (%1 <> '') group by %1").arg(column), {},
+        [](const QSqlQuery& q) { return q.value(0).toString(); });
 }
 
 MemberStatement advancedSearch(const MemberCriteria& c, bool includeWithdrawn)

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/sql.h"
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -31,7 +32,7 @@ struct QuickSearch {
 MemberStatement quickSearch(const QuickSearch& search);
 
 // The values the category panel lists for a type (after its "全部" row).
-QStringList panelValues(int panelType, bool* ok = nullptr);
+SqlValue<QStringList> panelValues(int panelType);
 
 // A range of the member query dialog; an end not set is open.
 struct DateRange {

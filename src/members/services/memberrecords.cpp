@@ -5,8 +5,6 @@
 #include "data/numberformat.h"
 #include "data/session.h"
 #include "members/services/membercards.h"
-#include "members/services/sqlrun.h"
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -27,8 +25,9 @@ namespace MemberRecords {
 
 namespace {
 
-MemberRecord fromRecord(const QSqlRecord& r)
+MemberRecord fromRow(const QSqlQuery& q)
 {
+    const QSqlRecord r = q.record();
     auto text = [&r](const char* f) { return r.value(f).toString(); };
     auto number = [&r](const char* f) { return r.value(f).toDouble(); };
     MemberRecord m;
@@ -67,49 +66,53 @@ MemberRecord fromRecord(const QSqlRecord& r)
     return m;
 }
 
-Load loadWhere(const QString& where, const QVariant& key, MemberRecord* out, QString* error)
-{
-    QSqlQuery q;
-    if (!Dm::Run(q, "select * from t_member where " + where, {key})) {
-        if (error)
-            *error = QStringLiteral("数据库连接不可用");
-        return Load::Failed;
-    }
-    if (!q.next())
-        return Load::NotFound;
-    if (out)
-        *out = fromRecord(q.record());
-    return Load::Found;
-}
-
 QVariant imageValue(const QByteArray& data)
 {
     return data.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(data);
 }
 
-}
-
-Load load(int id, MemberRecord* out, QString* error) { return loadWhere("F_ID = ?", id, out, error); }
-
-Load findByCard(const QString& card, MemberRecord* out, QString* error)
+SaveResult refused(SaveError error, const SqlStatus& failure = {})
 {
-    return loadWhere("F_hycode = ? order by F_ID", card.trimmed(), out, error);
+    SaveResult r;
+    r.error = error;
+    r.failure = failure;
+    return r;
 }
 
-bool passwordRequired(const QString& kind)
+SaveResult failedWith(const SqlStatus& failure)
+{
+    return refused(failure.duplicate ? SaveError::DuplicateCard : SaveError::Database, failure);
+}
+
+}
+
+SqlValue<MemberRecord> load(int id)
+{
+    return Sql::firstRow<MemberRecord>("select * from t_member where F_ID = ?", {id}, fromRow);
+}
+
+SqlValue<MemberRecord> findByCard(const QString& card)
+{
+    return Sql::firstRow<MemberRecord>("select * from t_member where F_hycode = ? order by F_ID", {card.trimmed()},
+                                       fromRow);
+}
+
+SqlValue<bool> passwordRequired(const QString& kind)
 {
     const QString wanted = kind.trimmed();
     if (wanted.isEmpty())
         return false;
-    QSqlQuery q;
-    if (!Dm::Run(q, "select F_name from t_code where F_name <> '' and F_type = 'ifnew' order by F_ID"))
-        return false;
+    const SqlValue<QList<QString>> kinds =
+        Sql::rows<QString>("select F_name from t_code where F_name <> '' and F_type = 'ifnew' order by F_ID", {},
+                           [](const QSqlQuery& q) { return q.value(0).toString().trimmed(); });
+    if (!kinds)
+        return static_cast<const SqlStatus&>(kinds);
     int position = 0;
-    while (q.next() && position < 2) {
-        const QString name = q.value(0).toString().trimmed();
+    for (const QString& name : *kinds.value) {
         if (name.isEmpty())
             continue;
-        ++position;
+        if (++position > 2)
+            break;
         if (name.compare(wanted, Qt::CaseInsensitive) == 0)
             return true;
     }
@@ -118,42 +121,37 @@ bool passwordRequired(const QString& kind)
 
 SaveResult save(const MemberRecord& member, const QString& passwordConfirmation)
 {
-    SaveResult result;
-    const QString card = member.card.trimmed();
-    if (member.name.trimmed().isEmpty()) {
-        result.error = SaveError::EmptyName;
-        return result;
-    }
-    if (member.level.trimmed().isEmpty()) {
-        result.error = SaveError::EmptyLevel;
-        return result;
-    }
-    if (passwordRequired(member.kind) && member.password.trimmed() != passwordConfirmation.trimmed()) {
-        result.error = SaveError::PasswordMismatch;
-        return result;
-    }
+    QString card = member.card.trimmed();
+    if (member.name.trimmed().isEmpty())
+        return refused(SaveError::EmptyName);
+    if (member.level.trimmed().isEmpty())
+        return refused(SaveError::EmptyLevel);
+    const SqlValue<bool> needsPassword = passwordRequired(member.kind);
+    if (!needsPassword)
+        return refused(SaveError::Database, needsPassword);
+    if (*needsPassword.value && member.password.trimmed() != passwordConfirmation.trimmed())
+        return refused(SaveError::PasswordMismatch);
 
     const bool isNew = member.id <= 0;
-    auto fail = [&result](const QString& error) {
-        result.error = SaveError::Database;
-        result.dbError = error;
-        return result;
-    };
-    Transaction tx;
-    if (!tx.active())
-        return fail(QStringLiteral("数据库连接不可用"));
+    Transaction t;
+    if (const SqlStatus began = t.began(); !began)
+        return failedWith(began);
+    if (!isNew) {
+        // An edit keeps the card number: it changes only by a card change, which moves the
+        // card's history along.
+        const SqlValue<QVariant> stored = Sql::value("select F_hycode from t_member where F_ID = ?", {member.id});
+        if (!stored)
+            return failedWith(stored);
+        if (stored.found())
+            card = stored.value->toString().trimmed();
+    }
     if (!card.isEmpty()) {
-        // Checked inside the write transaction; the unique index backs it up.
-        QVariant other;
-        QString error;
-        const MemberSql::Got got = MemberSql::first("select F_ID from t_member where F_hycode = ? and F_ID <> ?",
-                                                    {card, isNew ? 0 : member.id}, &other, &error);
-        if (got == MemberSql::Got::Failed)
-            return fail(error);
-        if (got == MemberSql::Got::Row) {
-            result.error = SaveError::DuplicateCard;
-            return result;
-        }
+        const SqlValue<int> other =
+            Sql::integer("select F_ID from t_member where F_hycode = ? and F_ID <> ?", {card, isNew ? 0 : member.id});
+        if (!other)
+            return failedWith(other);
+        if (other.found())
+            return refused(SaveError::DuplicateCard);
     }
 
     // Columns shared by a new and an edited member, in this order.
@@ -187,67 +185,55 @@ SaveResult save(const MemberRecord& member, const QString& passwordConfirmation)
         "F_name,F_sex,F_movephone,F_birthday,F_type,F_unit,F_postcode,F_address,F_homephone,F_minzu,F_email,"
         "F_hycode,F_jibie,F_IFnew,F_fromDate,F_toDate,F_mem,F_imagepath,F_rate,F_operName,F_YHtype,F_PSword,"
         "F_HYstatus,F_ZJname,F_ZJcode,F_EmpImage";
-    QString error;
     int id = member.id;
+    SqlStatus written;
     if (isNew) {
         const double beginXF = Money::round4(member.beginXF);
         QVariantList params = common;
         params << beginXF << beginXF << member.beginJF << member.beginJF << 0.0;
-        QSqlQuery q;
-        if (!Dm::Run(q,
-                     QStringLiteral("insert into t_member(%1,F_hyXF,F_beginXF,F_hyJF,F_beginJF,F_beginJE) values(%2)")
-                         .arg(kCommonColumns, QString("?,").repeated(common.size() + 4) + "?"),
-                     params))
-            return fail(q.lastError().text());
-        id = q.lastInsertId().toInt();
+        QVariant newId;
+        written = Sql::exec(QStringLiteral("insert into t_member(%1,F_hyXF,F_beginXF,F_hyJF,F_beginJF,F_beginJE) "
+                                           "values(%2)")
+                                .arg(kCommonColumns, QString("?,").repeated(common.size() + 4) + "?"),
+                            params, &newId);
+        id = newId.toInt();
     } else {
         QStringList sets;
         for (const QString& column : QString(kCommonColumns).split(','))
             sets << column + " = ?";
         QVariantList params = common;
         params << member.id;
-        if (!MemberSql::exec("update t_member set " + sets.join(',') + " where F_ID = ?", params, &error))
-            return fail(error);
+        written = Sql::exec("update t_member set " + sets.join(',') + " where F_ID = ?", params);
     }
-    if (!MemberCards::recomputeTotals(id, &error))
-        return fail(error);
-    if (!tx.commit())
-        return fail(QStringLiteral("数据库连接不可用"));
+    if (written)
+        written = MemberCards::recomputeTotals(id);
+    if (const SqlStatus done = t.finish(written); !done)
+        return failedWith(done);
     Dm::WriteLog(isNew ? QStringLiteral("新增会员卡资料记录！") : QStringLiteral("修改会员卡资料记录！"));
+    SaveResult result;
     result.id = id;
     return result;
 }
 
-bool remove(int id, QString* error)
+SqlStatus remove(int id)
 {
-    MemberRecord member;
-    const Load found = load(id, &member, error);
-    if (found == Load::Failed)
-        return false;
-    if (found == Load::NotFound)
-        return true;
-    const QString card = member.card.trimmed();
-    Transaction tx;
-    if (!tx.active()) {
-        if (error)
-            *error = QStringLiteral("数据库连接不可用");
-        return false;
-    }
+    const SqlValue<MemberRecord> found = load(id);
+    if (!found.found())
+        return found; // a failure, or nobody to delete
+    const QString card = found.value->card.trimmed();
+    Transaction t;
+    if (const SqlStatus began = t.began(); !began)
+        return began;
+    SqlStatus s;
     if (card.isEmpty()) {
         // Without a card number nothing else refers to the member: it goes alone.
-        if (!MemberSql::exec("delete from t_member where F_ID = ?", {id}, error))
-            return false;
+        s = Sql::exec("delete from t_member where F_ID = ?", {id});
     } else {
         for (const char* table : {"t_jieZ", "t_YuDingD", "t_YuDingDold", "t_RuZhuD", "t_RuZhuDold", "t_member"})
-            if (!MemberSql::exec(QStringLiteral("delete from %1 where F_Hycode = ?").arg(table), {card}, error))
-                return false;
+            if (s = Sql::exec(QStringLiteral("delete from %1 where F_Hycode = ?").arg(table), {card}); !s)
+                break;
     }
-    if (!tx.commit()) {
-        if (error)
-            *error = QStringLiteral("数据库连接不可用");
-        return false;
-    }
-    return true;
+    return t.finish(s);
 }
 
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/sql.h"
 #include "members/services/memberrecord.h"
 #include <QString>
 
@@ -6,10 +7,10 @@
 // member's related rows. No messages are shown; the screens turn the results into messages.
 namespace MemberRecords {
 
-enum class Load { Found, NotFound, Failed };
-Load load(int id, MemberRecord* out, QString* error = nullptr);
-// The member holding this card number (withdrawn members included).
-Load findByCard(const QString& card, MemberRecord* out, QString* error = nullptr);
+// The member with that identity; no value when there is none.
+SqlValue<MemberRecord> load(int id);
+// The member holding this card number (withdrawn members included); no value when none does.
+SqlValue<MemberRecord> findByCard(const QString& card);
 
 enum class SaveError {
     None,
@@ -22,23 +23,25 @@ enum class SaveError {
 struct SaveResult {
     SaveError error = SaveError::None;
     int id = 0;        // the saved member
-    QString dbError;
+    SqlStatus failure; // the database's failure when error is Database
     bool ok() const { return error == SaveError::None; }
 };
 
 // Checks in the editor's order (name, level, password rule, card number) and stores the member
 // in one transaction. Texts are trimmed except the note; the operator is the one logged in.
-// A new member (id 0) starts with balance 0; an edited one keeps its balance and opening
-// figures. Either way its points and consumption are recomputed from the opening figures and
-// its settlements. Writes the work-log entry after the commit.
+// A new member (id 0) starts with balance 0; an edited one keeps its card number, balance and
+// opening figures. Either way its points and consumption are recomputed from the opening figures and
+// its settlements. The card number check runs inside the write transaction (the unique index
+// backs it). Writes the work-log entry after the commit.
 SaveResult save(const MemberRecord& member, const QString& passwordConfirmation);
 
 // True when the card kind is the first or second entry of the card kind list ("ifnew"):
 // such cards need the password and its confirmation to agree.
-bool passwordRequired(const QString& kind);
+SqlValue<bool> passwordRequired(const QString& kind);
 
 // Deletes the member; with a card number also its settlements, reservations and lodging
-// records (top-ups and orders stay). A member without card number is deleted alone.
-bool remove(int id, QString* error = nullptr);
+// records (top-ups and orders stay). A member without card number is deleted alone. One
+// transaction; a member that is no longer there is no failure.
+SqlStatus remove(int id);
 
 }

@@ -1,0 +1,45 @@
+#include "data/helperlib.h"
+#include <QByteArray>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace {
+const QByteArray kKey = QByteArrayLiteral("hewu-oper-key-7");
+QByteArray scramble(QByteArray data)
+{
+    for (int i = 0; i < data.size(); ++i)
+        data[i] = char(data[i] ^ kKey[i % kKey.size()] ^ char(i * 31));
+    return data;
+}
+}
+
+QString GetPass(const QString& stored)
+{
+    if (stored.isEmpty())
+        return {};
+    return QString::fromUtf8(scramble(QByteArray::fromBase64(stored.toLatin1())));
+}
+
+QString SavePass(const QString& plain)
+{
+    if (plain.isEmpty())
+        return {};
+    return QString::fromLatin1(scramble(plain.toUtf8()).toBase64());
+}
+
+bool CompactDatabase(const QString& path, const QString& password)
+{
+    Q_UNUSED(password); // the store keeps no password of its own
+    if (!QFileInfo(path).isFile())
+        return false;
+    sqlite3* db = nullptr;
+    const QByteArray file = path.toUtf8();
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    bool ok = sqlite3_exec(db, "PRAGMA integrity_check; VACUUM;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}

@@ -1,0 +1,13 @@
+#pragma once
+#include <QString>
+
+// The helper library's data half: password encoding and compaction. Message boxes and window
+// placement are its other half, in widgets/helperlib.h.
+
+// The plain password for a stored one; GetPass(SavePass(p)) == p for every p, "" included.
+QString GetPass(const QString& stored);
+// The stored form of a password (at most 255 characters) for OperList.F_PassWord.
+QString SavePass(const QString& plain);
+// Rebuilds the database file in place (integrity check, then VACUUM); true on success.
+// The store keeps no password of its own; password is accepted and ignored.
+bool CompactDatabase(const QString& path, const QString& password);

@@ -1,0 +1,127 @@
+#include "data/sql.h"
+#include "data/database.h"
+#include <QSqlError>
+#include <QSqlQueryModel>
+
+SqlStatus SqlStatus::from(const QSqlError& error)
+{
+    const QString text = error.text().trimmed();
+    return failure(text.isEmpty() ? QStringLiteral("database error") : text, Sql::isDuplicate(error));
+}
+
+namespace Sql {
+
+bool isDuplicate(const QSqlError& error)
+{
+    const QString code = error.nativeErrorCode();
+    // SQLite's extended codes for a unique or primary key violation, PostgreSQL's state.
+    return code == QLatin1String("2067") || code == QLatin1String("1555") || code == QLatin1String("23505")
+        || error.databaseText().contains(QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive);
+}
+
+QSqlDatabase connection()
+{
+    // A connection closed for compaction or a restore comes back on the next access.
+    if (!Db::isOpen() && !Db::path().isEmpty())
+        Db::open(Db::path());
+    return Db::connection();
+}
+
+SqlStatus run(const QSqlDatabase& db, QSqlQuery& query, const QString& sql, const QVariantList& params)
+{
+    query = QSqlQuery(db);
+    if (!db.isOpen())
+        return SqlStatus::failure(QStringLiteral("the database is not open"));
+    if (!query.prepare(sql)) {
+        qWarning("SQL prepare failed: %s | %s", qPrintable(query.lastError().text()), qPrintable(sql));
+        return SqlStatus::from(query.lastError());
+    }
+    for (const QVariant& v : params) {
+        // A text without data (a box left empty) is stored as an empty text, never as NULL:
+        // the lists and reports compare text columns with ''.
+        if (v.typeId() == QMetaType::QString && v.toString().isNull())
+            query.addBindValue(QStringLiteral(""));
+        else
+            query.addBindValue(v);
+    }
+    if (!query.exec()) {
+        qWarning("SQL failed: %s | %s", qPrintable(query.lastError().text()), qPrintable(sql));
+        return SqlStatus::from(query.lastError());
+    }
+    return {};
+}
+
+SqlStatus run(QSqlQuery& query, const QString& sql, const QVariantList& params)
+{
+    return run(connection(), query, sql, params);
+}
+
+SqlStatus exec(const QString& sql, const QVariantList& params, QVariant* insertedId)
+{
+    QSqlQuery q;
+    const SqlStatus status = run(q, sql, params);
+    if (status && insertedId)
+        *insertedId = q.lastInsertId();
+    return status;
+}
+
+SqlValue<int> changed(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q;
+    const SqlStatus status = run(q, sql, params);
+    if (!status)
+        return status;
+    return q.numRowsAffected();
+}
+
+SqlValue<QVariant> value(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q;
+    const SqlStatus status = run(q, sql, params);
+    if (!status)
+        return status;
+    if (!q.next())
+        return SqlValue<QVariant>(SqlStatus{});
+    return q.value(0);
+}
+
+namespace {
+template <class T, class Convert>
+SqlValue<T> converted(const QString& sql, const QVariantList& params, Convert convert)
+{
+    const SqlValue<QVariant> v = value(sql, params);
+    if (!v)
+        return static_cast<const SqlStatus&>(v);
+    if (!v.value || v.value->isNull())
+        return SqlValue<T>(SqlStatus{});
+    return convert(*v.value);
+}
+}
+
+SqlValue<QString> text(const QString& sql, const QVariantList& params)
+{
+    return converted<QString>(sql, params, [](const QVariant& v) { return v.toString(); });
+}
+
+SqlValue<int> integer(const QString& sql, const QVariantList& params)
+{
+    return converted<int>(sql, params, [](const QVariant& v) { return v.toInt(); });
+}
+
+SqlValue<double> number(const QString& sql, const QVariantList& params)
+{
+    return converted<double>(sql, params, [](const QVariant& v) { return v.toDouble(); });
+}
+
+SqlStatus fill(QSqlQueryModel* model, const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q;
+    const SqlStatus status = run(q, sql, params);
+    if (!status)
+        return status;
+    model->setQuery(std::move(q));
+    while (model->canFetchMore())
+        model->fetchMore();
+    return status;
+}
+}

@@ -1,7 +1,0 @@
-#include "frontdesk/currenttable.h"
-
-CurrentTable& CurTable()
-{
-    static CurrentTable current;
-    return current;
-}

@@ -1,0 +1,54 @@
+#pragma once
+#include "data/sql.h"
+#include "data/tablestate.h"
+#include <QList>
+#include <QString>
+#include <optional>
+
+// One table as the board lists it.
+struct TableTile {
+    QString code; // F_CZcode
+    int status = TableState::Free;
+};
+
+// How many tables there are and how many are in each state the board counts.
+struct TableCounts {
+    int total = 0;
+    int occupied = 0;
+    int reserved = 0;
+    int free = 0;
+};
+
+// A table's own row (t_czInfo).
+struct DiningTableRow {
+    int id = 0;
+    QString code;      // F_CZcode
+    QString hall;      // F_CTname
+    QString seats;     // F_num, digits as text
+    QString minCharge; // F_price as stored
+    QString note;      // F_mem
+    int status = TableState::Free;
+};
+
+// The tables as the front desk sees them: listing by hall and state, counting, state changes.
+namespace Tables {
+// The tables of a hall (every hall for an empty name) in code order. With states given only
+// the tables in one of them; with none every table of the hall.
+SqlValue<QList<TableTile>> load(const QString& hall, const QList<int>& states);
+// The counts of one hall, or of every hall without a name, from one grouped query.
+SqlValue<TableCounts> count(const std::optional<QString>& hall);
+// The table's code as stored (the letter case of the row); no value when there is no such table.
+SqlValue<QString> storedCode(const QString& code);
+// The table's row; no value when there is no such table.
+SqlValue<DiningTableRow> row(const QString& code);
+// The free table with that code (the code trimmed); no value when there is no such table or
+// it is not free.
+SqlValue<DiningTableRow> freeTable(const QString& code);
+// Sets the table's state (a TableState code).
+SqlStatus setState(const QString& code, int status);
+// Frees the table. A reserved table's reservations are archived at the same time, each with
+// state Released, in one transaction with the state change.
+SqlStatus makeFree(const QString& code, bool wasReserved);
+// Takes the table out of service.
+SqlStatus takeOutOfService(const QString& code);
+}

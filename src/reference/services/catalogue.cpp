@@ -1,0 +1,49 @@
+#include "reference/services/catalogue.h"
+#include "data/database.h"
+
+namespace Catalogue {
+
+SqlStatus save(const Good& g)
+{
+    Transaction t;
+    if (const SqlStatus began = t.began(); !began)
+        return began;
+    const SqlValue<int> found = Sql::integer("Select F_ID From T_goods Where F_Code = ? ", {g.code});
+    if (!found)
+        return found;
+    if (found.valueOr(0) != 0 && found.valueOr(0) != g.id)
+        return SqlStatus::failure(QStringLiteral("duplicate"), true);
+    QVariantList params = {g.type, g.code, g.name, g.spec, g.address, g.unit, g.price1, g.price2,
+                           g.amount, g.rate, g.mem};
+    SqlStatus s;
+    if (g.id == 0) {
+        s = Sql::exec("Insert into t_goods(F_type,F_code,F_name,F_spec,F_address,F_unit,F_price1,F_price2,F_amount,"
+                      "F_rate,F_mem) Values(?,?,?,?,?,?,?,?,?,?,?)",
+                      params);
+    } else {
+        params << g.id;
+        s = Sql::exec("Update t_goods Set F_type = ?,F_code = ?,F_name = ?,F_spec = ?,F_address = ?,F_unit = ?,"
+                      "F_price1 = ?,F_price2 = ?,F_amount = ?,F_rate = ?,F_mem = ? Where F_ID = ?",
+                      params);
+    }
+    return t.finish(s);
+}
+
+SqlStatus book(const StockBookingEntry& b)
+{
+    Transaction t;
+    if (const SqlStatus began = t.began(); !began)
+        return began;
+    SqlStatus s = Sql::exec("update t_Goods set F_amount = ? where F_ID = ?", {b.newStock, b.goodId});
+    if (s)
+        s = Sql::exec("insert into t_GoodJHrec(F_GoodCode,F_editDate,F_amount,F_memo1,F_price1,F_price2,F_OperName,"
+                      "F_OperFlag) Values(?,?,?,?,?,?,?,?)",
+                      {b.goodCode, b.day, b.quantity, b.memo, b.price1, b.price2, b.operName, b.kind});
+    return t.finish(s);
+}
+
+SqlValue<double> stock(const QString& code)
+{
+    return Sql::number("select F_amount from t_goods where F_code = ?", {code});
+}
+}

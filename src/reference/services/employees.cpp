@@ -1,0 +1,42 @@
+#include "reference/services/employees.h"
+#include "data/database.h"
+#include "data/datamodule.h"
+
+namespace Employees {
+
+SqlValue<QString> nextCode() { return Numbering::nextCode("select max(F_code) as 最大编号 from t_employee", 3); }
+
+SqlValue<QStringList> workingNames()
+{
+    return Sql::rows<QString>("select f_name from t_employee where (F_flag = 0) ", {},
+                              [](const QSqlQuery& q) { return q.value(0).toString(); });
+}
+
+SqlStatus save(const Employee& e)
+{
+    Transaction t;
+    if (const SqlStatus began = t.began(); !began)
+        return began;
+    const SqlValue<int> found = Sql::integer("Select F_ID From t_employee Where F_Code = ?", {e.code});
+    if (!found)
+        return found;
+    if (found.valueOr(0) > 0 && found.valueOr(0) != e.id)
+        return SqlStatus::failure(QStringLiteral("duplicate"), true);
+    const QVariant image = e.image.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(e.image);
+    QVariantList values = {e.code, e.name, e.sex, e.duty, e.dept, e.phone, e.mem, e.left ? 1 : 0,
+                           e.imagePath, image, e.address, e.birthday};
+    SqlStatus s;
+    if (e.id == 0) {
+        s = Sql::exec("Insert into t_employee(F_Code,F_Name,F_Sex,F_duty,F_dept,F_phone,F_Mem,F_Flag,"
+                      "F_imagePath,F_EmpImage,F_Address,F_birthday) Values(?,?,?,?,?,?,?,?,?,?,?,?)",
+                      values);
+    } else {
+        values << e.id;
+        s = Sql::exec("Update t_employee set F_code = ?,F_name = ?,F_sex = ?,F_duty = ?,F_dept = ?,F_phone = ?,"
+                      "F_Mem = ?,F_Flag = ?,F_imagePath = ?,F_EmpImage = ?,F_Address = ?,F_birthday = ? "
+                      "Where F_ID = ?",
+                      values);
+    }
+    return t.finish(s);
+}
+}

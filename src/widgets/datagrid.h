@@ -1,0 +1,148 @@
+#pragma once
+#include <QAbstractTableModel>
+#include <QList>
+#include <QPointer>
+#include <QTableView>
+
+class QAction;
+
+// The moves of an editor's navigator over its list (DataGrid::moveRecord).
+namespace RecordStep {
+enum Step : int { First = -2, Prior = -1, Next = 1, Last = 2 };
+}
+
+// One column of a data grid as a stored layout describes it.
+struct GridColumn {
+    QString field;         // the dataset field it shows
+    QString caption;       // title, always centred
+    int width = 80;
+    bool visible = true;
+    bool readOnly = true;
+    QString displayFormat; // cells and footer
+    QString footerValue;   // footer text when footerType is 1
+    int footerType = 0;    // 1 fixed text, 2 sum of the column, else none
+    int alignment = -1;    // 0 left, 1 centre, 2 right; other values keep the default
+
+    // A built-in column: field, title, width and display format.
+    static GridColumn make(const QString& field, const QString& caption, int width, const QString& format = {})
+    {
+        GridColumn c;
+        c.field = field;
+        c.caption = caption;
+        c.width = width;
+        c.displayFormat = format;
+        return c;
+    }
+};
+
+// The grid's own model: the grid's columns over a source model's fields, formatted by
+// each column's display format. Sorting reorders rows without touching the source.
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit GridModel(QObject* parent = nullptr);
+
+    void setSourceModel(QAbstractItemModel* source);
+    QAbstractItemModel* sourceModel() const { return m_source; }
+    void setColumns(const QList<GridColumn>& columns);
+    const QList<GridColumn>& columns() const { return m_columns; }
+    GridColumn& column(int i) { return m_columns[i]; }
+    int sourceColumnOf(const QString& field) const; // -1 when the source lacks the field
+    int sourceRow(int row) const;
+    int rowOf(int sourceRow) const;
+    QVariant rawValue(int row, const QString& field) const;
+    QString displayText(int row, int column) const;
+    double sum(int column) const;
+    void resort();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+private:
+    void rebuild();
+    void resolve();
+
+    QPointer<QAbstractItemModel> m_source;
+    QList<GridColumn> m_columns;
+    QList<int> m_sourceColumns;
+    QList<int> m_order; // grid row -> source row
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+};
+
+class GridFooter;
+
+// The data grid every list of the program uses: columns from a named layout, a footer row
+// (fixed text or column sum), sortable titles where a screen asks for it, and the context
+// menu "显示字段列表" / "保存当前设置".
+class DataGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+
+    // Columns the grid is built with; used when the layout has no rows.
+    void setBuiltInColumns(const QList<GridColumn>& columns);
+    void setLayoutName(const QString& name) { m_layoutName = name; }
+    QString layoutName() const { return m_layoutName; }
+    void setSourceModel(QAbstractItemModel* source);
+    QAbstractItemModel* sourceModel() const { return m_model->sourceModel(); }
+    GridModel* gridModel() const { return m_model; }
+
+    // Columns in their current on-screen order with current widths and visibility.
+    QList<GridColumn> currentColumns() const;
+    void applyColumns(const QList<GridColumn>& columns);
+    int columnIndex(const QString& field) const; // logical index, -1 when absent
+    bool isColumnVisible(int logical) const { return !isColumnHidden(logical); }
+
+    int recordCount() const { return m_model->rowCount(); }
+    int currentRecord() const; // grid row, -1 when none
+    void setCurrentRecord(int row);
+    // The navigator's moves (a RecordStep), kept within the rows.
+    void moveRecord(int step);
+    QVariant value(const QString& field) const; // raw value of the current record
+    QVariant value(int row, const QString& field) const { return m_model->rawValue(row, field); }
+    QString footerText(int logical) const;
+    void setSortable(bool on);
+    // Sorting by a click on a title, in memory: a title without a mark or with a descending
+    // one sorts ascending, an ascending one descending; only the title clicked last carries a
+    // mark. Columns whose field name contains "mem" (notes) take the mark but keep the order.
+    void enableTitleSorting();
+    void refresh(); // re-reads the footer after the source changed
+    void setContextMenuEnabled(bool on) { m_menuEnabled = on; }
+    // A screen's own commands, shown above the two layout entries of the context menu
+    // (hidden actions are left out).
+    void setContextActions(const QList<QAction*>& actions) { m_contextActions = actions; }
+
+signals:
+    void recordChanged(int row);
+    void recordActivated(int row); // double click or Enter
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void updateGeometries() override;
+
+private:
+    void placeFooter();
+    void sortByTitle(int section);
+
+    GridModel* m_model;
+    GridFooter* m_footer = nullptr;
+    QList<GridColumn> m_builtIn;
+    QString m_layoutName;
+    bool m_menuEnabled = true;
+    QList<QAction*> m_contextActions;
+    int m_sortSection = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+};
+
+// Stored layouts (cfg_Grid).
+bool LoadGridLayout(DataGrid* grid, const QString& layoutName);
+void SaveGridLayout(DataGrid* grid, const QString& layoutName);
+void ChooseGridColumns(DataGrid* grid);

@@ -1,0 +1,73 @@
+#pragma once
+#include "data/datamodule.h"
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+class QComboBox;
+class QSqlQuery;
+class QSqlQueryModel;
+class QTreeWidget;
+class QTreeWidgetItem;
+class DateCheckEdit;
+
+// The data services as screens use them: the same names as the data module's, run through the
+// runner, and on a database failure they show the standard message (kind Error) and give the
+// neutral result (false, "", 0). Services and code that must tell a failure from "no row" call
+// the runner (data/sql.h) or the data services (data/datamodule.h) directly.
+namespace Dm {
+
+extern const char* const kDbFailed;     // "操作失败，请检查数据连接... "
+extern const char* const kDeleteFailed; // "删除操作失败，请检查数据连接... "
+extern const char* const kOpenFailed;   // "打开操作失败，请检查数据连接... "
+extern const char* const kSaveFailed;   // "保存失败，请检测数据库连接！"
+
+// Shows message (kind Error) when the statement failed; returns whether it ran.
+bool Report(const SqlStatus& status, const char* message = kDbFailed);
+// The value, or neutral after showing the failure; neutral too for "no row".
+template <class T>
+T ValueOr(const SqlValue<T>& result, const T& neutral, const char* message = kDbFailed)
+{
+    Report(result, message);
+    return result.valueOr(neutral);
+}
+
+bool ExecSql(const QString& sql, const QVariantList& params = {});
+bool DeleteById(const QString& table, int id);
+QString LookupText(const QString& sql, const QVariantList& params = {});
+int LookupInt(const QString& sql, const QVariantList& params = {});
+double LookupFloat(const QString& sql, const QVariantList& params = {});
+// Opens a screen's query with the new statement (all rows fetched).
+bool OpenQuery(QSqlQueryModel* model, const QString& sql, const QVariantList& params = {});
+bool OpenQuery(QSqlQuery& query, const QString& sql, const QVariantList& params = {});
+
+// Pick lists: an empty entry first, then the first column of each row unless it is blank.
+void FillCombo(const QString& sql, QComboBox* combo, const QVariantList& params = {});
+// The same from a service's list of entries.
+void FillCombo(QComboBox* combo, const QStringList& entries);
+// Selects the first entry equal to text (both trimmed, letter case ignored); no match keeps
+// the selection.
+void SelectComboText(const QString& text, QComboBox* combo);
+
+bool HasLimit(const QString& code);
+// The administrator holds every permission; any other operator needs the granted row.
+bool Allowed(const QString& code);
+
+// The numbering services of data/datamodule.h (Numbering): see there.
+QString NextDocCode(const QString& query, const QVariantList& params, const QString& prefix, int digits = 3);
+// The next document number of the month over the table and its archive, past 999 by value.
+QString NextDocCodeFor(const QString& table, const QString& field, const QString& prefix);
+QString NextCode(const QString& query, int digits = 3, const QVariantList& params = {});
+QString DateRangeText(const DateCheckEdit* from, const DateCheckEdit* to, const QString& caption);
+
+// Category code tree (t_treecode) in a tree view. Each node carries these item data roles.
+enum TreeRoles { RoleLength = 0x0101, RoleCode, RoleName, RoleLikeCode };
+void LoadCodeTree(QTreeWidget* tree, const QString& rootCaption, const QString& flag);
+// mode 1 starts at the node, any other mode at its parent: "\" then "\<name>" per level.
+QString CodeTreePath(const QTreeWidgetItem* node, int mode);
+// mode 1: a new sibling of the node with that code, 2: a new child of it (the root passes "").
+// Empty when the parent already has a child 999 (a segment has three digits), or after the
+// failure was shown.
+QString NextTreeCode(const QString& code, const QString& flag, int mode);
+}

@@ -1,0 +1,144 @@
+#include "widgets/prompts.h"
+#include "data/appinfo.h"
+#include "widgets/helperlib.h"
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QUrl>
+
+namespace {
+Prompts* g_installed = nullptr;
+
+QWidget* activeParent()
+{
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w)
+        w = QApplication::activeWindow();
+    return w;
+}
+}
+
+Prompts& Prompts::instance()
+{
+    static DesktopPrompts desktop;
+    return g_installed ? *g_installed : desktop;
+}
+
+void Prompts::install(Prompts* prompts) { g_installed = prompts; }
+
+int Prompts::okCancelQuestion(const QString& text, const QString& title)
+{
+    Q_UNUSED(title);
+    return message(text, MessageKind::Confirmation);
+}
+
+int DesktopPrompts::message(const QString& text, int kind)
+{
+    QMessageBox box(activeParent());
+    box.setWindowTitle(AppInfo::messageTitle());
+    box.setText(text);
+    switch (kind) {
+    case MessageKind::Confirmation:
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
+        return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    case MessageKind::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MessageKind::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    default:
+        box.setIcon(QMessageBox::Information);
+        break;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box.exec();
+    return 0;
+}
+
+void DesktopPrompts::errorBox(const QString& text, const QString& title)
+{
+    QMessageBox::critical(activeParent(), title, text);
+}
+
+int DesktopPrompts::okCancelQuestion(const QString& text, const QString& title)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Ok | QMessageBox::Cancel, activeParent());
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    return box.exec() == QMessageBox::Ok ? Answer::Yes : Answer::No;
+}
+
+QString DesktopPrompts::openFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                     const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parent ? parent : activeParent(), caption, dir, filter);
+}
+
+QString DesktopPrompts::saveFileName(QWidget* parent, const QString& caption, const QString& proposed,
+                                     const QStringList& filters, int* filterIndex)
+{
+    QFileDialog dialog(parent ? parent : activeParent(), caption);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(filters);
+    int index = filterIndex ? *filterIndex : 1;
+    if (index >= 1 && index <= filters.size())
+        dialog.selectNameFilter(filters.at(index - 1));
+    dialog.selectFile(proposed);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    if (filterIndex)
+        *filterIndex = filters.indexOf(dialog.selectedNameFilter()) + 1;
+    return dialog.selectedFiles().first();
+}
+
+QString DesktopPrompts::existingDirectory(QWidget* parent, const QString& caption, const QString& dir)
+{
+    return QFileDialog::getExistingDirectory(parent ? parent : activeParent(), caption, dir);
+}
+
+bool DesktopPrompts::getText(QWidget* parent, const QString& title, const QString& label, QString* value)
+{
+    bool ok = false;
+    QString text = QInputDialog::getText(parent ? parent : activeParent(), title, label,
+                                         QLineEdit::Normal, value ? *value : QString(), &ok);
+    if (ok && value)
+        *value = text;
+    return ok;
+}
+
+void DesktopPrompts::openWithAssociatedProgram(const QString& pathOrUrl)
+{
+    QUrl url = QUrl::fromUserInput(pathOrUrl);
+    if (QFileInfo::exists(pathOrUrl))
+        url = QUrl::fromLocalFile(pathOrUrl);
+    QDesktopServices::openUrl(url);
+}
+
+void DesktopPrompts::startProgram(const QString& program, const QStringList& arguments)
+{
+    QProcess::startDetached(program, arguments);
+}
+
+void DesktopPrompts::printPreview(QWidget* parent, const QString& title,
+                                  const std::function<void(QPrinter*)>& paint)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(title);
+    QPrintPreviewDialog dialog(&printer, parent ? parent : activeParent());
+    dialog.setWindowTitle(title.isEmpty() ? QStringLiteral("打印预览") : title);
+    dialog.resize(900, 700);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&paint](QPrinter* p) { paint(p); });
+    dialog.exec();
+}

@@ -1,0 +1,61 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+class QPrinter;
+
+// Every message box and platform prompt of the program goes through this one object:
+// message boxes, file and folder choosers, text input, opening files with their program,
+// starting outside programs, print previews. Tests install a scripted one.
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    // kind: a MessageKind (widgets/helperlib.h); a confirmation returns Answer::Yes or Answer::No.
+    virtual int message(const QString& text, int kind) = 0;
+    // The platform's plain error box with its own title.
+    virtual void errorBox(const QString& text, const QString& title) = 0;
+    // The platform's question box with its own title and OK/Cancel: Answer::Yes for OK, Answer::No
+    // for Cancel.
+    // By default it is the confirmation message.
+    virtual int okCancelQuestion(const QString& text, const QString& title);
+    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                 const QString& filter) = 0;
+    // filterIndex is 1-based in and out.
+    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& proposed,
+                                 const QStringList& filters, int* filterIndex) = 0;
+    virtual QString existingDirectory(QWidget* parent, const QString& caption, const QString& dir) = 0;
+    // Returns false when cancelled.
+    virtual bool getText(QWidget* parent, const QString& title, const QString& label, QString* value) = 0;
+    // Opens a file or web address with the desktop's associated program; no result is checked.
+    virtual void openWithAssociatedProgram(const QString& pathOrUrl) = 0;
+    // Starts an outside program; no result is checked.
+    virtual void startProgram(const QString& program, const QStringList& arguments) = 0;
+    // Shows a print preview of what paint draws on the printer.
+    virtual void printPreview(QWidget* parent, const QString& title,
+                              const std::function<void(QPrinter*)>& paint) = 0;
+
+    static Prompts& instance();
+    // Takes no ownership; nullptr returns to the desktop prompts.
+    static void install(Prompts* prompts);
+};
+
+// The real prompts: Qt dialogs and the desktop services.
+class DesktopPrompts : public Prompts {
+public:
+    int message(const QString& text, int kind) override;
+    void errorBox(const QString& text, const QString& title) override;
+    int okCancelQuestion(const QString& text, const QString& title) override;
+    QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
+                         const QString& filter) override;
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& proposed,
+                         const QStringList& filters, int* filterIndex) override;
+    QString existingDirectory(QWidget* parent, const QString& caption, const QString& dir) override;
+    bool getText(QWidget* parent, const QString& title, const QString& label, QString* value) override;
+    void openWithAssociatedProgram(const QString& pathOrUrl) override;
+    void startProgram(const QString& program, const QStringList& arguments) override;
+    void printPreview(QWidget* parent, const QString& title,
+                      const std::function<void(QPrinter*)>& paint) override;
+};

@@ -1,0 +1,584 @@
+#include "output/biffwriter.h"
+#include "data/clock.h"
+#include "widgets/datagrid.h"
+#include "output/gridexport.h"
+#include "testenv.h"
+#include <QDir>
+#include <QHeaderView>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardItemModel>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+#include <freexl.h>
+
+namespace {
+
+QStandardItem* item(const QVariant& v)
+{
+    auto* i = new QStandardItem;
+    i->setData(v, Qt::EditRole);
+    return i;
+}
+
+// Columns: 编号, 备注 (hidden), 名称, 金额 ",0.00##", 数量 "0.##", 时间 "yyyy-MM-dd hh:nn", 说明.
+// Rows: a full one, one with an unset time, one with an unset-date text and no amount.
+void buildGrid(DataGrid& grid)
+{
+    auto* m = new QStandardItemModel(0, 7, &grid);
+    m->setHorizontalHeaderLabels({"F_code", "F_hidden", "F_name", "F_price", "F_qty", "F_time", "F_memo"});
+    m->appendRow({item("A1"), item("h1"), item("张三"), item(1234.5), item(5.0), item("2024-03-05 14:30:00"),
+                  item("逗号,和\"引号\"")});
+    m->appendRow({item("A2"), item("h2"), item("李四"), item(10.0), item(2.5), item("1900-08-14 00:00:00"),
+                  item("第二行")});
+    m->appendRow({item("A3"), item("h3"), item("王五"), item(QVariant()), item(0.0), item(""), item("1900-08-14 ")});
+    GridColumn price{"F_price", "金额"};
+    price.displayFormat = ",0.00##";
+    price.footerType = 2;
+    price.alignment = 2;
+    GridColumn qty{"F_qty", "数量"};
+    qty.displayFormat = "0.##";
+    GridColumn time{"F_time", "时间", 120};
+    time.displayFormat = "yyyy-MM-dd hh:nn";
+    GridColumn hidden{"F_hidden", "备注"};
+    hidden.visible = false;
+    GridColumn code{"F_code", "编号"};
+    code.footerType = 1;
+    code.footerValue = "合计";
+    grid.setBuiltInColumns({code, hidden, {"F_name", "名称"}, price, qty, time, {"F_memo", "说明", 150}});
+    grid.setSourceModel(m);
+}
+
+QByteArray unzipEntry(const QString& zip, const QString& entry)
+{
+    QProcess p;
+    if (!QStandardPaths::findExecutable("unzip").isEmpty())
+        p.start("unzip", {"-p", zip, entry});
+    else
+        p.start("python3", {"-c", "import sys,zipfile;sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))",
+                            zip, entry});
+    p.waitForFinished(30000);
+    return p.readAllStandardOutput();
+}
+
+// The cells of the first sheet of an .xlsx file: reference -> value (strings resolved) and
+// the number format of its style.
+struct XlsxCell {
+    QString value;
+    QString format;
+};
+QMap<QString, XlsxCell> readXlsx(const QString& path, QString* sheetName = nullptr)
+{
+    QStringList strings;
+    QXmlStreamReader ss(unzipEntry(path, "xl/sharedStrings.xml"));
+    QString cur;
+    bool inSi = false;
+    while (!ss.atEnd()) {
+        ss.readNext();
+        if (ss.isStartElement() && ss.name() == u"si") {
+            inSi = true;
+            cur.clear();
+        } else if (ss.isStartElement() && ss.name() == u"t" && inSi) {
+            cur += ss.readElementText();
+        } else if (ss.isEndElement() && ss.name() == u"si") {
+            strings << cur;
+            inSi = false;
+        }
+    }
+    QMap<int, QString> numFmts{{0, "General"}, {49, "@"}};
+    QList<int> xfFormats;
+    QXmlStreamReader st(unzipEntry(path, "xl/styles.xml"));
+    bool inCellXfs = false;
+    while (!st.atEnd()) {
+        st.readNext();
+        if (st.isStartElement() && st.name() == u"numFmt")
+            numFmts[st.attributes().value("numFmtId").toInt()] = st.attributes().value("formatCode").toString();
+        else if (st.isStartElement() && st.name() == u"cellXfs")
+            inCellXfs = true;
+        else if (st.isEndElement() && st.name() == u"cellXfs")
+            inCellXfs = false;
+        else if (inCellXfs && st.isStartElement() && st.name() == u"xf")
+            xfFormats << st.attributes().value("numFmtId").toInt();
+    }
+    if (sheetName) {
+        QXmlStreamReader wb(unzipEntry(path, "xl/workbook.xml"));
+        while (!wb.atEnd())
+            if (wb.readNext() == QXmlStreamReader::StartElement && wb.name() == u"sheet")
+                *sheetName = wb.attributes().value("name").toString();
+    }
+    QMap<QString, XlsxCell> cells;
+    QXmlStreamReader sh(unzipEntry(path, "xl/worksheets/sheet1.xml"));
+    QString ref, type;
+    int style = 0;
+    while (!sh.atEnd()) {
+        sh.readNext();
+        if (sh.isStartElement() && sh.name() == u"c") {
+            ref = sh.attributes().value("r").toString();
+            type = sh.attributes().value("t").toString();
+            style = sh.attributes().value("s").toInt();
+            cells[ref] = {QString(), numFmts.value(xfFormats.value(style))};
+        } else if (sh.isStartElement() && sh.name() == u"v") {
+            const QString v = sh.readElementText();
+            cells[ref].value = type == "s" ? strings.value(v.toInt()) : v;
+        }
+    }
+    return cells;
+}
+
+struct XlsCell {
+    int type = FREEXL_CELL_NULL;
+    QString text;
+    double number = 0;
+};
+struct XlsFile {
+    QStringList sheets;
+    QList<QList<QList<XlsCell>>> cells; // sheet, row, column
+    bool ok = false;
+};
+XlsFile readXls(const QString& path)
+{
+    XlsFile out;
+    const void* h = nullptr;
+    if (freexl_open(QFile::encodeName(path).constData(), &h) != FREEXL_OK)
+        return out;
+    unsigned int count = 0;
+    freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &count);
+    for (unsigned short s = 0; s < count; ++s) {
+        const char* name = nullptr;
+        freexl_get_worksheet_name(h, s, &name);
+        out.sheets << QString::fromUtf8(name);
+        freexl_select_active_worksheet(h, s);
+        unsigned int rows = 0;
+        unsigned short cols = 0;
+        freexl_worksheet_dimensions(h, &rows, &cols);
+        QList<QList<XlsCell>> sheet;
+        for (unsigned int r = 0; r < rows; ++r) {
+            QList<XlsCell> row;
+            for (unsigned short c = 0; c < cols; ++c) {
+                FreeXL_CellValue v;
+                XlsCell cell;
+                if (freexl_get_cell_value(h, r, c, &v) == FREEXL_OK) {
+                    cell.type = v.type;
+                    if (v.type == FREEXL_CELL_INT)
+                        cell.number = v.value.int_value;
+                    else if (v.type == FREEXL_CELL_DOUBLE)
+                        cell.number = v.value.double_value;
+                    else if (v.type != FREEXL_CELL_NULL)
+                        cell.text = QString::fromUtf8(v.value.text_value);
+                }
+                row << cell;
+            }
+            sheet << row;
+        }
+        out.cells << sheet;
+    }
+    freexl_close(h);
+    out.ok = true;
+    return out;
+}
+
+QString readText(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QString lastOpened(const ScriptedPrompts& p) { return p.opened.isEmpty() ? QString() : p.opened.last(); }
+}
+
+class TestGridExport : public QObject {
+    Q_OBJECT
+private slots:
+    void excelFormats_data()
+    {
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("excel");
+        QTest::newRow("money") << ",0.00##" << 1234.5 << "#,##0.00##";
+        QTest::newRow("optional decimals, whole") << "0.##" << 5.0 << "0";
+        QTest::newRow("optional decimals, fraction") << "0.##" << 5.25 << "0.##";
+        QTest::newRow("optional decimals round to whole") << "0.##" << 4.999 << "0";
+        QTest::newRow("required decimals") << "0.00##" << 3.0 << "0.00##";
+        QTest::newRow("negative section") << ",0.00##;-,0.00##" << -3.0 << "#,##0.00##;-#,##0.00##";
+        QTest::newRow("currency literal") << "￥,0.00" << 1.0 << "\"￥\"#,##0.00";
+    }
+    void excelFormats()
+    {
+        QFETCH(QString, display);
+        QFETCH(double, value);
+        QFETCH(QString, excel);
+        QCOMPARE(ExcelNumberFormat(display, value), excel);
+    }
+
+    void excelDateFormats()
+    {
+        QCOMPARE(ExcelDateFormat("yyyy-MM-dd hh:nn"), QString("yyyy-mm-dd hh:mm"));
+        QCOMPARE(ExcelDateFormat("hh:nn:ss"), QString("hh:mm:ss"));
+        QCOMPARE(ExcelDateFormat("yyyy年mm月dd日"), QString("yyyy\"年\"mm\"月\"dd\"日\""));
+        QCOMPARE(ExcelSerial(QDateTime(QDate(2024, 3, 5), QTime(12, 0))), 45356.5);
+    }
+
+    // Hidden columns keep their sheet column empty; formats and the unset-date rule hold.
+    void workbookCellsAndFormats()
+    {
+        TestEnv env;
+        DataGrid grid;
+        buildGrid(grid);
+        grid.setCurrentRecord(2);
+        ExportToExcel(&grid, "员工/档案:资料", true);
+        QVERIFY(env.prompts.errorBoxes.isEmpty());
+        const QString path = lastOpened(env.prompts);
+        QVERIFY(path.startsWith(QDir::tempPath() + "/hewu-export-"));
+        QVERIFY(path.endsWith("/员工_档案_资料.xlsx"));
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(grid.currentRecord(), 0);
+
+        QString sheet;
+        const auto cells = readXlsx(path, &sheet);
+        QDir(QFileInfo(path).path()).removeRecursively();
+        QCOMPARE(sheet, QString("员工_档案_资料"));
+        QCOMPARE(cells.value("A1").value, QString("编号"));
+        QVERIFY(!cells.contains("B1"));
+        QCOMPARE(cells.value("C1").value, QString("名称"));
+        for (int r = 1; r <= 4; ++r)
+            QVERIFY2(!cells.contains(QString("B%1").arg(r)), "hidden column written");
+        QCOMPARE(cells.value("A2").value, QString("A1"));
+        QCOMPARE(cells.value("A2").format, QString("@"));
+        QCOMPARE(cells.value("D2").value.toDouble(), 1234.5);
+        QCOMPARE(cells.value("D2").format, QString("#,##0.00##"));
+        QCOMPARE(cells.value("E2").value.toDouble(), 5.0);
+        QCOMPARE(cells.value("E2").format, QString("0"));
+        QCOMPARE(cells.value("E3").format, QString("0.##"));
+        QCOMPARE(cells.value("F2").format, QString("yyyy-mm-dd hh:mm"));
+        QVERIFY(qAbs(cells.value("F2").value.toDouble() - 45356.6041666) < 1e-6);
+        QCOMPARE(cells.value("G2").value, QString("逗号,和\"引号\""));
+        // unset dates are blank, in a date column and in a text column
+        QVERIFY(cells.value("F3").value.isEmpty());
+        QVERIFY(cells.value("G4").value.isEmpty());
+        QVERIFY(cells.value("D4").value.isEmpty());
+    }
+
+    void workbookFailureShowsErrorBox()
+    {
+        TestEnv env;
+        DataGrid grid;
+        buildGrid(grid);
+        const QByteArray saved = qgetenv("TMPDIR");
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath("file"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the temporary folder should be
+        blocker.close();
+        qputenv("TMPDIR", QFile::encodeName(blocker.fileName()));
+        ExportToExcel(&grid, "名单", true);
+        if (saved.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", saved);
+        QCOMPARE(env.prompts.errorBoxes, QStringList{"错误: 系统中的MS Excel软件没有安装或安装不正确！"});
+        QVERIFY(env.prompts.opened.isEmpty());
+    }
+
+    void exportFileNames_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("text filter adds txt") << "list" << 2 << "list.txt";
+        QTest::newRow("upper-case extension kept") << "list.TXT" << 2 << "list.TXT";
+        QTest::newRow("xls") << "list" << 1 << "list.xls";
+        QTest::newRow("htm") << "list" << 3 << "list.htm";
+        QTest::newRow("rtf") << "list" << 4 << "list.rtf";
+        QTest::newRow("csv") << "list" << 5 << "list.csv";
+        QTest::newRow("other extension") << "list.csv" << 2 << "list.csv.txt";
+    }
+    void exportFileNames()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(int, filter);
+        QFETCH(QString, written);
+        TestEnv env;
+        DataGrid grid;
+        buildGrid(grid);
+        QTemporaryDir out;
+        env.prompts.fileAnswers << out.filePath(chosen);
+        env.prompts.filterAnswers << filter;
+        env.prompts.answers << 1;
+        ExportToFile(&grid, "rzlist", 1);
+        QCOMPARE(env.prompts.fileDialogDirs, QStringList{"rzlist"});
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{written});
+        QCOMPARE(env.prompts.kindOf(QString("导出 “%1” 成功，打开该文件吗？").arg(written)), 1);
+        QCOMPARE(lastOpened(env.prompts), out.filePath(written));
+    }
+
+    void exportFileDeclinedOrCancelled()
+    {
+        TestEnv env;
+        DataGrid grid;
+        buildGrid(grid);
+        QTemporaryDir out;
+        ExportToFile(&grid, "list", 2); // cancelled dialog
+        QVERIFY(env.prompts.messages.isEmpty());
+        env.prompts.fileAnswers << out.filePath("list");
+        env.prompts.answers << 2;
+        ExportToFile(&grid, "list", 2);
+        QVERIFY(QFile::exists(out.filePath("list.txt")));
+        QVERIFY(env.prompts.opened.isEmpty());
+    }
+
+    // Visible columns in on-screen order; every format read back.
+    void exportFileFormats()
+    {
+        TestEnv env;
+        DataGrid grid;
+        buildGrid(grid);
+        grid.horizontalHeader()->moveSection(6, 0); // 说明 first
+        QTemporaryDir out;
+        auto exportAs = [&](int filter) {
+            env.prompts.fileAnswers << out.filePath("list");
+            env.prompts.filterAnswers << filter;
+            env.prompts.answers << 2;
+            ExportToFile(&grid, "list", 1);
+            return out.filePath("list." + ExportFileExtension(filter));
+        };
+
+        QFile csvFile(exportAs(5));
+        QVERIFY(csvFile.open(QIODevice::ReadOnly));
+        const QByteArray csv = csvFile.readAll();
+        QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
+        const QStringList csvLines = QString::fromUtf8(csv.mid(3)).split("\r\n");
+        QCOMPARE(csvLines.value(0), QString("说明,编号,名称,金额,数量,时间"));
+        QCOMPARE(csvLines.value(1), QString("\"逗号,和\"\"引号\"\"\",A1,张三,\"1,234.50\",5,2024-03-05 14:30"));
+        QCOMPARE(csvLines.value(3), QString(",A3,王五,,0,"));
+
+        const QStringList txt = readText(exportAs(2)).split('\n');
+        QCOMPARE(txt.value(0), QString("说明\t编号\t名称\t金额\t数量\t时间"));
+        QCOMPARE(txt.value(2), QString("第二行\tA2\t李四\t10.00\t2.5\t"));
+
+        const QString htm = readText(exportAs(3));
+        QVERIFY(htm.contains("<meta charset=\"utf-8\">"));
+        QVERIFY(htm.contains("<tr><th>说明</th><th>编号</th><th>名称</th><th>金额</th><th>数量</th><th>时间</th></tr>"));
+        QVERIFY(htm.contains("<td>逗号,和&quot;引号&quot;</td><td>A1</td>"));
+        QVERIFY(htm.contains("<td align=\"right\">1,234.50</td>"));
+        QVERIFY(!htm.contains("备注"));
+
+        const QString rtf = readText(exportAs(4));
+        QVERIFY(rtf.startsWith("{\\rtf1"));
+        QCOMPARE(rtf.count("\\row"), 4);
+        QCOMPARE(rtf.count("\\cellx"), 4 * 6);
+        QVERIFY(rtf.contains("\\u-29708?\\u26126?")); // 说明: U+8BF4 goes as a signed 16-bit number
+        QVERIFY(rtf.contains("1,234.50"));
+        QVERIFY(rtf.trimmed().endsWith('}'));
+
+        const XlsFile xls = readXls(exportAs(1));
+        QVERIFY(xls.ok);
+        QCOMPARE(xls.sheets, QStringList{"list"});
+        const auto& s = xls.cells[0];
+        QCOMPARE(s.size(), 4);
+        QCOMPARE(s[0].size(), 6);
+        QCOMPARE(s[0][0].text, QString("说明"));
+        QCOMPARE(s[0][5].text, QString("时间"));
+        QCOMPARE(s[1][0].text, QString("逗号,和\"引号\""));
+        QCOMPARE(s[1][3].number, 1234.5);
+        QCOMPARE(s[1][4].number, 5.0);
+        QCOMPARE(s[1][5].type, FREEXL_CELL_DATETIME);
+        QCOMPARE(s[1][5].text, QString("2024-03-05 14:30:00"));
+        QCOMPARE(s[2][5].type, FREEXL_CELL_NULL); // unset date
+        QCOMPARE(s[3][0].type, FREEXL_CELL_NULL);
+        QCOMPARE(s[3][3].type, FREEXL_CELL_NULL);
+    }
+
+    void exportFileUnwritable_data()
+    {
+        QTest::addColumn<bool>("missingFolder");
+        QTest::newRow("missing folder") << true;
+        QTest::newRow("target is a folder") << false;
+    }
+    void exportFileUnwritable()
+    {
+        QFETCH(bool, missingFolder);
+        TestEnv env;
+        DataGrid grid;
+        buildGrid(grid);
+        QTemporaryDir out;
+        QString chosen = out.filePath("missing/list");
+        if (!missingFolder) {
+            QVERIFY(QDir(out.path()).mkdir("list.csv"));
+            chosen = out.filePath("list");
+        }
+        env.prompts.fileAnswers << chosen;
+        env.prompts.filterAnswers << 5;
+        ExportToFile(&grid, "list", 1);
+        QCOMPARE(env.prompts.messages.size(), 1);
+        QCOMPARE(env.prompts.messages[0].kind, 3);
+        QVERIFY(env.prompts.messages[0].text.contains("无法写入文件"));
+        QVERIFY(env.prompts.opened.isEmpty());
+        const QStringList left = QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        QCOMPARE(left, missingFolder ? QStringList() : QStringList{"list.csv"});
+    }
+
+    // Long strings split over CONTINUE records, many shared strings, several sheets, a file
+    // large enough to need more FAT sectors than the header lists.
+    void biffWriterReadBack()
+    {
+        QTemporaryDir out;
+        BiffWriter xls;
+        const int a = xls.addSheet("数据[1]");
+        const int b = xls.addSheet("数据[1]");
+        QCOMPARE(xls.sheetName(a), QString("数据_1_"));
+        QCOMPARE(xls.sheetName(b), QString("数据_1_(2)"));
+        const QString longText = QString("长文本").repeated(2000); // 12000 bytes over two records
+        QVERIFY(xls.setText(a, 0, 0, longText));
+        const QString midText = QString("中").repeated(4000); // fits a record of its own
+        QVERIFY(xls.setText(a, 0, 1, midText));
+        for (int i = 0; i < 3000; ++i)
+            QVERIFY(xls.setText(a, i + 1, 1, QString("名字%1").arg(i)));
+        QVERIFY(xls.setNumber(a, 5, 2, -12.375, "0.00"));
+        QVERIFY(!xls.setText(a, 65536, 0, "too far"));
+        const int rows = 62000, cols = 8; // about 9 MB of NUMBER records
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                xls.setNumber(b, r, c, r * 10 + c);
+        QString error;
+        QVERIFY2(xls.save(out.filePath("t.xls"), &error), qPrintable(error));
+        QVERIFY(QFileInfo(out.filePath("t.xls")).size() > 512 * 128 * 109);
+
+        const XlsFile r = readXls(out.filePath("t.xls"));
+        QVERIFY(r.ok);
+        QCOMPARE(r.sheets, (QStringList{"数据_1_", "数据_1_(2)"}));
+        QCOMPARE(r.cells[0][0][0].text, longText);
+        QCOMPARE(r.cells[0][0][1].text, midText);
+        QCOMPARE(r.cells[0][1][1].text, QString("名字0"));
+        QCOMPARE(r.cells[0][3000][1].text, QString("名字2999"));
+        QCOMPARE(r.cells[0][5][2].number, -12.375);
+        QCOMPARE(r.cells[1].size(), rows);
+        QCOMPARE(r.cells[1][rows - 1][cols - 1].number, double((rows - 1) * 10 + cols - 1));
+    }
+
+    void biffWriterFailedSaveLeavesNothing()
+    {
+        QTemporaryDir out;
+        BiffWriter xls;
+        xls.setText(xls.addSheet("a"), 0, 0, "x");
+        QVERIFY(QDir(out.path()).mkdir("t.xls"));
+        QString error;
+        QVERIFY(!xls.save(out.filePath("t.xls"), &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"t.xls"});
+    }
+
+    void printContentKeepsHeaderAndFooter()
+    {
+        TestEnv env;
+        ResetGridPrintState();
+        Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+        DataGrid grid;
+        buildGrid(grid);
+        GridPrintContent c = BuildGridPrint(&grid, "员工档案", 0, "date", "2024-03-01 至 2024-03-05");
+        QCOMPARE(c.titleLines, (QStringList{"", "员工档案", ""}));
+        QCOMPARE(c.headerLeft, QString("2024-03-01 至 2024-03-05"));
+        QCOMPARE(c.footerRight, QString("打印日期：2024年03月05日"));
+        QCOMPARE(c.fitMode, 0);
+        QCOMPARE(c.columns.size(), 6);
+        QCOMPARE(c.columns[0].caption, QString("编号"));
+        QCOMPARE(c.rows[0], (QStringList{"A1", "张三", "1,234.50", "5", "2024-03-05 14:30", "逗号,和\"引号\""}));
+        QCOMPARE(c.footerRow, (QStringList{"合计", "", "1,244.50", "", "", ""}));
+
+        // blank header and footer keep the previous print's texts; other fit modes keep the mode
+        c = BuildGridPrint(&grid, "第二次", 7, "  ", "");
+        QCOMPARE(c.headerLeft, QString("2024-03-01 至 2024-03-05"));
+        QCOMPARE(c.footerRight, QString("打印日期：2024年03月05日"));
+        QCOMPARE(c.fitMode, 0);
+        c = BuildGridPrint(&grid, "第三次", 1, "经办人：", "");
+        QCOMPARE(c.footerRight, QString("经办人："));
+        QCOMPARE(c.fitMode, 1);
+        ResetGridPrintState();
+    }
+
+    void printGridToPdf()
+    {
+        TestEnv env;
+        ResetGridPrintState();
+        Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+        DataGrid grid;
+        buildGrid(grid);
+        QTemporaryDir pdfs;
+        env.prompts.previewPdfFolder = pdfs.path();
+        PrintGrid(&grid, "员工档案", 1, "date", "");
+        QCOMPARE(env.prompts.previews, QStringList{"员工档案"});
+        QFile pdf(pdfs.filePath("1.pdf"));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArray bytes = pdf.readAll();
+        QVERIFY(bytes.startsWith("%PDF"));
+        QVERIFY(bytes.size() > 2000);
+        ResetGridPrintState();
+    }
+
+    // Many rows run over several pages: titles on every page, the title block on the first,
+    // each record exactly once, the footer row after the last; wrapping rows take more room.
+    void printPagination()
+    {
+        TestEnv env;
+        ResetGridPrintState();
+        Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+        DataGrid grid;
+        buildGrid(grid);
+        auto* m = qobject_cast<QStandardItemModel*>(grid.sourceModel());
+        for (int i = 0; i < 120; ++i)
+            m->appendRow({item(QString("B%1").arg(i)), item("h"), item("名称"), item(i * 1.5), item(1.0),
+                          item("2024-03-06 10:00:00"), item(QString("很长的说明文字").repeated(6))});
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QDir(env.dir()).filePath("p.pdf"));
+        const QRectF page(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+
+        const GridPrintContent wrapped = BuildGridPrint(&grid, "消费明细", 0, "date", "2024-03-01 至 2024-03-06");
+        GridPrintLayout wrapLayout(wrapped, &printer, page);
+        const GridPrintContent oneLine = BuildGridPrint(&grid, "消费明细", 1, "", "");
+        GridPrintLayout lineLayout(oneLine, &printer, page);
+        QVERIFY(lineLayout.pageCount() > 1);
+        QVERIFY(wrapLayout.pageCount() > lineLayout.pageCount());
+
+        QString all;
+        for (int p = 0; p < lineLayout.pageCount(); ++p) {
+            const QString text = lineLayout.pageText(p);
+            QVERIFY(text.startsWith("2024-03-01 至 2024-03-06\n"));
+            QVERIFY(text.contains("编号\t名称\t金额\t数量\t时间\t说明"));
+            QVERIFY(text.contains("打印日期：2024年03月05日"));
+            QVERIFY(text.contains(QString("第 %1 页 共 %2 页").arg(p + 1).arg(lineLayout.pageCount())));
+            QCOMPARE(text.contains("消费明细"), p == 0);
+            all += text + '\n';
+        }
+        for (int i = 0; i < 120; ++i)
+            QCOMPARE(all.count(QString("\nB%1\t").arg(i)), 1);
+        QCOMPARE(all.count("合计\t"), 1);
+        QVERIFY(lineLayout.pageText(lineLayout.pageCount() - 1).contains("合计\t\t11,954.50"));
+        QCOMPARE(PaintGridPrint(&printer, oneLine), lineLayout.pageCount());
+
+        // One page as an image: something is drawn on it.
+        QImage image(827, 1169, QImage::Format_RGB32); // A4 at 100 dpi
+        image.setDotsPerMeterX(3937);
+        image.setDotsPerMeterY(3937);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            GridPrintLayout imageLayout(wrapped, &image, QRectF(47, 47, 733, 1075));
+            imageLayout.paintPage(painter, 0);
+        }
+        if (qEnvironmentVariableIsSet("HEWU_SAVE_PRINT_PAGE"))
+            image.save(qEnvironmentVariable("HEWU_SAVE_PRINT_PAGE"));
+        int dark = 0;
+        for (int y = 0; y < image.height(); y += 3)
+            for (int x = 0; x < image.width(); x += 3)
+                dark += qGray(image.pixel(x, y)) < 128;
+        QVERIFY(dark > 500);
+        ResetGridPrintState();
+    }
+};
+
+HEWU_TEST(TestGridExport)
+#include "test_gridexport.moc"

@@ -1,0 +1,347 @@
+#include "data/apppaths.h"
+#include "data/clock.h"
+#include "data/database.h"
+#include "output/reportdesigner.h"
+#include "output/reportlayer.h"
+#include "testenv.h"
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQueryModel>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTreeWidget>
+#include <memory>
+
+namespace {
+
+// Two consumption lines of order KD001 at table A01.
+void addLines(TestEnv& env)
+{
+    env.exec("insert into t_kaiDanDetail(F_KDcode,F_czCode,F_goodCode,F_goodName,F_unit,F_price,F_amount,F_rate,"
+             "F_totalprice,F_memo1,F_date) values('KD001','A01','001','清蒸鲈鱼','条',1234.5,2,1,2469,'<少辣>',"
+             "'2024-05-06 18:30:00')");
+    env.exec("insert into t_kaiDanDetail(F_KDcode,F_czCode,F_goodCode,F_goodName,F_unit,F_price,F_amount,F_rate,"
+             "F_totalprice,F_memo1,F_date) values('KD001','A01','002','[sCurKHname]','瓶',8,1.5,1,12,'',"
+             "'2024-05-06 18:31:00')");
+}
+
+std::unique_ptr<QSqlQueryModel> lines()
+{
+    auto model = std::make_unique<QSqlQueryModel>();
+    model->setQuery("select * from t_kaiDanDetail order by F_ID", Db::connection());
+    return model;
+}
+
+QString plainText(const QString& html)
+{
+    QTextDocument doc;
+    SetupReportDocument(&doc, html);
+    return doc.toPlainText();
+}
+
+QByteArray fileStart(const QString& path, int n)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.read(n) : QByteArray();
+}
+
+} // namespace
+
+class TestReportLayer : public QObject {
+    Q_OBJECT
+private slots:
+    void render_data();
+    void render();
+    void renderRepeatsRowsInOrder();
+    void shippedTemplatesUseTheirQueriesFields_data();
+    void shippedTemplatesUseTheirQueriesFields();
+    void printReportPreviewsOnlyWithRows();
+    void printReportWithoutTemplateListsAllColumns();
+    void directPrintWithoutPrinterWritesPdf();
+    void designerEditsPreviewsAndSaves();
+    void designerAsksBeforeDroppingEdits();
+};
+
+void TestReportLayer::render_data()
+{
+    QTest::addColumn<QString>("templ");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("variable") << "<p>[sCurKHname]</p>" << "<p>禾梧酒家</p>";
+    QTest::newRow("variable names ignore case") << "[SCURKHNAME]" << "禾梧酒家";
+    QTest::newRow("empty variable falls back") << "[memoCaption|消费明细]" << "消费明细";
+    QTest::newRow("filled variable wins over fallback") << "[memoDate|无]" << "统计日期：自 启用系统 至 记帐最后一天";
+    QTest::newRow("unknown variable is empty") << "a[sNothing]b" << "ab";
+    QTest::newRow("variable is escaped") << "[sTag]" << "&lt;b&gt;&amp;";
+    QTest::newRow("formatted variable") << "[sMoney \",0.00\"]" << "1,234.50";
+    QTest::newRow("field outside a band takes the first row") << "[frxDM.\"F_goodName\"]" << "清蒸鲈鱼";
+    QTest::newRow("field names ignore case") << "[frxdm.\"f_GOODNAME\"]" << "清蒸鲈鱼";
+    QTest::newRow("field with format") << "[frxDM.\"F_price\" \",0.00##\"]" << "1,234.50";
+    QTest::newRow("date field with format") << "[frxDM.\"F_date\" \"mm月dd日 hh:nn\"]" << "05月06日 18:30";
+    QTest::newRow("field value is escaped") << "[frxDM.\"F_memo1\"]" << "&lt;少辣&gt;";
+    QTest::newRow("unknown field is empty") << "x[frxDM.\"F_none\"]y" << "xy";
+    QTest::newRow("sum") << "[SUM(frxDM.\"F_totalprice\") \",0.00\"]" << "2,481.00";
+    QTest::newRow("sum without format") << "[SUM(frxDM.\"F_amount\")]" << "3.5";
+    QTest::newRow("max and count") << "[MAX(frxDM.\"F_price\")]/[COUNT(frxDM)]" << "1234.5/2";
+    QTest::newRow("code mapped to a word") << "[frxDM.\"F_rate\" \"=0:否;1:是\"]" << "是";
+    QTest::newRow("unmapped code shows nothing") << "<i>[frxDM.\"F_amount\" \"=0:否;1:是\"]</i>" << "<i></i>";
+    QTest::newRow("date") << "[Date \"yyyy年mm月dd日\"]" << "2024年05月07日";
+    QTest::newRow("line number outside a band is empty") << "<i>[Line#]</i>" << "<i></i>";
+    QTest::newRow("data-if keeps filled") << "<p data-if=\"sCurKHname\">有</p>" << "<p>有</p>";
+    QTest::newRow("data-if drops empty") << "<div>a<p data-if=\"memoCaption\">x<p>y</p></p>b</div>" << "<div>ab</div>";
+    QTest::newRow("data-ifnot") << "<b data-ifnot=\"memoCaption\">无标题</b>" << "<b>无标题</b>";
+    QTest::newRow("comments are dropped") << "<!-- [sCurKHname] -->z" << "z";
+    QTest::newRow("non-token brackets stay") << "[注] [a b] [" << "[注] [a b] [";
+    QTest::newRow("band over an unknown dataset repeats nothing") << "<tr data-band=\"frxDD\"><td>1</td></tr>|" << "|";
+}
+
+void TestReportLayer::render()
+{
+    QFETCH(QString, templ);
+    QFETCH(QString, expected);
+    TestEnv env;
+    addLines(env);
+    Clock::setFixed(QDateTime(QDate(2024, 5, 7), QTime(9, 15)));
+    auto model = lines();
+    const ReportVariables vars{{"sCurKHname", "禾梧酒家"},
+                               {"memoDate", "统计日期：自 启用系统 至 记帐最后一天"},
+                               {"memoCaption", ""},
+                               {"sTag", "<b>&"},
+                               {"sMoney", "1234.5"}};
+    QCOMPARE(RenderReportHtml(templ, model.get(), vars), expected);
+}
+
+void TestReportLayer::renderRepeatsRowsInOrder()
+{
+    TestEnv env;
+    addLines(env);
+    auto model = lines();
+    const QString html = RenderReportHtml(
+        "<table><tr><th>名称</th></tr>"
+        "<tr data-band=\"frxDM\" bgcolor=\"#fff\"><td>[Line#]</td><td>[frxDM.\"F_goodName\"]</td>"
+        "<td>[frxDM.\"F_amount\" \"0.00\"]</td><td>[sCurKHname]</td></tr></table>",
+        model.get(), {{"sCurKHname", "店"}});
+    QCOMPARE(html, QString("<table><tr><th>名称</th></tr>"
+                           "<tr bgcolor=\"#fff\"><td>1</td><td>清蒸鲈鱼</td><td>2.00</td><td>店</td></tr>"
+                           // a value that looks like a token is printed as it is, never substituted
+                           "<tr bgcolor=\"#fff\"><td>2</td><td>&#91;sCurKHname&#93;</td><td>1.50</td><td>店</td></tr>"
+                           "</table>"));
+    QVERIFY(plainText(html).contains("[sCurKHname]"));
+}
+
+void TestReportLayer::shippedTemplatesUseTheirQueriesFields_data()
+{
+    QTest::addColumn<QString>("sql");
+    const QString orders = "select * from t_kaiDanD";
+    const QString lines = "select * from t_kaiDanDetail";
+    QTest::newRow("frEmpMan") << "select * from t_employee";
+    QTest::newRow("frGoodList") << "select * from t_Goods";
+    QTest::newRow("frHYcltMan") << "select * from t_member";
+    QTest::newRow("frHYcltMan1") << "select * from t_member";
+    QTest::newRow("frCyYuDingMan") << "select * from t_YuDingD";
+    QTest::newRow("frCyKaiDanMan") << orders;
+    QTest::newRow("frXiaoFeiBill") << lines;
+    QTest::newRow("frJieZhangBill") << lines;
+    QTest::newRow("frYingYeDetailTJ") << "select * from tempDetail";
+    QTest::newRow("frYingYeTotalTJ") << "select F_XFdate,F_tempDate,F_XFtotal,F_flag from tempTotal";
+    QTest::newRow("frCanZhuoDetailTJ") << orders;
+    QTest::newRow("frCanZhuoTotalTJ") << "select * from tempTotal";
+    QTest::newRow("frGoodDetailTJ") << lines;
+    QTest::newRow("frGoodTotalTJ") << "select F_goodCode,F_goodName,F_unit,sum(F_amount) as F_amount, "
+                                      "sum(F_totalPrice) as F_totalPrice from t_kaiDanDetail group by F_goodCode,F_goodName,F_unit";
+    QTest::newRow("frFWempDetailTJ") << "select * from tempDetail";
+    QTest::newRow("frFWempTotalTJ") << "select * from tempTotal";
+}
+
+// Every shipped template parses completely, names only fields its screen's query has, and
+// carries a title and a page setting.
+void TestReportLayer::shippedTemplatesUseTheirQueriesFields()
+{
+    QFETCH(QString, sql);
+    TestEnv env;
+    const QString name = QTest::currentDataTag();
+    const QString text = ShippedReportTemplate(name);
+    QVERIFY2(!text.isEmpty(), qPrintable(name));
+    QSqlQueryModel model;
+    model.setQuery(sql, Db::connection());
+    QVERIFY(!model.lastError().isValid());
+    const QStringList fields = ReportFieldNames(&model);
+
+    static const QRegularExpression fieldRx("frxDM\\.\"([^\"]+)\"");
+    auto it = fieldRx.globalMatch(QString(text).remove(QRegularExpression("<!--.*?-->",
+                                                                          QRegularExpression::DotMatchesEverythingOption)));
+    int used = 0;
+    while (it.hasNext()) {
+        const QString field = it.next().captured(1);
+        QVERIFY2(fields.contains(field, Qt::CaseInsensitive), qPrintable(name + ": " + field));
+        ++used;
+    }
+    QVERIFY(used > 0);
+
+    const QString html = RenderReportHtml(text, &model, {});
+    QVERIFY2(!QRegularExpression("\\[[A-Za-z]").match(html).hasMatch(), qPrintable(name + " leaves a token"));
+    QVERIFY(html.contains("<meta name=\"page\""));
+    QVERIFY(!ReportTitle(html, QString()).isEmpty());
+}
+
+void TestReportLayer::printReportPreviewsOnlyWithRows()
+{
+    TestEnv env;
+    QVERIFY(SaveReportTemplate("frXiaoFeiBill", ShippedReportTemplate("frXiaoFeiBill")));
+    const ReportVariables vars{{"sCurKHname", "禾梧酒家"}, {"sCZcode", "A01"}, {"sKDcode", "KD001"},
+                               {"sKHname", "王先生"}, {"sKHphone", "13900000000"}};
+
+    auto empty = lines();
+    PrintReport("frXiaoFeiBill", empty.get(), vars);
+    QVERIFY(env.prompts.previews.isEmpty());
+
+    addLines(env);
+    auto model = lines();
+    const QString pdfDir = env.dir() + "pdf";
+    QDir().mkpath(pdfDir);
+    env.prompts.previewPdfFolder = pdfDir;
+    PrintReport("frXiaoFeiBill", model.get(), vars);
+    QCOMPARE(env.prompts.previews, QStringList{"消费单 KD001"});
+    QCOMPARE(fileStart(pdfDir + "/1.pdf", 4), QByteArray("%PDF"));
+    QVERIFY(QFileInfo(pdfDir + "/1.pdf").size() > 1000);
+
+    const QString text = plainText(RenderReportHtml(LoadReportTemplate("frXiaoFeiBill"), model.get(), vars));
+    for (const QString& part : {"禾梧酒家", "消 费 单", "A01", "KD001", "王先生", "清蒸鲈鱼", "1234.50", "2469.00", "3.5", "2481.00"})
+        QVERIFY2(text.contains(part), qPrintable(part + QString(" missing in:\n") + text));
+}
+
+void TestReportLayer::printReportWithoutTemplateListsAllColumns()
+{
+    TestEnv env;
+    addLines(env);
+    QSqlQueryModel model;
+    model.setQuery("select F_goodName, F_amount from t_kaiDanDetail", Db::connection());
+    model.setHeaderData(0, Qt::Horizontal, "名称");
+    QVERIFY(!QFile::exists(AppPaths::reportTemplatePath("frNoSuch")));
+    PrintReport("frNoSuch", &model, {{"memoCaption", "商品清单"}});
+    QCOMPARE(env.prompts.previews, QStringList{"商品清单"});
+    QVERIFY(env.prompts.messages.isEmpty());
+
+    const QString text = plainText(RenderReportHtml(DefaultReportTemplate("frNoSuch", &model), &model, {}));
+    for (const QString& part : {"frNoSuch", "名称", "F_amount", "清蒸鲈鱼", "1.5", "共 2 条"})
+        QVERIFY2(text.contains(part), qPrintable(part + QString(" missing in:\n") + text));
+}
+
+void TestReportLayer::directPrintWithoutPrinterWritesPdf()
+{
+    TestEnv env;
+    addLines(env);
+    SetDefaultPrinterLookup([] { return QString(); });
+    Clock::setFixed(QDateTime(QDate(2024, 5, 7), QTime(21, 5, 9)));
+    auto model = lines();
+    const ReportVariables vars{{"sKDcode", "KD001"}, {"sYSprice", "2481"}};
+    QString first, second;
+    const bool ok1 = PrintReportDirect("frJieZhangBill", model.get(), vars, &first);
+    const bool ok2 = PrintReportDirect("frJieZhangBill", model.get(), vars, &second);
+    SetDefaultPrinterLookup({});
+    QVERIFY(ok1 && ok2);
+
+    const QString prints = QFileInfo(env.dbPath()).absolutePath() + "/prints/";
+    // Without a template file the plain table is printed, named after the template.
+    QCOMPARE(first, prints + "frJieZhangBill-20240507-210509.pdf");
+    QCOMPARE(second, prints + "frJieZhangBill-20240507-210509-2.pdf");
+    QCOMPARE(fileStart(first, 5), QByteArray("%PDF-"));
+
+    QVERIFY(SaveReportTemplate("frJieZhangBill", ShippedReportTemplate("frJieZhangBill")));
+    QString third;
+    QVERIFY(PrintReportDirect("frJieZhangBill", model.get(), vars, &third));
+    QCOMPARE(QFileInfo(third).fileName(), QString("结帐单_KD001-20240507-210509.pdf"));
+    QVERIFY(QFileInfo(third).size() > 1000);
+    QVERIFY(env.prompts.previews.isEmpty());
+    QVERIFY(env.prompts.messages.isEmpty());
+}
+
+void TestReportLayer::designerEditsPreviewsAndSaves()
+{
+    TestEnv env;
+    addLines(env);
+    auto model = lines();
+    TfrmReportDesigner designer("frGoodTotalTJ", model.get());
+    designer.show();
+
+    auto* vars = designer.findChild<QTreeWidget*>("tvVariables");
+    QVERIFY(vars);
+    QCOMPARE(vars->topLevelItemCount(), 1);
+    QTreeWidgetItem* category = vars->topLevelItem(0);
+    QCOMPARE(category->text(0), QString(" 自定义变量"));
+    QCOMPARE(category->childCount(), 3);
+    QStringList names;
+    for (int i = 0; i < category->childCount(); ++i) {
+        names << category->child(i)->text(0);
+        QVERIFY(category->child(i)->text(1).isEmpty());
+    }
+    QCOMPARE(names, (QStringList{"sCurKHname", "memoDate", "memoCaption"}));
+
+    // No file yet: the designer starts from the plain table of the query's columns.
+    auto* edit = designer.findChild<QPlainTextEdit*>("edtTemplate");
+    auto* preview = designer.findChild<QTextBrowser*>("brwPreview");
+    QVERIFY(edit->toPlainText().contains("[frxDM.\"F_goodName\"]"));
+    QVERIFY(preview->toPlainText().contains("清蒸鲈鱼"));
+
+    edit->setPlainText("<p>销售：");
+    edit->moveCursor(QTextCursor::End);
+    auto* fields = designer.findChild<QListWidget*>("lstFields");
+    const QList<QListWidgetItem*> found = fields->findItems("F_goodName", Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    fields->setCurrentItem(found.first());
+    QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(found.first()).center());
+    QTest::keyClicks(edit, "</p><p>[memoCaption|untitled]</p>");
+    QCOMPARE(edit->toPlainText(), QString("<p>销售：[frxDM.\"F_goodName\"]</p><p>[memoCaption|untitled]</p>"));
+    QTRY_VERIFY(preview->toPlainText().contains("销售：清蒸鲈鱼"));
+    QVERIFY(preview->toPlainText().contains("untitled"));
+
+    category->child(2)->setText(1, "样张");
+    QTRY_VERIFY(preview->toPlainText().contains("样张"));
+
+    clickButton(&designer, "bbSave");
+    QCOMPARE(LoadReportTemplate("frGoodTotalTJ"), edit->toPlainText());
+    QCOMPARE(QDir(env.dir() + "Qr").entryList(QDir::Files), QStringList{"frGoodTotalTJ.fr3"});
+    QVERIFY(!designer.isModified());
+
+    // Closing after saving asks nothing.
+    clickButton(&designer, "bbClose");
+    QVERIFY(env.prompts.messages.isEmpty());
+    QVERIFY(!designer.isVisible());
+}
+
+void TestReportLayer::designerAsksBeforeDroppingEdits()
+{
+    TestEnv env;
+    QVERIFY(SaveReportTemplate("frEmpMan", "<p>旧</p>"));
+    QStandardItemModel model(0, 1);
+    TfrmReportDesigner designer("frEmpMan", &model, {"sCZcode", "sKDcode"});
+    designer.show();
+    QCOMPARE(designer.findChild<QTreeWidget*>("tvVariables")->topLevelItem(0)->childCount(), 2);
+    auto* edit = designer.findChild<QPlainTextEdit*>("edtTemplate");
+    QCOMPARE(edit->toPlainText(), QString("<p>旧</p>"));
+
+    edit->selectAll();
+    edit->insertPlainText("<p>新</p>");
+    env.prompts.answers.enqueue(2); // do not save
+    clickButton(&designer, "bbClose");
+    QCOMPARE(env.prompts.texts(), QStringList{"报表模板已修改，是否保存？"});
+    QVERIFY(!designer.isVisible());
+    QCOMPARE(LoadReportTemplate("frEmpMan"), QString("<p>旧</p>"));
+
+    TfrmReportDesigner again("frEmpMan", &model);
+    again.show();
+    auto* edit2 = again.findChild<QPlainTextEdit*>("edtTemplate");
+    edit2->selectAll();
+    edit2->insertPlainText("<p>新</p>");
+    env.prompts.answers.enqueue(1); // save
+    clickButton(&again, "bbClose");
+    QCOMPARE(LoadReportTemplate("frEmpMan"), QString("<p>新</p>"));
+}
+
+HEWU_TEST(TestReportLayer)
+#include "test_reportlayer.moc"

@@ -1,0 +1,320 @@
+#include "widgets/datagrid.h"
+#include "data/database.h"
+#include "widgets/dispfieldxz.h"
+#include "data/numberformat.h"
+#include "testenv.h"
+#include <QApplication>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+// Two-row dataset with the fields the test layout names.
+QStandardItemModel* dataset(QObject* parent)
+{
+    auto* m = new QStandardItemModel(0, 3, parent);
+    m->setHorizontalHeaderLabels({"F_code", "F_name", "F_price"});
+    m->appendRow({new QStandardItem("A1"), new QStandardItem("甲"), new QStandardItem()});
+    m->item(0, 2)->setData(1234.5, Qt::EditRole);
+    m->appendRow({new QStandardItem("A2"), new QStandardItem("乙"), new QStandardItem()});
+    m->item(1, 2)->setData(10.0, Qt::EditRole);
+    return m;
+}
+
+void addRow(TestEnv& env, const QString& layout, const QString& field, const QString& caption, int visible,
+            int order, const QString& format = {}, int footerType = 0, const QString& footer = {})
+{
+    QVERIFY(env.exec("insert into cfg_Grid(F_name,F_FieldName,F_Caption,F_Width,F_Visible,F_ReadOnly,"
+                     "F_DisplayFormat,F_FooterValue,F_FooterType,F_Alignment,F_Order) values(?,?,?,70,?,1,?,?,?,0,?)",
+                     {layout, field, caption, visible, format, footer, footerType, order}));
+}
+}
+
+class TestDataGrid : public QObject {
+    Q_OBJECT
+private slots:
+    void hiddenColumnChosenThenSaved()
+    {
+        TestEnv env;
+        addRow(env, "TestGrid", "F_code", "编号", 1, 0, {}, 1, "合  计");
+        addRow(env, "TestGrid", "F_name", "名称", 0, 1);
+        addRow(env, "TestGrid", "F_price", "价格", 1, 2, ",0.00##", 2);
+        DataGrid grid;
+        grid.setSourceModel(dataset(&grid));
+        QVERIFY(LoadGridLayout(&grid, "testgrid")); // layout names ignore letter case
+        QCOMPARE(grid.gridModel()->columnCount(), 3);
+        QVERIFY(grid.isColumnHidden(1));
+        QCOMPARE(grid.gridModel()->data(grid.gridModel()->index(0, 2)).toString(), QString("1,234.50"));
+        QCOMPARE(grid.footerText(0), QString("合  计"));
+        QCOMPARE(grid.footerText(2), QString("1,244.50"));
+
+        // Tick the hidden column in the chooser, then save.
+        QTimer::singleShot(0, [] {
+            auto* dlg = qobject_cast<TFrmDispFieldXZ*>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            QCOMPARE(dlg->CheckListBox1->item(1)->checkState(), Qt::Unchecked);
+            dlg->CheckListBox1->item(1)->setCheckState(Qt::Checked);
+            dlg->btnOk->click();
+        });
+        ChooseGridColumns(&grid);
+        QVERIFY(!grid.isColumnHidden(1));
+        SaveGridLayout(&grid, "TestGrid");
+        QCOMPARE(env.value("select F_Visible from cfg_Grid where F_FieldName='F_name'").toInt(), 1);
+    }
+
+    void chooserCancelChangesNothing()
+    {
+        TestEnv env;
+        DataGrid grid;
+        grid.setBuiltInColumns({{"F_code", "编号"}, {"F_name", "名称"}});
+        grid.setSourceModel(dataset(&grid));
+        QTimer::singleShot(0, [] {
+            auto* dlg = qobject_cast<TFrmDispFieldXZ*>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            dlg->CheckListBox1->item(0)->setCheckState(Qt::Unchecked);
+            dlg->btnCancel->click();
+        });
+        ChooseGridColumns(&grid);
+        QVERIFY(!grid.isColumnHidden(0));
+    }
+
+    void movedColumnsSaveNewOrder()
+    {
+        TestEnv env;
+        addRow(env, "moved", "F_code", "编号", 1, 0);
+        addRow(env, "moved", "F_name", "名称", 1, 1);
+        addRow(env, "moved", "F_price", "价格", 1, 2);
+        DataGrid grid;
+        grid.setSourceModel(dataset(&grid));
+        LoadGridLayout(&grid, "moved");
+        grid.horizontalHeader()->moveSection(2, 0); // price first
+        SaveGridLayout(&grid, "moved");
+        QCOMPARE(env.value("select F_Order from cfg_Grid where F_name='moved' and F_FieldName='F_price'").toInt(), 0);
+        QCOMPARE(env.value("select F_Order from cfg_Grid where F_name='moved' and F_FieldName='F_code'").toInt(), 1);
+        QCOMPARE(env.value("select F_Order from cfg_Grid where F_name='moved' and F_FieldName='F_name'").toInt(), 2);
+        // Loading again shows the saved order.
+        DataGrid again;
+        again.setSourceModel(dataset(&again));
+        LoadGridLayout(&again, "moved");
+        QCOMPARE(again.gridModel()->columns().first().field, QString("F_price"));
+    }
+
+    void layoutWithoutRowsKeepsBuiltInColumnsAndSavesNothing()
+    {
+        TestEnv env;
+        const int before = env.count("cfg_Grid");
+        DataGrid grid;
+        grid.setBuiltInColumns({{"F_code", "编号"}, {"F_name", "名称"}});
+        grid.setSourceModel(dataset(&grid));
+        LoadGridLayout(&grid, "no-such-layout");
+        QCOMPARE(grid.gridModel()->columnCount(), 2);
+        SaveGridLayout(&grid, "no-such-layout");
+        QCOMPARE(env.count("cfg_Grid"), before);
+        QCOMPARE(env.count("cfg_Grid", "F_name = 'no-such-layout'"), 0);
+    }
+
+    void unknownFieldIsSkippedAndQuotedValuesAreSafe()
+    {
+        TestEnv env;
+        addRow(env, "odd", "F_code", "编号'%\\", 1, 0);
+        addRow(env, "odd", "F_missing", "缺少", 1, 1);
+        DataGrid grid;
+        grid.setSourceModel(dataset(&grid));
+        LoadGridLayout(&grid, "odd");
+        QCOMPARE(grid.gridModel()->columnCount(), 1);
+        SaveGridLayout(&grid, "odd");
+        QCOMPARE(env.value("select F_Caption from cfg_Grid where F_name='odd' and F_FieldName='F_code'").toString(),
+                 QString("编号'%\\"));
+        QVERIFY(env.prompts.messages.isEmpty());
+    }
+
+    void sortsAndBlanksUnsetDates()
+    {
+        TestEnv env;
+        auto* m = new QStandardItemModel(0, 2);
+        m->setHorizontalHeaderLabels({"F_date", "F_amount"});
+        m->appendRow({new QStandardItem("1900-08-14 00:00:00"), new QStandardItem()});
+        m->item(0, 1)->setData(5.0, Qt::EditRole);
+        m->appendRow({new QStandardItem("2024-03-05 10:00:00"), new QStandardItem()});
+        m->item(1, 1)->setData(40.0, Qt::EditRole);
+        m->appendRow({new QStandardItem("2024-03-04 10:00:00"), new QStandardItem()});
+        m->item(2, 1)->setData(100.0, Qt::EditRole);
+        DataGrid grid;
+        grid.setBuiltInColumns({{"F_date", "日期", 100, true, true, "yyyy-MM-dd"}, {"F_amount", "数量"}});
+        grid.setSourceModel(m);
+        QCOMPARE(grid.gridModel()->data(grid.gridModel()->index(0, 0)).toString(), QString());
+        grid.setSortable(true);
+        grid.sortByColumn(1, Qt::DescendingOrder);
+        QCOMPARE(grid.gridModel()->data(grid.gridModel()->index(0, 1)).toString(), QString("100"));
+        QCOMPARE(grid.gridModel()->data(grid.gridModel()->index(2, 1)).toString(), QString("5"));
+        delete m;
+    }
+
+    void sortableTitlesStartUnsortedThenToggle()
+    {
+        TestEnv env;
+        auto* m = new QStandardItemModel(0, 2);
+        m->setHorizontalHeaderLabels({"F_name", "F_amount"});
+        for (auto [name, amount] : {std::pair{"乙", 40.0}, std::pair{"甲", 5.0}, std::pair{"丙", 100.0}}) {
+            m->appendRow({new QStandardItem(QString::fromUtf8(name)), new QStandardItem()});
+            m->item(m->rowCount() - 1, 1)->setData(amount, Qt::EditRole);
+        }
+        DataGrid grid;
+        grid.setBuiltInColumns({{"F_name", "名称"}, {"F_amount", "数量"}});
+        grid.setSourceModel(m);
+        grid.setSortable(true);
+        grid.resize(400, 200);
+        grid.show();
+        auto amountAt = [&](int row) { return grid.value(row, "F_amount").toDouble(); };
+        // No mark and the query's order until a title is clicked.
+        QCOMPARE(grid.horizontalHeader()->sortIndicatorSection(), -1);
+        QCOMPARE(amountAt(0), 40.0);
+        QCOMPARE(amountAt(2), 100.0);
+
+        QHeaderView* h = grid.horizontalHeader();
+        auto clickTitle = [&](int section) {
+            QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                              QPoint(h->sectionViewportPosition(section) + 10, h->height() / 2));
+        };
+        clickTitle(1);
+        QCOMPARE(h->sortIndicatorSection(), 1);
+        QCOMPARE(h->sortIndicatorOrder(), Qt::AscendingOrder);
+        QCOMPARE(amountAt(0), 5.0);
+        clickTitle(1);
+        QCOMPARE(h->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(amountAt(0), 100.0);
+        // Another title after a descending one starts ascending again.
+        clickTitle(0);
+        QCOMPARE(h->sortIndicatorSection(), 0);
+        QCOMPARE(h->sortIndicatorOrder(), Qt::AscendingOrder);
+        // Re-reading the data keeps the chosen order.
+        m->item(0, 1)->setData(1.0, Qt::EditRole);
+        m->appendRow({new QStandardItem(QStringLiteral("丁")), new QStandardItem()});
+        QCOMPARE(grid.recordCount(), 4);
+        QVERIFY(QString::localeAwareCompare(grid.value(0, "F_name").toString(),
+                                            grid.value(3, "F_name").toString()) <= 0);
+        grid.hide();
+        delete m;
+    }
+
+    void readOnlyColumnsAndReadOnlyDatasets()
+    {
+        TestEnv env;
+        GridColumn editable{"F_name", "名称"};
+        editable.readOnly = false;
+        DataGrid grid;
+        grid.setBuiltInColumns({{"F_code", "编号"}, editable});
+        grid.setSourceModel(dataset(&grid));
+        GridModel* gm = grid.gridModel();
+        QVERIFY(!(gm->flags(gm->index(0, 0)) & Qt::ItemIsEditable));
+        QVERIFY(gm->flags(gm->index(0, 1)) & Qt::ItemIsEditable);
+        QVERIFY(!gm->setData(gm->index(0, 0), "X"));
+        QVERIFY(gm->setData(gm->index(0, 1), QStringLiteral("丁")));
+        QCOMPARE(grid.value(0, "F_name").toString(), QStringLiteral("丁"));
+
+        // A query's rows take no edits: the column opens no editor either.
+        QSqlQueryModel query;
+        query.setQuery("select 'A' as F_code, 'B' as F_name", Db::connection());
+        DataGrid fromQuery;
+        fromQuery.setBuiltInColumns({{"F_code", "编号"}, editable});
+        fromQuery.setSourceModel(&query);
+        QVERIFY(fromQuery.recordCount() > 0);
+        QVERIFY(!(fromQuery.gridModel()->flags(fromQuery.gridModel()->index(0, 1)) & Qt::ItemIsEditable));
+    }
+
+    void twoColumnsOfOneFieldSaveTheirOwnRows()
+    {
+        TestEnv env;
+        // The work log shows F_OperDate twice: once as the date, once as the time.
+        QVERIFY(env.count("cfg_Grid", "F_name = 'rzlistgl' and F_FieldName = 'F_OperDate'") == 2);
+        auto* log = new QStandardItemModel(0, 3);
+        log->setHorizontalHeaderLabels({"F_EmpName", "F_OperType", "F_OperDate"});
+        log->appendRow({new QStandardItem("admin"), new QStandardItem("登录"),
+                        new QStandardItem("2024-03-05 10:11:12")});
+        DataGrid grid;
+        grid.setSourceModel(log);
+        LoadGridLayout(&grid, "rzlistgl");
+        QCOMPARE(grid.gridModel()->columnCount(), 4);
+        QCOMPARE(grid.gridModel()->data(grid.gridModel()->index(0, 2)).toString(), QString("2024-03-05"));
+        QCOMPARE(grid.gridModel()->data(grid.gridModel()->index(0, 3)).toString(), QString("10:11:12"));
+        grid.horizontalHeader()->moveSection(3, 0); // time first
+        grid.setColumnWidth(2, 123);
+        SaveGridLayout(&grid, "rzlistgl");
+        QVERIFY(env.prompts.messages.isEmpty());
+        QCOMPARE(env.value("select F_DisplayFormat from cfg_Grid where F_name = 'rzlistgl' and F_Caption = '操作日期'")
+                     .toString(),
+                 QString("yyyy-MM-dd"));
+        QCOMPARE(env.value("select F_Width from cfg_Grid where F_name = 'rzlistgl' and F_Caption = '操作日期'").toInt(),
+                 123);
+        QCOMPARE(env.value("select F_Order from cfg_Grid where F_name = 'rzlistgl' and F_Caption = '操作时间'").toInt(),
+                 0);
+        DataGrid again;
+        again.setSourceModel(log);
+        LoadGridLayout(&again, "rzlistgl");
+        QCOMPARE(again.gridModel()->columns().first().caption, QString("操作时间"));
+        QCOMPARE(again.gridModel()->data(again.gridModel()->index(0, 3)).toString(), QString("2024-03-05"));
+        delete log;
+    }
+
+    void deliveredLayoutsNameTheirTablesFields_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("table");
+        const QList<std::pair<const char*, const char*>> layouts = {
+            {"empman", "t_employee"},          {"goodsetlist", "t_Goods"},       {"fangtaiset1", "t_ctInfo"},
+            {"fangtaiset2", "t_czInfo"},       {"HYcltGL", "t_member"},          {"HYcltGL1", "t_xuFeiRec"},
+            {"dlgMemXz", "t_member"},          {"canZhuoStatus", "t_kaiDanDetail"}, {"dlgCanZhuoXz", "t_czInfo"},
+            {"dlgCanZhuoYdXz", "t_YuDingD"},   {"dlgCanZhuoKDxz", "t_kaiDanD"},  {"cyYuDingMan", "t_YuDingD"},
+            {"cyKaiDanMan", "t_kaiDanD"},      {"AddXiaoFeiEdit", "t_Goods"},    {"AddXiaoFeiEdit1", "t_kaiDanDetail"},
+            {"canZhuoJZedit", "t_kaiDanDetail"}, {"jblistgl", "JiaoBanR"},       {"rzlistgl", "LogRec"},
+            {"YingYeDetailTJ", "tempDetail"},  {"YingYeTotalTJ", "tempTotal"},   {"CanZhuoDetailTJ", "t_kaiDanD"},
+            {"CanZhuoTotalTJ", "tempTotal"},   {"GoodDetailTJ", "t_kaiDanDetail"}, {"GoodTotalTJ", "t_kaiDanDetail"},
+            {"FWempDetailTJ", "tempDetail"},   {"FWempTotalTJ", "tempTotal"},
+        };
+        for (const auto& [layout, table] : layouts)
+            QTest::newRow(layout) << QString(layout) << QString(table);
+    }
+
+    void deliveredLayoutsNameTheirTablesFields()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, table);
+        TestEnv env;
+        const QSqlRecord columns = Db::connection().record(table);
+        QVERIFY(!columns.isEmpty());
+        QSqlQuery q(Db::connection());
+        QVERIFY(q.exec(QString("select F_FieldName, F_Order from cfg_Grid where F_name = '%1' order by F_Order")
+                           .arg(layout)));
+        int rows = 0;
+        while (q.next()) {
+            const QString field = q.value(0).toString();
+            QVERIFY2(columns.indexOf(field) >= 0, qPrintable(field));
+            QCOMPARE(q.value(1).toInt(), rows); // positions 0, 1, 2, ...
+            ++rows;
+        }
+        QVERIFY(rows > 0);
+    }
+
+    void stateColumnsShowTheirWords()
+    {
+        TestEnv env;
+        auto format = [&](const char* layout) {
+            return env.value("select F_DisplayFormat from cfg_Grid where F_name = ? and F_FieldName = 'F_status'",
+                             {QString(layout)}).toString();
+        };
+        QCOMPARE(FormatValue(format("cyYuDingMan"), 2), QString("已入住"));
+        QCOMPARE(FormatValue(format("cyYuDingMan"), 0), QString());
+        QCOMPARE(FormatValue(format("cyKaiDanMan"), 1), QString("已结帐"));
+        // the pickers show the code itself
+        QCOMPARE(FormatValue(format("dlgCanZhuoYdXz"), 1), QString("1"));
+    }
+};
+
+HEWU_TEST(TestDataGrid)
+#include "test_datagrid.moc"
