@@ -113,6 +113,18 @@ SqlValue<double> number(const QString& sql, const QVariantList& params)
     return converted<double>(sql, params, [](const QVariant& v) { return v.toDouble(); });
 }
 
+SqlValue<QStringList> texts(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q;
+    const SqlStatus status = run(q, sql, params);
+    if (!status)
+        return status;
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
 SqlStatus fill(QSqlQueryModel* model, const QString& sql, const QVariantList& params)
 {
     QSqlQuery q;

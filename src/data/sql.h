@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <optional>
@@ -55,6 +56,8 @@ SqlValue<QVariant> value(const QString& sql, const QVariantList& params = {});
 SqlValue<QString> text(const QString& sql, const QVariantList& params = {});
 SqlValue<int> integer(const QString& sql, const QVariantList& params = {});
 SqlValue<double> number(const QString& sql, const QVariantList& params = {});
+// The first column of every row as text.
+SqlValue<QStringList> texts(const QString& sql, const QVariantList& params = {});
 
 // Opens a screen's query model with the statement, every row fetched.
 SqlStatus fill(QSqlQueryModel* model, const QString& sql, const QVariantList& params = {});

@@ -11,6 +11,7 @@
 #include "frontdesk/dlgcanzhuoydxz.h"
 #include "frontdesk/frontlistscreen.h"
 #include "frontdesk/services/orders.h"
+#include "members/dlgmemxz.h"
 #include "frontdesk/services/reservations.h"
 #include "frontdesk/services/tables.h"
 #include "reference/services/employees.h"
@@ -126,8 +127,8 @@ TfrmCyKaiDanEdit::TfrmCyKaiDanEdit(FrontListScreen* list, int mode, QWidget* par
     connect(cbeCZcode, &QLineEdit::returnPressed, this, &TfrmCyKaiDanEdit::tableEnter);
     connect(cbeYDcode, &ButtonEdit::buttonClicked, this, &TfrmCyKaiDanEdit::pickReservation);
     connect(cbeYDcode, &QLineEdit::returnPressed, this, &TfrmCyKaiDanEdit::reservationEnter);
-    connect(cbeHYcode, &ButtonEdit::buttonClicked, this, [this] { pickMember(edtKHname, edtKHphone, 2); });
-    connect(cbeHYcode, &QLineEdit::returnPressed, this, [this] { memberEnter(edtKHname, edtKHphone, edtKHphone, 2); });
+    connect(cbeHYcode, &ButtonEdit::buttonClicked, this, [this] { pickMember(edtKHname, edtKHphone, TdlgMemXz::OpeningMode); });
+    connect(cbeHYcode, &QLineEdit::returnPressed, this, [this] { memberEnter(edtKHname, edtKHphone, edtKHphone, TdlgMemXz::OpeningMode); });
     connect(btnOK, &QPushButton::clicked, this, &TfrmCyKaiDanEdit::save);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -306,7 +307,7 @@ void TfrmCyKaiDanEdit::pickTable()
 void TfrmCyKaiDanEdit::pickReservation()
 {
     CanZhuoPick pick;
-    const QString chosen = TDlgCanZhuoYdXz::PickReservation(this, cbeCZcode->text(), 1, &pick);
+    const QString chosen = TDlgCanZhuoYdXz::PickReservation(this, cbeCZcode->text(), TDlgCanZhuoYdXz::ForOpening, &pick);
     if (pick.ydCode.isEmpty() || chosen != pick.czCode)
         return;
     edtKHname->setText(pick.khName);

@@ -9,6 +9,7 @@
 #include "frontdesk/dlgcanzhuoxz.h"
 #include "frontdesk/frontlistscreen.h"
 #include "frontdesk/services/reservations.h"
+#include "members/dlgmemxz.h"
 #include "frontdesk/services/tables.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -129,9 +130,9 @@ TfrmCYyudingEdit::TfrmCYyudingEdit(FrontListScreen* list, int mode, QWidget* par
     fillHallsOnFocus(cbbCTname);
     connect(cbeCZcode, &ButtonEdit::buttonClicked, this, &TfrmCYyudingEdit::pickTable);
     connect(cbeCZcode, &QLineEdit::returnPressed, this, &TfrmCYyudingEdit::tableEnter);
-    connect(cbeHYcode, &ButtonEdit::buttonClicked, this, [this] { pickMember(edtKHname, edtKHphone, 1); });
+    connect(cbeHYcode, &ButtonEdit::buttonClicked, this, [this] { pickMember(edtKHname, edtKHphone, TdlgMemXz::ReservationMode); });
     connect(cbeHYcode, &QLineEdit::returnPressed, this,
-            [this] { memberEnter(edtKHname, edtKHphone, dtpYDdate, 1); });
+            [this] { memberEnter(edtKHname, edtKHphone, dtpYDdate, TdlgMemXz::ReservationMode); });
     connect(Button1, &QPushButton::clicked, this, &TfrmCYyudingEdit::save);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 

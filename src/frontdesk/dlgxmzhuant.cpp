@@ -133,7 +133,7 @@ bool TDlgXMzhuanT::lookupTyped()
 void TDlgXMzhuanT::pick()
 {
     CanZhuoPick chosen;
-    if (!TDlgCanZhuoKDxz::PickOrder(this, cbeKDcode1->text().trimmed(), 1, &chosen))
+    if (!TDlgCanZhuoKDxz::PickOrder(this, cbeKDcode1->text().trimmed(), TDlgCanZhuoKDxz::ForItemTransfer, &chosen))
         return;
     Order t;
     t.kdCode = chosen.kdCode;

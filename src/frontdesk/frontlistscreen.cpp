@@ -34,25 +34,8 @@ FrontListScreen::FrontListScreen(const FrontListSpec& spec, QWidget* parent) : Q
     setWindowTitle(spec.caption);
     resize(1000, 600);
 
-    auto* bar = new QToolBar(this);
-    bar->setObjectName("ToolBar1");
-    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    bar->setIconSize(QSize(22, 22));
-    auto place = [bar](QToolButton* b) { bar->addWidget(b); };
-    place(tbNew = ToolBarButton(this, "tbNew", QStringLiteral("新增"), QStyle::SP_FileIcon));
-    place(tbEdit = ToolBarButton(this, "tbEdit", QStringLiteral("修改"), QStyle::SP_FileDialogDetailedView));
-    place(tbDel = ToolBarButton(this, "tbDel", QStringLiteral("删除"), QStyle::SP_TrashIcon));
-    bar->addSeparator();
-    place(tbFirst = ToolBarButton(this, "tbFirst", QStringLiteral("首项"), QStyle::SP_MediaSkipBackward));
-    place(tbPrior = ToolBarButton(this, "tbPrior", QStringLiteral("前项"), QStyle::SP_MediaSeekBackward));
-    place(tbNext = ToolBarButton(this, "tbNext", QStringLiteral("后项"), QStyle::SP_MediaSeekForward));
-    place(tbLast = ToolBarButton(this, "tbLast", QStringLiteral("末项"), QStyle::SP_MediaSkipForward));
-    bar->addSeparator();
-    place(tbPrint = ToolBarButton(this, "tbPrint", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView));
-    place(tbset = ToolBarButton(this, "tbset", QStringLiteral("设置"), QStyle::SP_FileDialogInfoView));
-    place(tbexport = ToolBarButton(this, "tbexport", QStringLiteral("导出"), QStyle::SP_DialogSaveButton));
-    bar->addSeparator();
-    place(tbExit = ToolBarButton(this, "tbExit", QStringLiteral("退出"), QStyle::SP_DialogCloseButton));
+    QToolBar* bar = ListToolBar(this, "tbexport",
+                                {tbNew, tbEdit, tbDel, tbFirst, tbPrior, tbNext, tbLast, tbPrint, tbset, tbexport, tbExit});
 
     auto variables = [this] {
         return ReportVariables{{"memoDate", Dm::DateRangeText(dtpFrom, dtpTo, QString())},
@@ -61,10 +44,6 @@ FrontListScreen::FrontListScreen(const FrontListSpec& spec, QWidget* parent) : Q
     connect(tbNew, &QToolButton::clicked, this, &FrontListScreen::newRecord);
     connect(tbEdit, &QToolButton::clicked, this, &FrontListScreen::editRecord);
     connect(tbDel, &QToolButton::clicked, this, &FrontListScreen::deleteRecord);
-    connect(tbFirst, &QToolButton::clicked, this, &FrontListScreen::moveFirst);
-    connect(tbPrior, &QToolButton::clicked, this, &FrontListScreen::movePrior);
-    connect(tbNext, &QToolButton::clicked, this, &FrontListScreen::moveNext);
-    connect(tbLast, &QToolButton::clicked, this, &FrontListScreen::moveLast);
     connect(tbPrint, &QToolButton::clicked, this, [this, variables] { PrintReport(m_spec.reportName, m_model, variables()); });
     connect(tbset, &QToolButton::clicked, this, [this] { DesignReport(m_spec.reportName, m_model); });
     connect(tbexport, &QToolButton::clicked, this, [this] { ExportToExcel(DBGridEh1, m_spec.exportSheet, true); });
@@ -138,10 +117,12 @@ FrontListScreen::FrontListScreen(const FrontListSpec& spec, QWidget* parent) : Q
 
     // Side list and grid.
     QList<SideList::Type> types;
-    for (const auto& [caption, field] : spec.sideTypes)
-        types << SideList::Type{caption, "select distinct " + field + " as F_name from " + spec.table + " where ("
-                                             + field + " <> '') "};
-    sideList = new SideList(types, this);
+    for (const auto& [caption, field] : spec.sideTypes) {
+        // Table and column names come from the screen's description, never from input.
+        const QString sql = "select distinct " + field + " as F_name from " + spec.table + " where (" + field + " <> '') ";
+        types << SideList::Type{caption, [sql] { return Sql::texts(sql); }, {}};
+    }
+    sideList = new SideList(types, true, this);
     m_model = new QSqlQueryModel(this);
     DBGridEh1 = new DataGrid(this);
     DBGridEh1->setObjectName("DBGridEh1");
@@ -154,7 +135,7 @@ FrontListScreen::FrontListScreen(const FrontListSpec& spec, QWidget* parent) : Q
         if (tbEdit->isEnabled())
             editRecord();
     });
-    connect(DBGridEh1, &DataGrid::recordChanged, this, &FrontListScreen::updateNavigation);
+    ConnectListNavigation(DBGridEh1, listKeys());
     auto* middle = new QHBoxLayout;
     middle->setContentsMargins(4, 0, 4, 0);
     middle->addWidget(sideList);
@@ -255,7 +236,7 @@ bool FrontListScreen::openList()
 void FrontListScreen::reopenAtLast()
 {
     openList();
-    moveLast();
+    DBGridEh1->moveRecord(RecordStep::Last);
 }
 
 void FrontListScreen::reopenAt(int id)
@@ -297,33 +278,14 @@ void FrontListScreen::deleteRecord()
         openList();
 }
 
-void FrontListScreen::moveFirst() { move(-2); }
-void FrontListScreen::movePrior() { move(-1); }
-void FrontListScreen::moveNext() { move(1); }
-void FrontListScreen::moveLast() { move(2); }
-
-void FrontListScreen::move(int step)
+ListKeyButtons FrontListScreen::listKeys() const
 {
-    DBGridEh1->moveRecord(step);
-    updateNavigation();
+    return {tbNew, tbEdit, tbDel, tbFirst, tbPrior, tbNext, tbLast, tbExit};
 }
 
-void FrontListScreen::updateNavigation()
-{
-    const int count = DBGridEh1->recordCount();
-    const int row = DBGridEh1->currentRecord();
-    const bool atStart = count == 0 || row <= 0;
-    const bool atEnd = count == 0 || row >= count - 1;
-    tbFirst->setEnabled(!atStart);
-    tbPrior->setEnabled(!atStart);
-    tbNext->setEnabled(!atEnd);
-    tbLast->setEnabled(!atEnd);
-}
+void FrontListScreen::updateNavigation() { UpdateListNavigation(DBGridEh1, listKeys()); }
 
-bool FrontListScreen::handleKey(QKeyEvent* e)
-{
-    return HandleListKey(e, {tbNew, tbEdit, tbDel, tbFirst, tbPrior, tbNext, tbLast, tbExit});
-}
+bool FrontListScreen::handleKey(QKeyEvent* e) { return HandleListKey(e, listKeys()); }
 
 void FrontListScreen::nextColumn()
 {

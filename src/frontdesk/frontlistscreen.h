@@ -1,5 +1,6 @@
 #pragma once
 #include "widgets/datagrid.h"
+#include "widgets/listkeys.h"
 #include <QDialog>
 #include <QPair>
 #include <QVariantList>
@@ -53,10 +54,7 @@ public:
     void newRecord();    // "新增"
     void editRecord();   // "修改"
     void deleteRecord(); // "删除"
-    void moveFirst();
-    void movePrior();
-    void moveNext();
-    void moveLast();
+    // The enabled flags of the navigation buttons after the list's rows changed.
     void updateNavigation();
 
     QToolButton* tbNew;
@@ -90,8 +88,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    ListKeyButtons listKeys() const;
     bool handleKey(QKeyEvent* e);
-    void move(int step);
     void nextColumn();
 
     FrontListSpec m_spec;

@@ -3,11 +3,10 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-SideList::SideList(const QList<Type>& types, QWidget* parent) : QWidget(parent), m_types(types)
+SideList::SideList(const QList<Type>& types, bool refreshButton, QWidget* parent) : QWidget(parent), m_types(types)
 {
     setObjectName("pnlList");
     cbbListType = new QComboBox(this);
@@ -24,20 +23,22 @@ SideList::SideList(const QList<Type>& types, QWidget* parent) : QWidget(parent),
     vleList->setColumnWidth(0, 44);
     vleList->horizontalHeader()->setStretchLastSection(true);
     vleList->setAlternatingRowColors(true);
-    bbRefList = new QPushButton(QStringLiteral("刷新列表"), this);
-    bbRefList->setObjectName("bbRefList");
-    bbRefList->setAutoDefault(false);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(3);
     lay->addWidget(cbbListType);
     lay->addWidget(vleList, 1);
-    lay->addWidget(bbRefList);
+    if (refreshButton) {
+        bbRefList = new QPushButton(QStringLiteral("刷新列表"), this);
+        bbRefList->setObjectName("bbRefList");
+        bbRefList->setAutoDefault(false);
+        lay->addWidget(bbRefList);
+        connect(bbRefList, &QPushButton::clicked, this, &SideList::refill);
+    }
     setMinimumWidth(170);
     setMaximumWidth(230);
 
     connect(cbbListType, &QComboBox::currentIndexChanged, this, &SideList::refill);
-    connect(bbRefList, &QPushButton::clicked, this, &SideList::refill);
     connect(vleList, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
         if (row != previous)
             emit selectionChanged();
@@ -52,7 +53,8 @@ void SideList::refill()
     {
         const QSignalBlocker block(vleList);
         vleList->setRowCount(0);
-        vleList->setHorizontalHeaderLabels({QString(), m_types.value(type).caption});
+        const Type t = m_types.value(type);
+        vleList->setHorizontalHeaderLabels({QString(), t.title.isEmpty() ? t.caption : t.title});
         auto add = [this](int key, const QString& value) {
             const int row = vleList->rowCount();
             vleList->insertRow(row);
@@ -62,11 +64,10 @@ void SideList::refill()
             vleList->setItem(row, 1, new QTableWidgetItem(value));
         };
         add(0, QStringLiteral("全部"));
-        QSqlQuery q;
-        if (type < m_types.size() && Dm::OpenQuery(q, m_types[type].sql)) {
+        if (t.values) {
             int key = 0;
-            while (q.next())
-                add(++key, q.value(0).toString());
+            for (const QString& value : Dm::ValueOr(t.values(), QStringList(), Dm::kOpenFailed))
+                add(++key, value);
         }
         vleList->setCurrentCell(0, 1);
     }
