@@ -125,7 +125,7 @@ void TfrmCanZhuoJZedit::buildUi()
     cbbXFtype->lineEdit()->setValidator(
         new QRegularExpressionValidator(QRegularExpression("(0|[1-9][0-9]{0,5})?"), cbbXFtype));
     cbbXFtype->lineEdit()->installEventFilter(this);
-    cbbXFtype->installEventFilter(this);
+    Dm::RefillComboOnFocus(cbbXFtype, [] { return CodeLists::names("xftype"); });
     rceAddJF = new NumberEdit(this);
     rceAddJF->setObjectName("rceAddJF");
     rceAddJF->setDisplayFormat("0.##");
@@ -138,11 +138,12 @@ void TfrmCanZhuoJZedit::buildUi()
         c->setObjectName(name);
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
-        c->installEventFilter(this);
         return c;
     };
     cbbSKtype = combo("cbbSKtype");
     cbbSKemp = combo("cbbSKemp");
+    Dm::RefillComboOnFocus(cbbSKtype, [] { return CodeLists::names("sktype"); });
+    Dm::RefillComboOnFocus(cbbSKemp, [] { return Employees::workingNames(); });
     Memo2 = new QPlainTextEdit(this);
     Memo2->setObjectName("Memo2");
     Memo2->setTabChangesFocus(true);
@@ -412,19 +413,6 @@ void TfrmCanZhuoJZedit::memberEnter()
 
 bool TfrmCanZhuoJZedit::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::FocusIn) {
-        auto refill = [](QComboBox* c, const SqlValue<QStringList>& entries) {
-            const QString typed = c->currentText();
-            Dm::FillCombo(c, Dm::ValueOr(entries, QStringList(), Dm::kOpenFailed));
-            c->setEditText(typed);
-        };
-        if (watched == cbbXFtype)
-            refill(cbbXFtype, CodeLists::names("xftype"));
-        else if (watched == cbbSKtype)
-            refill(cbbSKtype, CodeLists::names("sktype"));
-        else if (watched == cbbSKemp)
-            refill(cbbSKemp, Employees::workingNames());
-    }
     if (watched == cbbXFtype->lineEdit() && e->type() == QEvent::KeyPress) {
         // Digits and backspace only, and never a text that begins with 0.
         auto* k = static_cast<QKeyEvent*>(e);

@@ -58,7 +58,7 @@ TfrmCyKaiDanEdit::TfrmCyKaiDanEdit(FrontListScreen* list, int mode, QWidget* par
     cbbFWemp->setObjectName("cbbFWemp");
     cbbFWemp->setEditable(true);
     cbbFWemp->setInsertPolicy(QComboBox::NoInsert);
-    cbbFWemp->installEventFilter(this);
+    Dm::RefillComboOnFocus(cbbFWemp, [] { return Employees::workingNames(); });
     cbeYDcode = new ButtonEdit(this);
     cbeYDcode->setObjectName("cbeYDcode");
     Memo1 = new QPlainTextEdit(this);
@@ -233,16 +233,6 @@ void TfrmCyKaiDanEdit::loadCurrentRow()
     Memo1->setPlainText(o.memo1);
     setCode(o.kdCode);
     edtOperEmp->setText(o.operEmp);
-}
-
-bool TfrmCyKaiDanEdit::eventFilter(QObject* watched, QEvent* e)
-{
-    if (watched == cbbFWemp && e->type() == QEvent::FocusIn) {
-        const QString typed = cbbFWemp->currentText();
-        Dm::FillCombo(cbbFWemp, Dm::ValueOr(Employees::workingNames(), QStringList(), Dm::kOpenFailed));
-        cbbFWemp->setEditText(typed);
-    }
-    return FrontDocEditor::eventFilter(watched, e);
 }
 
 void TfrmCyKaiDanEdit::tableEnter()

@@ -46,7 +46,6 @@ protected:
     void loadCurrentRow() override;
     bool doSave() override;
     void startNext() override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void setCode(const QString& code);

@@ -51,7 +51,7 @@ TdlgJiaoBanEdit::TdlgJiaoBanEdit(QWidget* parent, std::function<void(QWidget*)> 
     cbbBanCI->setObjectName("cbbBanCI");
     cbbBanCI->setEditable(true);
     cbbBanCI->setInsertPolicy(QComboBox::NoInsert);
-    cbbBanCI->installEventFilter(this);
+    Dm::RefillComboOnFocus(cbbBanCI, [] { return CodeLists::names("banci"); });
     edtJBemp = new QLineEdit(this);
     edtJBemp->setObjectName("edtJBemp");
     SetDisplayOnly(edtJBemp);
@@ -133,16 +133,6 @@ void TdlgJiaoBanEdit::recompute()
 {
     ceEndPrice->setValue(
         Handovers::endPrice(ceBeginPrice->value(), ceEnterPrice->value(), ceSJprice->value(), ceBCprice->value()));
-}
-
-bool TdlgJiaoBanEdit::eventFilter(QObject* watched, QEvent* e)
-{
-    if (watched == cbbBanCI && e->type() == QEvent::FocusIn) {
-        const QString typed = cbbBanCI->currentText();
-        Dm::FillCombo(cbbBanCI, Dm::ValueOr(CodeLists::names("banci"), QStringList(), Dm::kOpenFailed));
-        cbbBanCI->setEditText(typed);
-    }
-    return QDialog::eventFilter(watched, e);
 }
 
 bool TdlgJiaoBanEdit::handOver()

@@ -40,9 +40,6 @@ public:
     QPushButton* bbOK;
     QPushButton* bbCancel;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
 private:
     void recompute();
     bool doHandOver();

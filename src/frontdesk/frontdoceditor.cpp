@@ -99,8 +99,7 @@ void FrontDocEditor::memberEnter(QLineEdit* name, QLineEdit* phone, QWidget* nex
 
 void FrontDocEditor::fillHallsOnFocus(QComboBox* hall)
 {
-    m_hall = hall;
-    hall->installEventFilter(this);
+    Dm::RefillComboOnFocus(hall, [] { return Halls::names(); });
 }
 
 void FrontDocEditor::navigate(int step)
@@ -170,11 +169,6 @@ void FrontDocEditor::closeOrContinue()
 
 bool FrontDocEditor::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == m_hall && e->type() == QEvent::FocusIn && m_hall->isEnabled()) {
-        const QString typed = m_hall->currentText();
-        Dm::FillCombo(m_hall, Dm::ValueOr(Halls::names(), QStringList(), Dm::kOpenFailed));
-        m_hall->setEditText(typed);
-    }
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_S && k->modifiers() == Qt::ControlModifier) {

@@ -80,6 +80,5 @@ protected:
 private:
     QAbstractButton* m_ok = nullptr;
     QAbstractButton* m_cancel = nullptr;
-    QComboBox* m_hall = nullptr;
     bool m_saving = false;
 };

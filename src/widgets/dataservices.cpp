@@ -1,7 +1,9 @@
 #include "widgets/dataservices.h"
 #include "widgets/datecheckedit.h"
 #include "widgets/helperlib.h"
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTreeWidget>
@@ -52,12 +54,7 @@ bool OpenQuery(QSqlQueryModel* model, const QString& sql, const QVariantList& pa
 
 void FillCombo(const QString& sql, QComboBox* combo, const QVariantList& params)
 {
-    QSqlQuery q;
-    QStringList entries;
-    if (Report(Sql::run(q, sql, params)))
-        while (q.next())
-            entries << q.value(0).toString();
-    FillCombo(combo, entries);
+    FillCombo(combo, ValueOr(Sql::texts(sql, params), QStringList()));
 }
 
 void FillCombo(QComboBox* combo, const QStringList& entries)
@@ -67,6 +64,56 @@ void FillCombo(QComboBox* combo, const QStringList& entries)
     for (const QString& text : entries)
         if (!text.trimmed().isEmpty())
             combo->addItem(text);
+}
+
+namespace {
+class ComboRefill : public QObject {
+public:
+    ComboRefill(QComboBox* combo, std::function<SqlValue<QStringList>()> entries, const char* message)
+        : QObject(combo), m_combo(combo), m_entries(std::move(entries)), m_message(message)
+    {
+        combo->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The focus coming back from the box's own list is no entry: a refill then would reset
+        // the list under the entry being picked.
+        if (watched == m_combo && event->type() == QEvent::FocusIn
+            && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason
+            && !m_combo->view()->isVisible())
+            refill();
+        return false;
+    }
+
+private:
+    void refill()
+    {
+        const QSignalBlocker block(m_combo);
+        const QString text = m_combo->currentText();
+        FillCombo(m_combo, ValueOr(m_entries(), QStringList(), m_message));
+        const int at = m_combo->findText(text, Qt::MatchFixedString);
+        if (at >= 0)
+            m_combo->setCurrentIndex(at);
+        if (m_combo->isEditable())
+            m_combo->setEditText(text);
+    }
+
+    QComboBox* m_combo;
+    std::function<SqlValue<QStringList>()> m_entries;
+    const char* m_message;
+};
+}
+
+void RefillComboOnFocus(QComboBox* combo, std::function<SqlValue<QStringList>()> entries, const char* message)
+{
+    new ComboRefill(combo, std::move(entries), message);
+}
+
+void RefillComboOnFocus(QComboBox* combo, const QString& sql, const QVariantList& params)
+{
+    RefillComboOnFocus(combo, [sql, params] { return Sql::texts(sql, params); }, kDbFailed);
 }
 
 void SelectComboText(const QString& text, QComboBox* combo)

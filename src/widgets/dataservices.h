@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 
 class QComboBox;
 class QSqlQuery;
@@ -46,6 +47,13 @@ bool OpenQuery(QSqlQuery& query, const QString& sql, const QVariantList& params 
 void FillCombo(const QString& sql, QComboBox* combo, const QVariantList& params = {});
 // The same from a service's list of entries.
 void FillCombo(QComboBox* combo, const QStringList& entries);
+// The box's pick list is filled again from entries (a failure shown with message) each time the
+// user enters the box from another field or window (not when its own list closes). The text in
+// the box stays, so what was typed or picked is kept, and an entry picked from the list sticks.
+void RefillComboOnFocus(QComboBox* combo, std::function<SqlValue<QStringList>()> entries,
+                        const char* message = kOpenFailed);
+// The same with the first column of the statement's rows (a failure shown as kDbFailed).
+void RefillComboOnFocus(QComboBox* combo, const QString& sql, const QVariantList& params = {});
 // Selects the first entry equal to text (both trimmed, letter case ignored); no match keeps
 // the selection.
 void SelectComboText(const QString& text, QComboBox* combo);

@@ -1,4 +1,5 @@
 #include "widgets/dialogbuttons.h"
+#include "widgets/toolicons.h"
 #include "widgets/datagrid.h"
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -58,6 +59,7 @@ QToolBar* ListToolBar(QWidget* parent, const char* exportName, const ListToolBut
     bar->addSeparator();
     place(b.print, "tbPrint", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView);
     place(b.set, "tbset", QStringLiteral("设置"), QStyle::SP_FileDialogInfoView);
+    b.set->setIcon(toolIcon(ToolIcon::ReportDesign));
     place(b.exp, exportName, QStringLiteral("导出"), QStyle::SP_DialogSaveButton);
     bar->addSeparator();
     place(b.exit, "tbExit", QStringLiteral("退出"), QStyle::SP_DialogCloseButton);

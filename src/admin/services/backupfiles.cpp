@@ -54,7 +54,14 @@ bool copyFromFile(const QString& sourceFile, const QString& targetFile)
         return false;
     sqlite3* src = nullptr;
     const QByteArray name = QFile::encodeName(sourceFile);
-    bool ok = sqlite3_open_v2(name.constData(), &src, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+    // Read-write where the file allows it, so that a journal a crash left behind is rolled back
+    // and the copy holds the committed state; a read-only connection would refuse such a file.
+    bool ok = sqlite3_open_v2(name.constData(), &src, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    if (!ok) {
+        sqlite3_close(src);
+        src = nullptr;
+        ok = sqlite3_open_v2(name.constData(), &src, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+    }
     // A file that is not an SQLite database fails here rather than during the copy.
     ok = ok && sqlite3_exec(src, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (ok) {
