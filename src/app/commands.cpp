@@ -1,5 +1,14 @@
 #include "app/mainwindow.h"
+#include "app/operlogin.h"
+#include "data/codes.h"
+#include "frontdesk/addxiaofeiedit.h"
+#include "frontdesk/canzhuojzedit.h"
 #include "frontdesk/canzhuostatus.h"
+#include "frontdesk/cykaidanedit.h"
+#include "frontdesk/cykaidanman.h"
+#include "frontdesk/cyyudingedit.h"
+#include "frontdesk/cyyudingman.h"
+#include "frontdesk/dlgjiaobanedit.h"
 #include "members/frmjibieset.h"
 #include "members/hycltman.h"
 #include "reference/codeman.h"
@@ -31,7 +40,22 @@
 // and the main window's "增加消费" / "顾客结单" follow with w->enableBoardCommands(true).
 void wireCommands(TFrmMain* w)
 {
-    w->setBoardFactory(CreateCanZhuoStatus);
+    // The front desk: the board's actions open their screens; the main window's "增加消费" and
+    // "顾客结单" act through the board.
+    w->setBoardFactory([] {
+        BoardScreens screens;
+        screens.reserve = [](QWidget* board) { return TfrmCYyudingEdit::run(board, EditorMode::NewForBoardTable); };
+        screens.openTable = [](QWidget* board, int mode) { return TfrmCyKaiDanEdit::run(board, mode); };
+        screens.addConsumption = [](QWidget* board) { return TfrmAddXiaoFeiEdit::run(board); };
+        screens.checkout = [](QWidget* board) { return TfrmCanZhuoJZedit::run(board); };
+        return new TfrmCanZhuoStatus(nullptr, screens);
+    });
+    w->enableBoardCommands(true);
+    w->setCommand("Action302", [w] { OpenCYyudingMan(w); });
+    w->setCommand("Action303", [w] { OpenCyKaiDanMan(w); });
+    w->setCommand("Action112", [w] {
+        TdlgJiaoBanEdit::run(w, [](QWidget* parent) { TfrmOperLogin::RunLogin(TfrmOperLogin::ChangeOperator, parent); });
+    });
     w->setCommand("Action201", [w] { OpenEmpMan(w); });
     w->setCommand("Action202", [w] { OpenFangTaiSet(w); }, QStringLiteral("房台信息资料设置！"));
     w->setCommand("Action203", [w] { OpenHYcltMan(w); });

@@ -1,4 +1,5 @@
 #include "data/datamodule.h"
+#include "data/archive.h"
 #include "data/clock.h"
 #include "data/session.h"
 
@@ -86,45 +87,80 @@ SqlValue<bool> allowed(const QString& code)
 
 namespace Numbering {
 
-namespace {
-QString nextFromLast(const QString& last, const QString& emptyHead, int digits)
+QString nextSerial(const QString& serial)
 {
-    QString head, tail;
-    if (!last.isEmpty()) {
-        head = last.left(qMax(0, last.size() - digits));
-        tail = last.right(digits);
-    } else {
-        head = emptyHead;
-        tail = QString(digits, '0');
-    }
-    return head + Dm::IncrementDigits(tail);
+    if (serial.isEmpty())
+        return QStringLiteral("001");
+    const QString next = Dm::IncrementDigits(serial);
+    // All nines carry into a new leading digit: 999 -> 1000 (0999 -> 1000 needs no new one).
+    return next.count('0') == next.size() ? "1" + next : next;
 }
 
-SqlValue<QString> nextAfter(const QString& query, const QVariantList& params, const QString& emptyHead, int digits)
+namespace {
+// The code after the last one: its last `digits` characters counted up. Document numbers grow
+// a digit after all nines (nextSerial); other codes keep their width (IncrementDigits).
+QString nextFromLast(const QString& last, const QString& emptyHead, int digits, bool document)
+{
+    if (last.isEmpty())
+        return emptyHead + Dm::IncrementDigits(QString(digits, '0'));
+    const QString tail = last.right(digits);
+    return last.left(qMax(0, last.size() - digits)) + (document ? nextSerial(tail) : Dm::IncrementDigits(tail));
+}
+
+SqlValue<QString> nextAfter(const QString& query, const QVariantList& params, const QString& emptyHead, int digits,
+                            bool document)
 {
     const SqlValue<QString> last = Sql::text(query, params);
     if (!last)
         return static_cast<const SqlStatus&>(last);
-    return nextFromLast(last.valueOr(QString()), emptyHead, digits);
+    return nextFromLast(last.valueOr(QString()), emptyHead, digits, document);
 }
 }
 
 SqlValue<QString> nextDocCode(const QString& query, const QVariantList& params, const QString& prefix, int digits)
 {
-    return nextAfter(query, params, prefix + Clock::today().toString("yyyyMM"), digits);
+    return nextAfter(query, params, prefix + Clock::today().toString("yyyyMM"), digits, true);
 }
 
 SqlValue<QString> nextDocCodeFor(const QString& table, const QString& field, const QString& prefix)
 {
     const QString month = prefix + Clock::today().toString("yyyyMM");
+    QStringList tables{table};
+    if (const QString archive = Archive::tableFor(table); !archive.isEmpty())
+        tables << archive;
+    // Table and column names come from the program, never from input; the month is bound.
+    QStringList parts;
+    QVariantList params;
+    for (const QString& t : tables) {
+        parts << "select " + field + " as c from " + t + " where " + field + " like ? and length(" + field
+                + ") > ? and substr(" + field + ", ?) not glob '*[^0-9]*'";
+        params << month + "%" << int(month.size()) << int(month.size()) + 1;
+    }
+    const SqlValue<QString> last = Sql::text(
+        "select c from (" + parts.join(" union all ") + ") order by length(c) desc, c desc limit 1", params);
+    if (!last)
+        return static_cast<const SqlStatus&>(last);
+    return month + nextSerial(last.valueOr(QString()).mid(month.size()));
+}
+
+SqlValue<bool> docCodeTaken(const QString& table, const QString& field, const QString& code, int exceptId)
+{
     // Table and column names come from the program, never from input.
-    return nextDocCode("Select Max(" + field + ") As " + field + " From " + table + " Where (" + field + " Like ?)",
-                       {month + "%"}, prefix, 3);
+    QString sql = "select 1 from " + table + " where " + field + " = ? and F_ID <> ?";
+    QVariantList params{code, exceptId};
+    if (const QString archive = Archive::tableFor(table); !archive.isEmpty()) {
+        sql += " union all select 1 from " + archive + " where " + field + " = ?";
+        params << code;
+    }
+    const SqlValue<int> hit = Sql::integer(sql + " limit 1", params);
+    if (!hit)
+        return static_cast<const SqlStatus&>(hit);
+    return hit.found();
 }
 
 SqlValue<QString> nextCode(const QString& query, int digits, const QVariantList& params)
 {
-    return nextAfter(query, params, QString(), digits);
+    return nextAfter(query, params, QString(), digits, false);
 }
 }
 

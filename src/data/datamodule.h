@@ -44,12 +44,25 @@ SqlValue<bool> allowed(const QString& code);
 
 // Document and record numbers: the greatest code so far with its last digits counted up.
 namespace Numbering {
-// query: "Select Max(<field>) ... Where <field> Like ?" with params. Without a code so far the
-// head is prefix + yyyyMM of Clock::today() and the digits start at 1.
+// The serial after this one: "041" -> "042", "999" -> "1000", "" -> "001". The width is
+// kept until every digit is a nine; then the serial grows by a digit instead of wrapping.
+QString nextSerial(const QString& serial);
+// query: "Select Max(<field>) ... Where <field> Like ?" with params, giving the last code; its
+// last `digits` characters are the serial, counted up by nextSerial. Without a code so far the
+// head is prefix + yyyyMM of Clock::today() and the serial starts at 1. Document numbers of
+// the front desk take nextDocCodeFor, which compares serials by value and reads the archive.
 SqlValue<QString> nextDocCode(const QString& query, const QVariantList& params, const QString& prefix,
                               int digits = 3);
-// The next "<prefix>yyyyMM999" code of a table's code column for the current month.
+// The next document number "<prefix>yyyyMM<serial>" of the current month for a table's code
+// column. The serial follows the month's greatest serial in the table and in its archive
+// (Archive::tableFor: a reservation or order number is never given twice in a month, even
+// after checkout archived the first one), compared by value: the longer serial is the
+// greater, then the text. Serials start at 001 every month, keep three digits up to 999 and
+// go on with 1000, 1001, ... Codes whose serial holds anything but digits are not counted.
 SqlValue<QString> nextDocCodeFor(const QString& table, const QString& field, const QString& prefix);
+// True when the document number belongs to a row of the table other than the one with F_ID
+// exceptId, or to a row of its archive.
+SqlValue<bool> docCodeTaken(const QString& table, const QString& field, const QString& code, int exceptId = 0);
 // As nextDocCode, with an empty head when there is no code so far ("001" first).
 SqlValue<QString> nextCode(const QString& query, int digits = 3, const QVariantList& params = {});
 }

@@ -311,3 +311,8 @@ QString FormatValue(const QString& pattern, const QVariant& value)
     double v = numeric ? value.toDouble() : value.toString().trimmed().toDouble(&ok);
     return ok ? FormatFloat(p, v) : value.toString();
 }
+
+QString StoredDateTime(const QDateTime& moment)
+{
+    return moment.isValid() ? moment.toString("yyyy-MM-dd HH:mm:ss") : QString();
+}

@@ -39,3 +39,5 @@ QString FormatValue(const QString& pattern, const QVariant& value);
 QString PlainNumber(double value);
 // Parses a stored date-time text ("yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd", "yyyy-MM-ddTHH:mm:ss").
 QDateTime ParseDateTime(const QString& text);
+// The text a date-time is stored as: "yyyy-MM-dd HH:mm:ss" (empty for an invalid one).
+QString StoredDateTime(const QDateTime& moment);

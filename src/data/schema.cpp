@@ -171,15 +171,20 @@ QString createTable(const QString& name, const Table& t, bool archive)
 const QStringList kIndexes = {
     "OperLimit(F_OperName)", "LogRec(F_OperDate)", "cfg_Grid(F_name)", "t_code(F_type)",
     "t_treecode(F_flag, F_code)", "t_Goods(F_type)", "T_goodJHrec(F_GoodCode)", "t_czInfo(F_CTname)",
-    "t_YuDingD(F_YDcode)", "t_YuDingD(F_CZcode)", "t_YuDingD(F_DDtime)", "t_YuDingDold(F_YDcode)",
-    "t_YuDingDold(F_CZcode)", "t_kaiDanD(F_KDcode)", "t_kaiDanD(F_CZcode)", "t_kaiDanD(F_JZtime)",
-    "t_kaiDanDold(F_KDcode)", "t_kaiDanDold(F_CZcode)", "t_kaiDanDold(F_JZtime)", "t_kaiDanDetail(F_KDcode)",
-    "t_kaiDanDetail(F_czCode)", "t_kaiDanDetail(F_date, F_amount, F_totalprice)", "t_kaiDanDetailold(F_KDcode)",
-    "t_kaiDanDetailold(F_czCode)", "t_kaiDanDetailold(F_date, F_amount, F_totalprice)", "t_jieZ(F_JZcode)",
-    "t_jieZ(F_JZdate)", "t_jieZ(F_HyCode)", "t_xuFeiRec(F_HYcode)", "JiaoBanR(F_toDate)", "t_RuZhuD(F_Hycode)",
-    "t_RuZhuDold(F_Hycode)", "t_kaiDanD(F_KDtime)", "t_kaiDanDold(F_KDtime)",
+    "t_YuDingD(F_CZcode)", "t_YuDingD(F_DDtime)", "t_YuDingDold(F_YDcode)", "t_YuDingDold(F_CZcode)",
+    "t_kaiDanD(F_CZcode)", "t_kaiDanD(F_JZtime)", "t_kaiDanD(F_KDtime)", "t_kaiDanDold(F_KDcode)",
+    "t_kaiDanDold(F_CZcode)", "t_kaiDanDold(F_JZtime)", "t_kaiDanDold(F_KDtime)", "t_kaiDanDetail(F_KDcode)",
+    "t_kaiDanDetail(F_czCode)", "t_kaiDanDetailold(F_KDcode)", "t_kaiDanDetailold(F_czCode)", "t_jieZ(F_KDcode)",
+    // Covering: the takings of a period, a member's sums of settlements and of top-ups, the
+    // lines of a period and of an item.
+    "t_jieZ(F_JZdate, F_YSprice)", "t_jieZ(F_HyCode, F_JZflag, F_YSprice, F_AddJF)", "t_xuFeiRec(F_HYcode, F_YHprice)",
+    "t_kaiDanDetail(F_date, F_amount, F_totalprice)", "t_kaiDanDetailold(F_date, F_amount, F_totalprice)",
     "t_kaiDanDetail(F_goodCode, F_goodName, F_unit, F_amount, F_totalprice)",
     "t_kaiDanDetailold(F_goodCode, F_goodName, F_unit, F_amount, F_totalprice)",
+    // The card look-ups (F_hycode = ?): the partial unique index serves no query whose condition
+    // does not imply its own F_hycode <> ''.
+    "t_member(F_hycode)",
+    "JiaoBanR(F_toDate)", "t_RuZhuD(F_Hycode)", "t_RuZhuDold(F_Hycode)",
 };
 
 // The values the system's rules keep unique. The text columns compare without regard to
@@ -198,6 +203,10 @@ const std::vector<UniqueRule> kUniqueRules = {
     {"ux_employee_code", "t_employee", "F_Code", nullptr, "员工编号"},
     {"ux_operlist_name", "OperList", "F_Name", nullptr, "操作员"},
     {"ux_member_hycode", "t_member", "F_hycode", "F_hycode <> ''", "会员卡号"},
+    // Document numbers of the live tables; the archives keep whatever they were given.
+    {"ux_yudingd_code", "t_YuDingD", "F_YDcode", nullptr, "预订单号"},
+    {"ux_kaidand_code", "t_kaiDanD", "F_KDcode", nullptr, "开单单号"},
+    {"ux_jiez_code", "t_jieZ", "F_JZcode", nullptr, "结帐单号"},
 };
 
 // Named after what they cover, so a file built from an older list gains the missing ones by name.

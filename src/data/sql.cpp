@@ -38,8 +38,14 @@ SqlStatus run(const QSqlDatabase& db, QSqlQuery& query, const QString& sql, cons
         qWarning("SQL prepare failed: %s | %s", qPrintable(query.lastError().text()), qPrintable(sql));
         return SqlStatus::from(query.lastError());
     }
-    for (const QVariant& v : params)
-        query.addBindValue(v);
+    for (const QVariant& v : params) {
+        // A text without data (a box left empty) is stored as an empty text, never as NULL:
+        // the lists and reports compare text columns with ''.
+        if (v.typeId() == QMetaType::QString && v.toString().isNull())
+            query.addBindValue(QStringLiteral(""));
+        else
+            query.addBindValue(v);
+    }
     if (!query.exec()) {
         qWarning("SQL failed: %s | %s", qPrintable(query.lastError().text()), qPrintable(sql));
         return SqlStatus::from(query.lastError());
@@ -59,6 +65,15 @@ SqlStatus exec(const QString& sql, const QVariantList& params, QVariant* inserte
     if (status && insertedId)
         *insertedId = q.lastInsertId();
     return status;
+}
+
+SqlValue<int> changed(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q;
+    const SqlStatus status = run(q, sql, params);
+    if (!status)
+        return status;
+    return q.numRowsAffected();
 }
 
 SqlValue<QVariant> value(const QString& sql, const QVariantList& params)
@@ -98,6 +113,18 @@ SqlValue<int> integer(const QString& sql, const QVariantList& params)
 SqlValue<double> number(const QString& sql, const QVariantList& params)
 {
     return converted<double>(sql, params, [](const QVariant& v) { return v.toDouble(); });
+}
+
+SqlValue<QStringList> texts(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q;
+    const SqlStatus status = run(q, sql, params);
+    if (!status)
+        return status;
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
 }
 
 SqlStatus fill(QSqlQueryModel* model, const QString& sql, const QVariantList& params)

@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <optional>
@@ -35,8 +36,9 @@ struct SqlValue : SqlStatus {
 };
 
 // The one statement runner. Statements carry '?' placeholders; the values are bound, never
-// joined into the text. Without a connection given, everything runs on the shared connection,
-// which is opened again when compaction or a restore left it closed.
+// joined into the text (a null QString binds as an empty text, a QVariant() as NULL). Without
+// a connection given, everything runs on the shared connection, which is opened again when
+// compaction or a restore left it closed.
 namespace Sql {
 QSqlDatabase connection();
 
@@ -46,6 +48,8 @@ SqlStatus run(QSqlQuery& query, const QString& sql, const QVariantList& params =
 SqlStatus run(const QSqlDatabase& db, QSqlQuery& query, const QString& sql, const QVariantList& params = {});
 // A statement without rows; insertedId (when given) receives the new row's identity.
 SqlStatus exec(const QString& sql, const QVariantList& params = {}, QVariant* insertedId = nullptr);
+// A statement without rows; gives the number of rows it inserted, changed or deleted.
+SqlValue<int> changed(const QString& sql, const QVariantList& params = {});
 
 // The first column of the first row. No value when there is no row; text(), integer() and
 // number() also give no value for NULL (so "select sum(..)" over no rows gives none).
@@ -53,6 +57,8 @@ SqlValue<QVariant> value(const QString& sql, const QVariantList& params = {});
 SqlValue<QString> text(const QString& sql, const QVariantList& params = {});
 SqlValue<int> integer(const QString& sql, const QVariantList& params = {});
 SqlValue<double> number(const QString& sql, const QVariantList& params = {});
+// The first column of every row as text.
+SqlValue<QStringList> texts(const QString& sql, const QVariantList& params = {});
 
 // Opens a screen's query model with the statement, every row fetched.
 SqlStatus fill(QSqlQueryModel* model, const QString& sql, const QVariantList& params = {});

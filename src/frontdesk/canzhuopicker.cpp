@@ -41,7 +41,7 @@ CanZhuoPicker::CanZhuoPicker(const CanZhuoPickerSpec& spec, QWidget* parent) : Q
     setWindowTitle(spec.caption);
     resize(760, 460);
 
-    cbbCTname = comboBox("cbbCTname", this);
+    cbbCTname = comboBox(spec.hallName, this);
     edtQryCode = new QLineEdit(this);
     edtQryCode->setObjectName("edtQryCode");
     bbQuery = button("bbQuery", QStringLiteral("查询"), this);
@@ -51,7 +51,7 @@ CanZhuoPicker::CanZhuoPicker(const CanZhuoPickerSpec& spec, QWidget* parent) : Q
     bbClose = button("bbClose", QStringLiteral("关闭"), this);
 
     auto* filters = new QGridLayout;
-    filters->addWidget(new QLabel(QStringLiteral("按餐厅过滤："), this), 0, 0);
+    filters->addWidget(new QLabel(spec.hallLabel, this), 0, 0);
     filters->addWidget(cbbCTname, 0, 1);
     switch (spec.second) {
     case CanZhuoPickerSpec::StateRadio:

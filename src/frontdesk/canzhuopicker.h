@@ -29,6 +29,8 @@ struct CanZhuoPickerSpec {
     QString layoutName;
     QString baseSql;     // ends where the conditions start
     QString hallField;   // "Like '<hall>%'"
+    QString hallName = "cbbCTname";                 // objectName of the first filter's box
+    QString hallLabel = QStringLiteral("按餐厅过滤："); // its caption
     QString hallListSql;
     SecondFilter second = StateRadio;
     QString secondName;  // objectName of the second filter's control

@@ -123,9 +123,8 @@ void addPair(QTableWidget* v, const QString& key, const QString& value)
 
 // A reservation time as the details show it; a missing reservation or time reads as the
 // zero date 1899-12-30 00:00:00.
-QString dateText(const QVariant& v)
+QString dateText(QDateTime t)
 {
-    QDateTime t = ParseDateTime(v.toString());
     if (!t.isValid())
         t = QDateTime(QDate(1899, 12, 30), QTime(0, 0));
     return FormatDateTime("yyyy-MM-dd hh:nn:ss", t);
@@ -655,7 +654,7 @@ void TfrmCanZhuoStatus::ShowDetails()
         addPair(vleRoomList, QStringLiteral("开单编号"), o.kdCode);
         addPair(vleRoomList, QStringLiteral("餐桌编号"), o.czCode);
         addPair(vleRoomList, QStringLiteral("餐    厅"), o.ctName);
-        addPair(vleRoomList, QStringLiteral("最低消费"), o.zdxfPrice);
+        addPair(vleRoomList, QStringLiteral("最低消费"), found.found() ? PlainNumber(o.zdxfPrice) : QString());
         addPair(vleRoomList, QStringLiteral("宾客姓名"), o.khName);
         addPair(vleRoomList, QStringLiteral("联系电话"), o.khPhone);
         addPair(vleRoomList, QStringLiteral("就餐人数"), found.found() ? QString::number(o.khNum) : QString());

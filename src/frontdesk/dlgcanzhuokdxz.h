@@ -6,6 +6,7 @@
 class TDlgCanZhuoKDxz : public CanZhuoPicker {
     Q_OBJECT
 public:
+    enum Mode { ForItemTransfer = 1 }; // the item transfer dialog's target-order box
     TDlgCanZhuoKDxz(QWidget* parent, const QString& leaveOut, int mode);
     int mode() const { return m_mode; }
 

@@ -6,6 +6,7 @@
 class TDlgCanZhuoYdXz : public CanZhuoPicker {
     Q_OBJECT
 public:
+    enum Mode { ForOpening = 1 }; // the opening editor's reservation box
     TDlgCanZhuoYdXz(QWidget* parent, int mode);
     int mode() const { return m_mode; }
 

@@ -1,5 +1,4 @@
 #include "members/hycltman.h"
-#include "widgets/toolicons.h"
 #include "data/codes.h"
 #include "data/numberformat.h"
 #include "members/dlgempcx.h"
@@ -18,6 +17,7 @@
 #include "widgets/dialogbuttons.h"
 #include "widgets/helperlib.h"
 #include "widgets/listkeys.h"
+#include "widgets/sidelist.h"
 #include "widgets/prompts.h"
 #include <QAction>
 #include <QCheckBox>
@@ -136,26 +136,8 @@ TfrmHYcltMan::TfrmHYcltMan(QWidget* parent)
     actZZ = cardAction("actZZ", QStringLiteral("会员卡转帐"), Qt::Key_F6, &TfrmHYcltMan::transfer);
 
     // toolbar
-    auto* bar = new QToolBar(this);
-    bar->setObjectName("ToolBar1");
-    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    bar->setIconSize(QSize(22, 22));
-    auto place = [bar](QToolButton* b) { bar->addWidget(b); };
-    place(tbNew = ToolBarButton(this, "tbNew", QStringLiteral("新增"), QStyle::SP_FileIcon));
-    place(tbEdit = ToolBarButton(this, "tbEdit", QStringLiteral("修改"), QStyle::SP_FileDialogDetailedView));
-    place(tbDel = ToolBarButton(this, "tbDel", QStringLiteral("删除"), QStyle::SP_TrashIcon));
-    bar->addSeparator();
-    place(tbFirst = ToolBarButton(this, "tbFirst", QStringLiteral("首项"), QStyle::SP_MediaSkipBackward));
-    place(tbPrior = ToolBarButton(this, "tbPrior", QStringLiteral("前项"), QStyle::SP_MediaSeekBackward));
-    place(tbNext = ToolBarButton(this, "tbNext", QStringLiteral("后项"), QStyle::SP_MediaSeekForward));
-    place(tbLast = ToolBarButton(this, "tbLast", QStringLiteral("末项"), QStyle::SP_MediaSkipForward));
-    bar->addSeparator();
-    place(tbPrint = ToolBarButton(this, "tbPrint", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView));
-    place(tbset = ToolBarButton(this, "tbset", QStringLiteral("设置"), QStyle::SP_FileDialogInfoView));
-    tbset->setIcon(toolIcon(ToolIcon::ReportDesign));
-    place(tbExport = ToolBarButton(this, "tbExport", QStringLiteral("导出"), QStyle::SP_DialogSaveButton));
-    bar->addSeparator();
-    place(tbExit = ToolBarButton(this, "tbExit", QStringLiteral("退出"), QStyle::SP_DialogCloseButton));
+    QToolBar* bar = ListToolBar(this, "tbExport",
+                                {tbNew, tbEdit, tbDel, tbFirst, tbPrior, tbNext, tbLast, tbPrint, tbset, tbExport, tbExit});
 
     const QList<QPair<QString, QString>> templates = {{QStringLiteral("会员档案表格"), "frHYcltMan"},
                                                       {QStringLiteral("会员档案列表"), "frHYcltMan1"}};
@@ -177,10 +159,6 @@ TfrmHYcltMan::TfrmHYcltMan(QWidget* parent)
     connect(tbNew, &QToolButton::clicked, this, &TfrmHYcltMan::newMember);
     connect(tbEdit, &QToolButton::clicked, this, &TfrmHYcltMan::editMember);
     connect(tbDel, &QToolButton::clicked, this, &TfrmHYcltMan::deleteMember);
-    connect(tbFirst, &QToolButton::clicked, this, &TfrmHYcltMan::moveFirst);
-    connect(tbPrior, &QToolButton::clicked, this, &TfrmHYcltMan::movePrior);
-    connect(tbNext, &QToolButton::clicked, this, &TfrmHYcltMan::moveNext);
-    connect(tbLast, &QToolButton::clicked, this, &TfrmHYcltMan::moveLast);
     connect(tbExport, &QToolButton::clicked, this,
             [this] { ExportToExcel(DBGridEh1, QStringLiteral("洗衣店会员统计列表"), true); });
     connect(tbExit, &QToolButton::clicked, this, &QDialog::reject);
@@ -246,31 +224,19 @@ TfrmHYcltMan::TfrmHYcltMan(QWidget* parent)
     query->addWidget(bbQT);
 
     // category panel
-    pnlList = new QWidget(this);
-    pnlList->setObjectName("pnlList");
-    cbbListType = new QComboBox(pnlList);
-    cbbListType->setObjectName("cbbListType");
-    cbbListType->addItems(MemberQuery::panelTypeNames());
-    vleList = new QTableWidget(pnlList);
-    vleList->setObjectName("vleList");
-    vleList->setColumnCount(2);
-    vleList->verticalHeader()->hide();
-    vleList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    vleList->setSelectionMode(QAbstractItemView::SingleSelection);
-    vleList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    vleList->horizontalHeader()->setStretchLastSection(true);
-    vleList->setColumnWidth(0, 36);
-    auto* listLay = new QVBoxLayout(pnlList);
-    listLay->setContentsMargins(0, 0, 0, 0);
-    listLay->addWidget(cbbListType);
-    listLay->addWidget(vleList, 1);
+    QList<SideList::Type> panelTypes;
+    const QStringList panelNames = MemberQuery::panelTypeNames();
+    for (int i = 0; i < panelNames.size(); ++i)
+        panelTypes << SideList::Type{panelNames[i], [i] { return MemberQuery::panelValues(i); },
+                                     panelNames[i].simplified()};
+    m_panel = new SideList(panelTypes, false, this);
+    pnlList = m_panel;
+    cbbListType = m_panel->cbbListType;
+    vleList = m_panel->vleList;
     pnlList->setFixedWidth(170);
     connect(sbList, &QToolButton::toggled, pnlList, &QWidget::setVisible);
-    connect(cbbListType, &QComboBox::currentIndexChanged, this, [this] {
-        reloadPanel();
-        openList();
-    });
-    connect(vleList, &QTableWidget::currentCellChanged, this, [this] {
+    // A new type refills the panel and runs the list; so does a click on a value.
+    connect(m_panel, &SideList::selectionChanged, this, [this] {
         if (!m_loading)
             openList();
     });
@@ -282,6 +248,7 @@ TfrmHYcltMan::TfrmHYcltMan(QWidget* parent)
     DBGridEh1->setSourceModel(m_model);
     DBGridEh1->setContextActions({actCZ, actGS, actHK, actZZ});
     connect(DBGridEh1, &DataGrid::recordChanged, this, &TfrmHYcltMan::currentChanged);
+    ConnectListNavigation(DBGridEh1, listKeys());
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] {
         if (tbEdit->isEnabled())
             editMember();
@@ -386,19 +353,7 @@ void TfrmHYcltMan::applyPermissions()
 void TfrmHYcltMan::reloadPanel()
 {
     m_loading = true;
-    const int type = cbbListType->currentIndex();
-    const QStringList values = Dm::ValueOr(MemberQuery::panelValues(type), QStringList(), Dm::kOpenFailed);
-    vleList->clearContents();
-    vleList->setRowCount(int(values.size()) + 1);
-    vleList->setHorizontalHeaderLabels({QString(), cbbListType->currentText().simplified()});
-    auto put = [this](int row, const QString& key, const QString& value) {
-        vleList->setItem(row, 0, new QTableWidgetItem(key));
-        vleList->setItem(row, 1, new QTableWidgetItem(value));
-    };
-    put(0, "0", QStringLiteral("全部"));
-    for (int i = 0; i < values.size(); ++i)
-        put(i + 1, QString::number(i + 1), values[i]);
-    vleList->setCurrentCell(0, 1);
+    m_panel->refill();
     m_loading = false;
 }
 
@@ -407,11 +362,10 @@ MemberQuery::QuickSearch TfrmHYcltMan::quickSearch() const
     MemberQuery::QuickSearch s;
     s.type = ComboBox1->currentIndex();
     s.text = Edit1->text();
-    s.panelType = cbbListType->currentIndex();
-    const int row = vleList->currentRow();
-    s.panelAll = row <= 0;
-    if (!s.panelAll && vleList->item(row, 1))
-        s.panelValue = vleList->item(row, 1)->text();
+    s.panelType = m_panel->typeIndex();
+    s.panelAll = m_panel->allSelected();
+    if (!s.panelAll)
+        s.panelValue = m_panel->selectedValue();
     s.includeWithdrawn = cbFlag->isChecked();
     return s;
 }
@@ -493,20 +447,12 @@ void TfrmHYcltMan::currentChanged()
     updateNavigation();
 }
 
-void TfrmHYcltMan::updateNavigation()
+ListKeyButtons TfrmHYcltMan::listKeys() const
 {
-    const int count = DBGridEh1->recordCount();
-    const int row = DBGridEh1->currentRecord();
-    tbFirst->setEnabled(count > 0 && row > 0);
-    tbPrior->setEnabled(count > 0 && row > 0);
-    tbNext->setEnabled(count > 0 && row < count - 1);
-    tbLast->setEnabled(count > 0 && row < count - 1);
+    return {tbNew, tbEdit, tbDel, tbFirst, tbPrior, tbNext, tbLast, tbExit};
 }
 
-void TfrmHYcltMan::moveFirst() { DBGridEh1->moveRecord(RecordStep::First); }
-void TfrmHYcltMan::movePrior() { DBGridEh1->moveRecord(RecordStep::Prior); }
-void TfrmHYcltMan::moveNext() { DBGridEh1->moveRecord(RecordStep::Next); }
-void TfrmHYcltMan::moveLast() { DBGridEh1->moveRecord(RecordStep::Last); }
+void TfrmHYcltMan::updateNavigation() { UpdateListNavigation(DBGridEh1, listKeys()); }
 
 // ---- advanced search -------------------------------------------------------------------------
 
@@ -694,7 +640,7 @@ bool TfrmHYcltMan::handleKey(QKeyEvent* e)
             return true;
         }
     }
-    return HandleListKey(e, {tbNew, tbEdit, tbDel, tbFirst, tbPrior, tbNext, tbLast, tbExit});
+    return HandleListKey(e, listKeys());
 }
 
 bool TfrmHYcltMan::eventFilter(QObject* watched, QEvent* e)

@@ -1,10 +1,12 @@
 #pragma once
 #include "members/services/memberquery.h"
 #include "members/services/memberrecord.h"
+#include "widgets/listkeys.h"
 #include <QDialog>
 #include <optional>
 
 class DataGrid;
+class SideList;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -38,10 +40,6 @@ public:
     void newMember();
     void editMember();
     void deleteMember();
-    void moveFirst();
-    void movePrior();
-    void moveNext();
-    void moveLast();
     void advancedSearch();
     void topUp();
     void reportLoss();
@@ -90,6 +88,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    ListKeyButtons listKeys() const;
     bool handleKey(QKeyEvent* e);
     void currentChanged();
     void updateNavigation();
@@ -101,6 +100,7 @@ private:
     QLabel* m_panels[2]; // the count, the program
     std::optional<MemberQuery::MemberCriteria> m_advanced;
     bool m_opened = false;
+    SideList* m_panel;
     bool m_loading = false;
 };
 

@@ -25,6 +25,7 @@
 namespace {
 
 std::function<QString()> g_printerLookup;
+std::function<void(const QString&, const QString&)> g_printObserver;
 
 // ---------------------------------------------------------------- data access
 
@@ -662,6 +663,11 @@ void PrintReport(const QString& templateName, const ReportDatasets& datasets, co
 
 void SetDefaultPrinterLookup(std::function<QString()> lookup) { g_printerLookup = std::move(lookup); }
 
+void SetDirectPrintObserver(std::function<void(const QString&, const QString&)> observer)
+{
+    g_printObserver = std::move(observer);
+}
+
 bool PrintReportDirect(const QString& templateName, QAbstractItemModel* query, const ReportVariables& variables,
                        QString* outputFile)
 {
@@ -670,6 +676,8 @@ bool PrintReportDirect(const QString& templateName, QAbstractItemModel* query, c
     fetchAll(query);
     const QString html = renderFor(templateName, query, variables);
     const QString title = ReportTitle(html, templateName);
+    if (g_printObserver)
+        g_printObserver(title, html);
 
     const QString printerName = g_printerLookup ? g_printerLookup() : QPrinterInfo::defaultPrinter().printerName();
     if (!printerName.isEmpty()) {

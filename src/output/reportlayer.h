@@ -75,6 +75,9 @@ void PrintReport(const QString& templateName, const ReportDatasets& datasets, co
 // "<folder of the open database>/prints/". Never asks anything; false on trouble.
 bool PrintReportDirect(const QString& templateName, QAbstractItemModel* query,
                        const ReportVariables& variables = {}, QString* outputFile = nullptr);
+// Called with the document's title and rendered HTML whenever a document is printed straight
+// (tests read what was printed; nullptr removes the observer).
+void SetDirectPrintObserver(std::function<void(const QString& title, const QString& html)> observer);
 // Replaces how the default printer is found (tests: a function returning "" means no printer).
 void SetDefaultPrinterLookup(std::function<QString()> lookup);
 

@@ -1,6 +1,5 @@
 #include "reference/empman.h"
 #include "data/likepattern.h"
-#include "widgets/toolicons.h"
 #include "output/gridexport.h"
 #include "output/reportlayer.h"
 #include "reference/empedit.h"
@@ -58,34 +57,12 @@ TfrmEmpMan::TfrmEmpMan(QWidget* parent)
     setWindowTitle(QStringLiteral("员工信息档案管理"));
     resize(900, 560);
 
-    auto* bar = new QToolBar(this);
-    bar->setObjectName("ToolBar1");
-    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    bar->setIconSize(QSize(22, 22));
-    auto place = [bar](QToolButton* b) { bar->addWidget(b); };
-    place(tbNew = addTool("tbNew", QStringLiteral("新增"), QStyle::SP_FileIcon));
-    place(tbEdit = addTool("tbEdit", QStringLiteral("修改"), QStyle::SP_FileDialogDetailedView));
-    place(tbDel = addTool("tbDel", QStringLiteral("删除"), QStyle::SP_TrashIcon));
-    bar->addSeparator();
-    place(tbFirst = addTool("tbFirst", QStringLiteral("首项"), QStyle::SP_MediaSkipBackward));
-    place(tbPrior = addTool("tbPrior", QStringLiteral("前项"), QStyle::SP_MediaSeekBackward));
-    place(tbNext = addTool("tbNext", QStringLiteral("后项"), QStyle::SP_MediaSeekForward));
-    place(tbLast = addTool("tbLast", QStringLiteral("末项"), QStyle::SP_MediaSkipForward));
-    bar->addSeparator();
-    place(tbPrint = addTool("tbPrint", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView));
-    place(tbset = addTool("tbset", QStringLiteral("设置"), QStyle::SP_FileDialogInfoView));
-    tbset->setIcon(toolIcon(ToolIcon::ReportDesign));
-    place(tbexport = addTool("tbexport", QStringLiteral("导出"), QStyle::SP_DialogSaveButton));
-    bar->addSeparator();
-    place(tbExit = addTool("tbExit", QStringLiteral("退出"), QStyle::SP_DialogCloseButton));
+    QToolBar* bar = ListToolBar(this, "tbexport",
+                                {tbNew, tbEdit, tbDel, tbFirst, tbPrior, tbNext, tbLast, tbPrint, tbset, tbexport, tbExit});
 
     connect(tbNew, &QToolButton::clicked, this, &TfrmEmpMan::newEmployee);
     connect(tbEdit, &QToolButton::clicked, this, &TfrmEmpMan::editEmployee);
     connect(tbDel, &QToolButton::clicked, this, &TfrmEmpMan::deleteEmployee);
-    connect(tbFirst, &QToolButton::clicked, this, &TfrmEmpMan::moveFirst);
-    connect(tbPrior, &QToolButton::clicked, this, &TfrmEmpMan::movePrior);
-    connect(tbNext, &QToolButton::clicked, this, &TfrmEmpMan::moveNext);
-    connect(tbLast, &QToolButton::clicked, this, &TfrmEmpMan::moveLast);
     connect(tbPrint, &QToolButton::clicked, this, [this] { PrintReport("frEmpMan", m_model); });
     connect(tbset, &QToolButton::clicked, this, [this] { DesignReport("frEmpMan", m_model); });
     connect(tbexport, &QToolButton::clicked, this, [this] { ExportToExcel(DBGridEh1, QStringLiteral("员工档案资料"), true); });
@@ -136,7 +113,7 @@ TfrmEmpMan::TfrmEmpMan(QWidget* parent)
         if (tbEdit->isEnabled())
             editEmployee();
     });
-    connect(DBGridEh1, &DataGrid::recordChanged, this, &TfrmEmpMan::updateNavigation);
+    ConnectListNavigation(DBGridEh1, listKeys());
 
     auto* status = new QStatusBar(this);
     status->setObjectName("StatusBar1");
@@ -164,11 +141,6 @@ TfrmEmpMan::TfrmEmpMan(QWidget* parent)
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
     updateNavigation();
-}
-
-QToolButton* TfrmEmpMan::addTool(const QString& name, const QString& text, int icon)
-{
-    return ToolBarButton(this, name.toLatin1().constData(), text, icon);
 }
 
 void TfrmEmpMan::showEvent(QShowEvent* e)
@@ -300,52 +272,11 @@ void TfrmEmpMan::deleteEmployee()
     updateNavigation();
 }
 
-void TfrmEmpMan::moveFirst()
-{
-    if (DBGridEh1->recordCount() > 0)
-        DBGridEh1->setCurrentRecord(0);
-    updateNavigation();
-}
+ListKeyButtons TfrmEmpMan::listKeys() const { return {tbNew, tbEdit, tbDel, tbFirst, tbPrior, tbNext, tbLast, tbExit}; }
 
-void TfrmEmpMan::moveLast()
-{
-    if (DBGridEh1->recordCount() > 0)
-        DBGridEh1->setCurrentRecord(DBGridEh1->recordCount() - 1);
-    updateNavigation();
-}
+void TfrmEmpMan::updateNavigation() { UpdateListNavigation(DBGridEh1, listKeys()); }
 
-void TfrmEmpMan::movePrior()
-{
-    const int row = DBGridEh1->currentRecord();
-    if (row > 0)
-        DBGridEh1->setCurrentRecord(row - 1);
-    updateNavigation();
-}
-
-void TfrmEmpMan::moveNext()
-{
-    const int row = DBGridEh1->currentRecord();
-    if (row + 1 < DBGridEh1->recordCount())
-        DBGridEh1->setCurrentRecord(row + 1);
-    updateNavigation();
-}
-
-void TfrmEmpMan::updateNavigation()
-{
-    const int count = DBGridEh1->recordCount();
-    const int row = DBGridEh1->currentRecord();
-    const bool atStart = count == 0 || row <= 0;
-    const bool atEnd = count == 0 || row >= count - 1;
-    tbFirst->setEnabled(!atStart);
-    tbPrior->setEnabled(!atStart);
-    tbNext->setEnabled(!atEnd);
-    tbLast->setEnabled(!atEnd);
-}
-
-bool TfrmEmpMan::handleKey(QKeyEvent* e)
-{
-    return HandleListKey(e, {tbNew, tbEdit, tbDel, tbFirst, tbPrior, tbNext, tbLast, tbExit});
-}
+bool TfrmEmpMan::handleKey(QKeyEvent* e) { return HandleListKey(e, listKeys()); }
 
 bool TfrmEmpMan::eventFilter(QObject* watched, QEvent* e)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include "widgets/listkeys.h"
 #include <QDialog>
 
 class DataGrid;
@@ -28,10 +29,7 @@ public:
     void newEmployee();
     void editEmployee();
     void deleteEmployee();
-    void moveFirst();
-    void movePrior();
-    void moveNext();
-    void moveLast();
+    // The enabled flags of the navigation buttons after the list's rows changed.
     void updateNavigation();
 
     QToolButton* tbNew;
@@ -58,8 +56,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    QToolButton* addTool(const QString& name, const QString& text, int icon);
     void queryTypeChanged();
+    ListKeyButtons listKeys() const;
     bool handleKey(QKeyEvent* e);
     void runEditor(int mode);
 

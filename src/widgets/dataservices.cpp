@@ -54,23 +54,23 @@ bool OpenQuery(QSqlQueryModel* model, const QString& sql, const QVariantList& pa
 
 void FillCombo(const QString& sql, QComboBox* combo, const QVariantList& params)
 {
+    FillCombo(combo, ValueOr(Sql::texts(sql, params), QStringList()));
+}
+
+void FillCombo(QComboBox* combo, const QStringList& entries)
+{
     combo->clear();
     combo->addItem(QString());
-    QSqlQuery q;
-    if (!Report(Sql::run(q, sql, params)))
-        return;
-    while (q.next()) {
-        const QString text = q.value(0).toString();
+    for (const QString& text : entries)
         if (!text.trimmed().isEmpty())
             combo->addItem(text);
-    }
 }
 
 namespace {
 class ComboRefill : public QObject {
 public:
-    ComboRefill(QComboBox* combo, QString sql, QVariantList params)
-        : QObject(combo), m_combo(combo), m_sql(std::move(sql)), m_params(std::move(params))
+    ComboRefill(QComboBox* combo, std::function<SqlValue<QStringList>()> entries, const char* message)
+        : QObject(combo), m_combo(combo), m_entries(std::move(entries)), m_message(message)
     {
         combo->installEventFilter(this);
     }
@@ -92,7 +92,7 @@ private:
     {
         const QSignalBlocker block(m_combo);
         const QString text = m_combo->currentText();
-        FillCombo(m_sql, m_combo, m_params);
+        FillCombo(m_combo, ValueOr(m_entries(), QStringList(), m_message));
         const int at = m_combo->findText(text, Qt::MatchFixedString);
         if (at >= 0)
             m_combo->setCurrentIndex(at);
@@ -101,14 +101,19 @@ private:
     }
 
     QComboBox* m_combo;
-    QString m_sql;
-    QVariantList m_params;
+    std::function<SqlValue<QStringList>()> m_entries;
+    const char* m_message;
 };
+}
+
+void RefillComboOnFocus(QComboBox* combo, std::function<SqlValue<QStringList>()> entries, const char* message)
+{
+    new ComboRefill(combo, std::move(entries), message);
 }
 
 void RefillComboOnFocus(QComboBox* combo, const QString& sql, const QVariantList& params)
 {
-    new ComboRefill(combo, sql, params);
+    RefillComboOnFocus(combo, [sql, params] { return Sql::texts(sql, params); }, kDbFailed);
 }
 
 void SelectComboText(const QString& text, QComboBox* combo)

@@ -1,8 +1,10 @@
 #pragma once
 #include "data/datamodule.h"
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 
 class QComboBox;
 class QSqlQuery;
@@ -43,9 +45,14 @@ bool OpenQuery(QSqlQuery& query, const QString& sql, const QVariantList& params 
 
 // Pick lists: an empty entry first, then the first column of each row unless it is blank.
 void FillCombo(const QString& sql, QComboBox* combo, const QVariantList& params = {});
-// The box's pick list is read again through FillCombo each time the user enters the box from
-// another field or window (not when its own list closes). The text in the box stays, so what
-// was typed or picked is kept, and an entry picked from the list sticks.
+// The same from a service's list of entries.
+void FillCombo(QComboBox* combo, const QStringList& entries);
+// The box's pick list is filled again from entries (a failure shown with message) each time the
+// user enters the box from another field or window (not when its own list closes). The text in
+// the box stays, so what was typed or picked is kept, and an entry picked from the list sticks.
+void RefillComboOnFocus(QComboBox* combo, std::function<SqlValue<QStringList>()> entries,
+                        const char* message = kOpenFailed);
+// The same with the first column of the statement's rows (a failure shown as kDbFailed).
 void RefillComboOnFocus(QComboBox* combo, const QString& sql, const QVariantList& params = {});
 // Selects the first entry equal to text (both trimmed, letter case ignored); no match keeps
 // the selection.
@@ -55,9 +62,9 @@ bool HasLimit(const QString& code);
 // The administrator holds every permission; any other operator needs the granted row.
 bool Allowed(const QString& code);
 
-// query: "Select Max(<field>) ... Where <field> Like ?" with params; see NextDocCodeFor.
+// The numbering services of data/datamodule.h (Numbering): see there.
 QString NextDocCode(const QString& query, const QVariantList& params, const QString& prefix, int digits = 3);
-// The next "<prefix>yyyymm999" code of a table's code column for the current month.
+// The next document number of the month over the table and its archive, past 999 by value.
 QString NextDocCodeFor(const QString& table, const QString& field, const QString& prefix);
 QString NextCode(const QString& query, int digits = 3, const QVariantList& params = {});
 QString DateRangeText(const DateCheckEdit* from, const DateCheckEdit* to, const QString& caption);

@@ -1,8 +1,10 @@
 #include "widgets/dialogbuttons.h"
+#include "widgets/toolicons.h"
 #include "widgets/datagrid.h"
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStyle>
+#include <QToolBar>
 #include <QToolButton>
 
 QPushButton* NamedButton(QWidget* parent, const char* objectName, const QString& text)
@@ -34,6 +36,34 @@ QToolButton* ToolBarButton(QWidget* parent, const char* objectName, const QStrin
     b->setAutoRaise(true);
     b->setMinimumWidth(48);
     return b;
+}
+
+QToolBar* ListToolBar(QWidget* parent, const char* exportName, const ListToolButtons& b)
+{
+    auto* bar = new QToolBar(parent);
+    bar->setObjectName("ToolBar1");
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->setIconSize(QSize(22, 22));
+    auto place = [bar, parent](QToolButton*& button, const char* name, const QString& text, QStyle::StandardPixmap icon) {
+        button = ToolBarButton(parent, name, text, icon);
+        bar->addWidget(button);
+    };
+    place(b.add, "tbNew", QStringLiteral("新增"), QStyle::SP_FileIcon);
+    place(b.edit, "tbEdit", QStringLiteral("修改"), QStyle::SP_FileDialogDetailedView);
+    place(b.del, "tbDel", QStringLiteral("删除"), QStyle::SP_TrashIcon);
+    bar->addSeparator();
+    place(b.first, "tbFirst", QStringLiteral("首项"), QStyle::SP_MediaSkipBackward);
+    place(b.prior, "tbPrior", QStringLiteral("前项"), QStyle::SP_MediaSeekBackward);
+    place(b.next, "tbNext", QStringLiteral("后项"), QStyle::SP_MediaSeekForward);
+    place(b.last, "tbLast", QStringLiteral("末项"), QStyle::SP_MediaSkipForward);
+    bar->addSeparator();
+    place(b.print, "tbPrint", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView);
+    place(b.set, "tbset", QStringLiteral("设置"), QStyle::SP_FileDialogInfoView);
+    b.set->setIcon(toolIcon(ToolIcon::ReportDesign));
+    place(b.exp, exportName, QStringLiteral("导出"), QStyle::SP_DialogSaveButton);
+    bar->addSeparator();
+    place(b.exit, "tbExit", QStringLiteral("退出"), QStyle::SP_DialogCloseButton);
+    return bar;
 }
 
 QList<QToolButton*> NavigatorButtons(QWidget* parent, const std::function<void(int step)>& move)

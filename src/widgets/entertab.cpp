@@ -51,13 +51,16 @@ bool isInput(QWidget* w)
 }
 }
 
-void InstallEnterAsTab(QWidget* form, bool memosKeepEnter)
+void InstallEnterAsTab(QWidget* form, bool memosKeepEnter, const QList<QWidget*>& except)
 {
     auto* filter = new EnterAsTab(form);
     const auto children = form->findChildren<QWidget*>();
     for (QWidget* w : children) {
+        bool kept = false;
+        for (QWidget* e : except)
+            kept = kept || e == w || (e && e->isAncestorOf(w));
         const bool memo = qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w);
-        if (isInput(w) && !(memo && memosKeepEnter))
+        if (isInput(w) && !kept && !(memo && memosKeepEnter))
             w->installEventFilter(filter);
     }
 }

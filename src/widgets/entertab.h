@@ -1,9 +1,11 @@
 #pragma once
+#include <QList>
 
 class QWidget;
 
 // Enter and Return in the form's input controls (edits, drop-downs, number boxes, memos,
 // radio buttons, tick boxes) move the focus on as Tab does; buttons keep their own keys.
 // Call after the form's controls are built. With memosKeepEnter, multi-line memos take Enter
-// as a line break instead.
-void InstallEnterAsTab(QWidget* form, bool memosKeepEnter = false);
+// as a line break instead; the controls in except keep their own Enter (a code box that looks
+// its code up).
+void InstallEnterAsTab(QWidget* form, bool memosKeepEnter = false, const QList<QWidget*>& except = {});

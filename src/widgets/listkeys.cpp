@@ -1,4 +1,5 @@
 #include "widgets/listkeys.h"
+#include "widgets/datagrid.h"
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -13,6 +14,31 @@ bool press(QAbstractButton* b)
         b->click();
     return true;
 }
+}
+
+void ConnectListNavigation(DataGrid* grid, const ListKeyButtons& b)
+{
+    const std::pair<QAbstractButton*, int> moves[] = {
+        {b.first, RecordStep::First}, {b.prior, RecordStep::Prior}, {b.next, RecordStep::Next}, {b.last, RecordStep::Last}};
+    for (const auto& [button, step] : moves)
+        if (button)
+            QObject::connect(button, &QAbstractButton::clicked, grid, [grid, step = step] { grid->moveRecord(step); });
+    QObject::connect(grid, &DataGrid::recordChanged, grid, [grid, b] { UpdateListNavigation(grid, b); });
+    UpdateListNavigation(grid, b);
+}
+
+void UpdateListNavigation(const DataGrid* grid, const ListKeyButtons& b)
+{
+    const int count = grid->recordCount();
+    const int row = grid->currentRecord();
+    const bool atStart = count == 0 || row <= 0;
+    const bool atEnd = count == 0 || row >= count - 1;
+    for (QAbstractButton* button : {b.first, b.prior})
+        if (button)
+            button->setEnabled(!atStart);
+    for (QAbstractButton* button : {b.next, b.last})
+        if (button)
+            button->setEnabled(!atEnd);
 }
 
 bool HandleListKey(QKeyEvent* e, const ListKeyButtons& b)

@@ -1,5 +1,6 @@
 #pragma once
 
+class DataGrid;
 class QAbstractButton;
 class QKeyEvent;
 class QObject;
@@ -21,6 +22,14 @@ struct ListKeyButtons {
 // key is one of them (then it is used up, pressed or not); a key whose button the screen does
 // not have stays with the focused control.
 bool HandleListKey(QKeyEvent* e, const ListKeyButtons& buttons);
+
+// A list screen's navigation over its grid: first, prior, next and last move the grid's
+// current record (DataGrid::moveRecord) and follow it: first and prior are enabled after the
+// first record, next and last before the last (all off in an empty list).
+void ConnectListNavigation(DataGrid* grid, const ListKeyButtons& buttons);
+// The enabled flags as the grid's current record and count give them (ConnectListNavigation
+// keeps them so; a screen calls this itself where it moves the grid's rows in other ways).
+void UpdateListNavigation(const DataGrid* grid, const ListKeyButtons& buttons);
 
 // Delete, Home and End typed into an edit box belong to its text, not to the list.
 bool IsTextEditingKey(QObject* target, QKeyEvent* e);

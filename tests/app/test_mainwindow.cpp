@@ -196,7 +196,10 @@ private slots:
                                 "ToolButton6:交班管理 ToolButton12:帮助 | ToolButton10:关闭"));
         // A button follows its command's state.
         auto* reserve = w.findChild<QToolButton*>("ToolButton2");
+        QVERIFY(reserve->isEnabled());
+        w.command("Action302")->setEnabled(false);
         QVERIFY(!reserve->isEnabled());
+        QVERIFY(!w.command("N14")->isEnabled());
         w.setCommand("Action302", [] {});
         QVERIFY(reserve->isEnabled());
         QVERIFY(w.command("N14")->isEnabled());
@@ -469,7 +472,6 @@ private slots:
         QFETCH(int, presses);
         TestEnv env;
         TFrmMain w;
-        QVERIFY(!w.command("Action304")->isEnabled()); // not wired to the board's screens yet
         FakeBoard* board = nullptr;
         w.setBoardFactory([&] { return board = new FakeBoard; });
         w.enableBoardCommands(true);

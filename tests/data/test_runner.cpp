@@ -53,6 +53,14 @@ private slots:
         QTest::newRow("operator name") << oper << "Zhang" << "ZHANG" << true;
         QTest::newRow("member card") << member << "HY01" << "hy01" << true;
         QTest::newRow("members without card") << member << "" << "" << false;
+        QTest::newRow("reservation number") << "insert into t_YuDingD(F_YDcode) values(?)" << "YD202403001"
+                                            << "yd202403001" << true;
+        QTest::newRow("order number") << "insert into t_kaiDanD(F_KDcode) values(?)" << "KD202403001" << "KD202403001"
+                                      << true;
+        QTest::newRow("settlement number") << "insert into t_jieZ(F_JZcode) values(?)" << "JZ202403001" << "JZ202403001"
+                                           << true;
+        QTest::newRow("archived orders keep theirs") << "insert into t_kaiDanDold(F_ID,F_KDcode) values(1,?)"
+                                                     << "KD202403001" << "KD202403001" << false;
     }
     void uniqueRules()
     {
@@ -76,19 +84,23 @@ private slots:
             return env.value("select count(*) from sqlite_master where type = 'index' and name like 'ux_%'").toInt();
         };
         const int all = uniqueIndexes();
-        QCOMPARE(all, 6);
+        QCOMPARE(all, 9); // six reference rules and the three live document numbers
         QVERIFY(env.exec("drop index ux_ctinfo_name"));
         QVERIFY(env.exec("drop index ux_czinfo_code"));
         QVERIFY(env.exec("drop index ux_member_hycode"));
+        QVERIFY(env.exec("drop index ux_kaidand_code"));
+        QVERIFY(env.exec("drop index ux_jiez_code"));
         for (const char* hall : {"大厅", "包间", "大厅", "雅座", "包间"})
             QVERIFY(env.exec("insert into t_ctInfo(F_name) values(?)", {QString::fromUtf8(hall)}));
         QVERIFY(env.exec("insert into t_member(F_hycode) values('HY1'),('hy1'),(''),('')"));
+        QVERIFY(env.exec("insert into t_kaiDanD(F_KDcode) values('KD202403001'),('kd202403001'),('KD202403002')"));
         Db::close();
         QVERIFY(Db::open(env.dbPath()));
-        QCOMPARE(Db::duplicateValues(), (QStringList{"餐厅名称：包间、大厅", "会员卡号：HY1"}));
-        QCOMPARE(uniqueIndexes(), all - 2); // the table codes had no duplicates
+        QCOMPARE(Db::duplicateValues(), (QStringList{"餐厅名称：包间、大厅", "会员卡号：HY1", "开单单号：KD202403001"}));
+        QCOMPARE(uniqueIndexes(), all - 3); // the table codes and settlement numbers had no duplicates
         QVERIFY(env.exec("delete from t_ctInfo where F_ID in (select max(F_ID) from t_ctInfo group by F_name)"));
         QVERIFY(env.exec("delete from t_member where F_hycode = 'hy1'"));
+        QVERIFY(env.exec("delete from t_kaiDanD where F_KDcode = 'kd202403001'"));
         Db::close();
         QVERIFY(Db::open(env.dbPath()));
         QVERIFY(Db::duplicateValues().isEmpty());
@@ -107,8 +119,8 @@ private slots:
         const QString all = names();
         QVERIFY(all.contains("ix_t_kaidand_f_kdtime"));
         QVERIFY(env.exec("drop index ix_t_kaidand_f_kdtime"));
-        QVERIFY(env.exec("drop index ix_t_jiez_f_jzdate"));
-        QVERIFY(env.exec("create index ix_7 on t_jieZ(F_JZdate)"));
+        QVERIFY(env.exec("drop index ix_t_jiez_f_jzdate_f_ysprice"));
+        QVERIFY(env.exec("create index ix_7 on t_jieZ(F_JZdate, F_YSprice)"));
         Db::close();
         QVERIFY(Db::open(env.dbPath()));
         QCOMPARE(names(), all);

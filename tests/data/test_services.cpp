@@ -129,6 +129,44 @@ private slots:
         QCOMPARE(Dm::NextDocCodeFor("t_YuDingD", "F_YDcode", "YD"), QString("YD202404001"));
     }
 
+    void documentNumbersCountTheArchiveAndGrowPast999_data()
+    {
+        QTest::addColumn<QStringList>("live");
+        QTest::addColumn<QStringList>("archived");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("archive only: no 001 again") << QStringList{} << QStringList{"KD202403007"} << "KD202403008";
+        QTest::newRow("greater in archive") << QStringList{"KD202403002"} << QStringList{"KD202403005"} << "KD202403006";
+        QTest::newRow("greater live") << QStringList{"KD202403012"} << QStringList{"KD202403005"} << "KD202403013";
+        QTest::newRow("other months ignored") << QStringList{"KD202402999"} << QStringList{"KD202404001"} << "KD202403001";
+        QTest::newRow("999 goes on with 1000") << QStringList{"KD202403999"} << QStringList{} << "KD2024031000";
+        QTest::newRow("1000 is greater than 999 by value") << QStringList{"KD202403999", "KD2024031000"} << QStringList{}
+                                                           << "KD2024031001";
+        QTest::newRow("1000 archived, 999 live") << QStringList{"KD202403999"} << QStringList{"KD2024031000"}
+                                                 << "KD2024031001";
+        QTest::newRow("wide serials of a busy month") << QStringList{"KD2024030041"} << QStringList{"KD2024030040"}
+                                                      << "KD2024030042";
+        QTest::newRow("typed code with letters ignored") << QStringList{"KD202403ABC", "KD202403004"} << QStringList{}
+                                                         << "KD202403005";
+        QTest::newRow("lower case prefix counts") << QStringList{"kd202403020"} << QStringList{} << "KD202403021";
+    }
+
+    void documentNumbersCountTheArchiveAndGrowPast999()
+    {
+        QFETCH(QStringList, live);
+        QFETCH(QStringList, archived);
+        QFETCH(QString, next);
+        TestEnv env;
+        Clock::setFixed(QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
+        for (const QString& c : live)
+            QVERIFY(env.exec("insert into t_kaiDanD(F_KDcode) values(?)", {c}));
+        for (const QString& c : archived)
+            QVERIFY(env.exec("insert into t_kaiDanDold(F_ID,F_KDcode) values(1,?)", {c}));
+        QCOMPARE(Dm::NextDocCodeFor("t_kaiDanD", "F_KDcode", "KD"), next);
+        QCOMPARE(Numbering::nextDocCodeFor("t_kaiDanD", "F_KDcode", "KD").value, std::optional<QString>(next));
+        QCOMPARE(Numbering::nextSerial("041"), QString("042"));
+        QCOMPARE(Numbering::nextSerial("9999"), QString("10000"));
+    }
+
     void nextCodeAndDigits()
     {
         TestEnv env;

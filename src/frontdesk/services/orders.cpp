@@ -1,10 +1,22 @@
 #include "frontdesk/services/orders.h"
+#include "data/clock.h"
+#include "data/database.h"
+#include "data/datamodule.h"
+#include "data/money.h"
+#include "data/numberformat.h"
+#include "data/tablestate.h"
+#include "frontdesk/services/reservations.h"
+#include "frontdesk/services/tables.h"
 #include <QSqlRecord>
 
 namespace Orders {
 
 namespace {
-const char* const kLatestOrder = "from t_kaiDanD where F_CZcode = ? order by F_KDcode desc limit 1";
+// The orders of a table, greatest number first: by month, then by serial value.
+const char* const kLatestOrder = "from t_kaiDanD where F_CZcode = ? "
+                                 "order by substr(F_KDcode, 1, 8) desc, length(F_KDcode) desc, F_KDcode desc limit 1";
+
+const char* const kLines = "select * from t_kaiDanDetail where F_czCode = ? and F_KDcode = ? order by F_ID";
 
 Order orderFrom(const QSqlQuery& q)
 {
@@ -16,12 +28,12 @@ Order orderFrom(const QSqlQuery& q)
     o.kdCode = text("F_KDcode");
     o.ctName = text("F_CTname");
     o.czCode = text("F_CZcode");
-    o.zdxfPrice = text("F_ZDXFprice");
+    o.zdxfPrice = number("F_ZDXFprice");
     o.khName = text("F_KHname");
     o.khPhone = text("F_KHphone");
     o.khNum = r.value("F_KHnum").toInt();
     o.fwEmp = text("F_FWemp");
-    o.kdTime = text("F_KDtime");
+    o.kdTime = ParseDateTime(text("F_KDtime"));
     o.ydCode = text("F_YDcode");
     o.ifHuiY = r.value("F_IFhuiY").toInt() != 0;
     o.hyCode = text("F_HYcode");
@@ -29,7 +41,7 @@ Order orderFrom(const QSqlQuery& q)
     o.status = r.value("F_status").toInt();
     o.operEmp = text("F_operEmp");
     o.jzCode = text("F_JZcode");
-    o.jzTime = text("F_JZtime");
+    o.jzTime = ParseDateTime(text("F_JZtime"));
     o.xfType = text("F_XFtype");
     o.addJF = number("F_AddJF");
     o.xfPrice = number("F_XFprice");
@@ -61,11 +73,90 @@ OrderLine lineFrom(const QSqlQuery& q)
     l.price = r.value("F_price").toDouble();
     l.totalPrice = r.value("F_totalprice").toDouble();
     l.memo1 = text("F_memo1");
-    l.date = text("F_date");
+    l.date = ParseDateTime(text("F_date"));
     l.flag = r.value("F_flag").toInt();
     l.ywEmp = text("F_YWemp");
     return l;
 }
+
+SqlStatus store(Order& o, SaveResult& result)
+{
+    const double price = Money::round4(o.zdxfPrice);
+    if (o.id > 0) {
+        const SqlValue<int> changed =
+            Sql::changed("update t_kaiDanD set F_KDcode = ?,F_CZcode = ?,F_CTname = ?,F_ZDXFprice = ?,F_KHname = ?,"
+                         "F_KHphone = ?,F_KHnum = ?,F_FWemp = ?,F_IFhuiY = ?,F_HYcode = ?,F_memo1 = ?,F_YDcode = ? "
+                         "where F_ID = ?",
+                         {o.kdCode, o.czCode, o.ctName, price, o.khName, o.khPhone, o.khNum, o.fwEmp, o.ifHuiY ? 1 : 0,
+                          o.hyCode, o.memo1, o.ydCode, o.id});
+        if (!changed)
+            return changed;
+        if (changed.valueOr(0) != 1)
+            return SqlStatus::failure(QStringLiteral("the order is no longer there"));
+        const SqlValue<QString> stored = Sql::text("select F_KDtime from t_kaiDanD where F_ID = ?", {o.id});
+        result.kdTime = ParseDateTime(stored.valueOr(QString()));
+        return stored;
+    }
+    result.kdTime = Clock::now();
+    return Sql::exec("insert into t_kaiDanD(F_KDcode,F_CZcode,F_CTname,F_ZDXFprice,F_KHname,F_KHphone,F_KHnum,"
+                     "F_FWemp,F_KDtime,F_IFhuiY,F_HYcode,F_memo1,F_YDcode,F_operEmp,F_status) "
+                     "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                     {o.kdCode, o.czCode, o.ctName, price, o.khName, o.khPhone, o.khNum, o.fwEmp,
+                      StoredDateTime(result.kdTime), o.ifHuiY ? 1 : 0, o.hyCode, o.memo1, o.ydCode, o.operEmp,
+                      int(OrderState::Open)});
+}
+}
+
+SqlValue<QString> nextCode() { return Numbering::nextDocCodeFor("t_kaiDanD", "F_KDcode", "KD"); }
+
+SqlValue<bool> codeTaken(const QString& code, int exceptId)
+{
+    return Numbering::docCodeTaken("t_kaiDanD", "F_KDcode", code, exceptId);
+}
+
+SaveResult save(const Order& in)
+{
+    SaveResult result;
+    Order o = in;
+    for (QString* t : {&o.kdCode, &o.czCode, &o.ctName, &o.khName, &o.khPhone, &o.fwEmp, &o.hyCode, &o.memo1,
+                       &o.ydCode, &o.operEmp})
+        *t = t->trimmed();
+    Transaction tx;
+    if (const SqlStatus began = tx.began(); !began) {
+        result.failure = began;
+        return result;
+    }
+    const SqlValue<bool> taken = codeTaken(o.kdCode, o.id);
+    SqlStatus status = taken;
+    if (taken.valueOr(false)) {
+        result.status = SaveStatus::CodeTaken;
+        result.code = nextCode().valueOr(QString());
+        return result;
+    }
+    if (status)
+        status = store(o, result);
+    if (status)
+        status = Tables::setState(o.czCode, TableState::Occupied);
+    if (status && !o.ydCode.isEmpty())
+        status = Reservations::seat(o.czCode, o.ydCode);
+    status = tx.finish(status);
+    if (!status) {
+        if (status.duplicate) { // another terminal took the number in between
+            result.status = SaveStatus::CodeTaken;
+            result.code = nextCode().valueOr(QString());
+        } else {
+            result.failure = status;
+        }
+        return result;
+    }
+    result.status = SaveStatus::Saved;
+    result.code = o.kdCode;
+    return result;
+}
+
+SqlValue<Order> load(int id)
+{
+    return Sql::firstRow<Order>("select * from t_kaiDanD where F_ID = ?", {id}, orderFrom);
 }
 
 SqlValue<QString> latestCode(const QString& czCode)
@@ -78,6 +169,12 @@ SqlValue<Order> latest(const QString& czCode)
     return Sql::firstRow<Order>(QStringLiteral("select * ") + kLatestOrder, {czCode}, orderFrom);
 }
 
+SqlValue<Order> findOpen(const QString& kdCode)
+{
+    return Sql::firstRow<Order>("select * from t_kaiDanD where F_status = ? and F_KDcode = ?",
+                                {int(OrderState::Open), kdCode.trimmed()}, orderFrom);
+}
+
 SqlValue<double> total(const QString& czCode, const QString& kdCode)
 {
     return Sql::number("select sum(F_totalprice) from t_kaiDanDetail where F_czCode = ? and F_KDcode = ?",
@@ -86,14 +183,17 @@ SqlValue<double> total(const QString& czCode, const QString& kdCode)
 
 SqlValue<QList<OrderLine>> lines(const QString& czCode, const QString& kdCode)
 {
-    return Sql::rows<OrderLine>("select * from t_kaiDanDetail where F_czCode = ? and F_KDcode = ? order by F_ID",
-                                {czCode, kdCode}, lineFrom);
+    return Sql::rows<OrderLine>(kLines, {czCode.trimmed(), kdCode.trimmed()}, lineFrom);
 }
 
 SqlStatus openLines(QSqlQueryModel* model, const QString& czCode, const QString& kdCode)
 {
-    return Sql::fill(model, "select * from t_kaiDanDetail where F_czCode = ? and F_KDcode = ? order by F_ID",
-                     {czCode, kdCode});
+    return Sql::fill(model, kLines, {czCode.trimmed(), kdCode.trimmed()});
+}
+
+SqlStatus openLines(QSqlQuery& query, const QString& czCode, const QString& kdCode)
+{
+    return Sql::run(query, kLines, {czCode.trimmed(), kdCode.trimmed()});
 }
 
 SqlStatus openNoLines(QSqlQueryModel* model) { return Sql::fill(model, "select * from t_kaiDanDetail where 1 = 0"); }

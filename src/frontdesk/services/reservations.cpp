@@ -1,31 +1,122 @@
 #include "frontdesk/services/reservations.h"
 #include "data/archive.h"
+#include "data/database.h"
+#include "data/datamodule.h"
+#include "data/numberformat.h"
+#include "data/tablestate.h"
+#include "frontdesk/services/tables.h"
+#include <QSqlRecord>
 
 namespace Reservations {
 
+namespace {
+Reservation reservationFrom(const QSqlQuery& q)
+{
+    const QSqlRecord rec = q.record();
+    auto text = [&rec](const char* f) { return rec.value(f).toString(); };
+    Reservation r;
+    r.id = rec.value("F_ID").toInt();
+    r.ydCode = text("F_YDcode");
+    r.ctName = text("F_CTname");
+    r.czCode = text("F_CZcode");
+    r.ydTime = ParseDateTime(text("F_YDtime"));
+    r.ddTime = ParseDateTime(text("F_DDtime"));
+    r.blTime = ParseDateTime(text("F_BLtime"));
+    r.status = rec.value("F_status").toInt();
+    r.khName = text("F_KHname");
+    r.khPhone = text("F_KHphone");
+    r.memo1 = text("F_memo1");
+    r.operEmp = text("F_operEmp");
+    r.ifHuiY = rec.value("F_IFhuiY").toInt() != 0;
+    r.hyCode = text("F_HYcode");
+    return r;
+}
+
+SqlStatus store(const Reservation& r)
+{
+    const QVariantList common{r.ydCode,
+                              r.czCode,
+                              r.ctName,
+                              r.khName,
+                              r.khPhone,
+                              StoredDateTime(r.ydTime),
+                              StoredDateTime(r.ddTime),
+                              StoredDateTime(r.blTime),
+                              r.ifHuiY ? 1 : 0,
+                              r.hyCode,
+                              r.memo1};
+    if (r.id > 0) {
+        const SqlValue<int> changed =
+            Sql::changed("update t_YuDingD set F_YDcode = ?,F_CZcode = ?,F_CTname = ?,F_KHname = ?,F_KHphone = ?,"
+                         "F_YDtime = ?,F_DDtime = ?,F_BLtime = ?,F_IFhuiY = ?,F_HYcode = ?,F_memo1 = ? where F_ID = ?",
+                         QVariantList(common) << r.id);
+        if (changed && changed.valueOr(0) != 1)
+            return SqlStatus::failure(QStringLiteral("the reservation is no longer there"));
+        return changed;
+    }
+    return Sql::exec("insert into t_YuDingD(F_YDcode,F_CZcode,F_CTname,F_KHname,F_KHphone,F_YDtime,F_DDtime,"
+                     "F_BLtime,F_IFhuiY,F_HYcode,F_memo1,F_operEmp,F_status) values(?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                     QVariantList(common) << r.operEmp << int(ReservationState::Pending));
+}
+}
+
+SqlValue<QString> nextCode() { return Numbering::nextDocCodeFor("t_YuDingD", "F_YDcode", "YD"); }
+
+SqlValue<bool> codeTaken(const QString& code, int exceptId)
+{
+    return Numbering::docCodeTaken("t_YuDingD", "F_YDcode", code, exceptId);
+}
+
+SaveResult save(const Reservation& in)
+{
+    SaveResult result;
+    Reservation r = in;
+    for (QString* t : {&r.ydCode, &r.czCode, &r.ctName, &r.khName, &r.khPhone, &r.hyCode, &r.memo1, &r.operEmp})
+        *t = t->trimmed();
+    Transaction tx;
+    if (result.status = tx.began(); !result.status)
+        return result;
+    SqlValue<bool> taken = codeTaken(r.ydCode, r.id);
+    if (taken.valueOr(false)) {
+        const SqlValue<QString> next = nextCode();
+        r.ydCode = next.valueOr(QString());
+        result.codeRedrawn = true;
+        taken = next ? codeTaken(r.ydCode, r.id) : SqlValue<bool>(static_cast<const SqlStatus&>(next));
+        if (taken.valueOr(false) || r.ydCode.isEmpty())
+            taken = SqlValue<bool>(SqlStatus::failure(QStringLiteral("no free reservation number"), true));
+    }
+    SqlStatus status = taken;
+    if (status)
+        status = store(r);
+    if (status)
+        status = Tables::setState(r.czCode, TableState::Reserved);
+    result.status = tx.finish(status);
+    if (result.status)
+        result.code = r.ydCode;
+    return result;
+}
+
+SqlValue<Reservation> load(int id)
+{
+    return Sql::firstRow<Reservation>("select * from t_YuDingD where F_ID = ?", {id}, reservationFrom);
+}
+
 SqlValue<Reservation> firstForTable(const QString& czCode)
 {
-    return Sql::firstRow<Reservation>(
-        "select F_ID,F_YDcode,F_CTname,F_CZcode,F_YDtime,F_DDtime,F_BLtime,F_status,F_KHname,F_KHphone,F_memo1,"
-        "F_operEmp,F_IFhuiY,F_HYcode from t_YuDingD where F_CZcode = ? order by F_ID",
-        {czCode}, [](const QSqlQuery& q) {
-            Reservation r;
-            r.id = q.value(0).toInt();
-            r.ydCode = q.value(1).toString();
-            r.ctName = q.value(2).toString();
-            r.czCode = q.value(3).toString();
-            r.ydTime = q.value(4).toString();
-            r.ddTime = q.value(5).toString();
-            r.blTime = q.value(6).toString();
-            r.status = q.value(7).toInt();
-            r.khName = q.value(8).toString();
-            r.khPhone = q.value(9).toString();
-            r.memo1 = q.value(10).toString();
-            r.operEmp = q.value(11).toString();
-            r.ifHuiY = q.value(12).toInt() != 0;
-            r.hyCode = q.value(13).toString();
-            return r;
-        });
+    return Sql::firstRow<Reservation>("select * from t_YuDingD where F_CZcode = ? order by F_ID", {czCode},
+                                      reservationFrom);
+}
+
+SqlValue<QList<Reservation>> pendingForTable(const QString& czCode)
+{
+    return Sql::rows<Reservation>("select * from t_YuDingD where F_status = ? and F_CZcode = ? order by F_ID desc",
+                                  {int(ReservationState::Pending), czCode.trimmed()}, reservationFrom);
+}
+
+SqlValue<Reservation> pending(const QString& ydCode)
+{
+    return Sql::firstRow<Reservation>("select * from t_YuDingD where F_status = ? and F_YDcode = ?",
+                                      {int(ReservationState::Pending), ydCode.trimmed()}, reservationFrom);
 }
 
 SqlStatus releaseTable(const QString& czCode)
@@ -43,6 +134,7 @@ SqlStatus seat(const QString& czCode, const QString& ydCode)
                                        {int(ReservationState::Seated), czCode, ydCode});
     if (!marked)
         return marked;
-    return Archive::move("t_YuDingD", "F_status = ?", {int(ReservationState::Seated)});
+    return Archive::move("t_YuDingD", "F_CZcode = ? and F_YDcode = ? and F_status = ?",
+                         {czCode, ydCode, int(ReservationState::Seated)});
 }
 }

@@ -67,15 +67,24 @@ SqlValue<QString> storedCode(const QString& code)
     return Sql::text("select F_CZcode from t_czInfo where F_CZcode = ?", {code});
 }
 
+namespace {
+DiningTableRow rowFrom(const QSqlQuery& q)
+{
+    return DiningTableRow{q.value(0).toInt(),    q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                          q.value(4).toString(), q.value(5).toString(), q.value(6).toInt()};
+}
+const char* const kRowColumns = "select F_ID,F_CZcode,F_CTname,F_num,F_price,F_mem,F_status from t_czInfo ";
+}
+
 SqlValue<DiningTableRow> row(const QString& code)
 {
-    return Sql::firstRow<DiningTableRow>(
-        "select F_ID,F_CZcode,F_CTname,F_num,F_price,F_mem,F_status from t_czInfo where F_CZcode = ?", {code},
-        [](const QSqlQuery& q) {
-            return DiningTableRow{q.value(0).toInt(),    q.value(1).toString(), q.value(2).toString(),
-                                  q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
-                                  q.value(6).toInt()};
-        });
+    return Sql::firstRow<DiningTableRow>(QString(kRowColumns) + "where F_CZcode = ?", {code}, rowFrom);
+}
+
+SqlValue<DiningTableRow> freeTable(const QString& code)
+{
+    return Sql::firstRow<DiningTableRow>(QString(kRowColumns) + "where F_CZcode = ? and F_status = ?",
+                                         {code.trimmed(), int(TableState::Free)}, rowFrom);
 }
 
 SqlStatus setState(const QString& code, int status)

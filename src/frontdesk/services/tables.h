@@ -41,6 +41,9 @@ SqlValue<TableCounts> count(const std::optional<QString>& hall);
 SqlValue<QString> storedCode(const QString& code);
 // The table's row; no value when there is no such table.
 SqlValue<DiningTableRow> row(const QString& code);
+// The free table with that code (the code trimmed); no value when there is no such table or
+// it is not free.
+SqlValue<DiningTableRow> freeTable(const QString& code);
 // Sets the table's state (a TableState code).
 SqlStatus setState(const QString& code, int status);
 // Frees the table. A reserved table's reservations are archived at the same time, each with

@@ -1,0 +1,36 @@
+#pragma once
+#include "data/sql.h"
+#include "frontdesk/services/orders.h"
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// The consumption of an order: its item lines added, edited, given away, deleted and moved to
+// another open order. Lines are OrderLine (orders.h); nothing here shows a message.
+namespace Consumption {
+// A new line of the order for an item: price, quantity, amount = price × quantity (each
+// rounded to four decimals), rate 1, not stored yet.
+OrderLine newLine(const Order& order, const QString& goodCode, const QString& goodName, const QString& unit,
+                  double price, double amount, const QString& operEmp, const QDateTime& when);
+
+// The pending changes of the consumption screen.
+struct Changes {
+    QList<OrderLine> inserts; // lines added on the screen
+    QList<OrderLine> updates; // stored lines edited (by F_ID)
+    QList<int> deletes;       // stored lines removed (F_ID)
+    bool isEmpty() const { return inserts.isEmpty() && updates.isEmpty() && deletes.isEmpty(); }
+};
+// Writes every change in one transaction; on failure nothing is written.
+SqlStatus save(const Changes& changes);
+
+enum class MoveStatus { Moved, NotOpen, LineGone, Failed };
+struct MoveResult {
+    MoveStatus status = MoveStatus::Failed;
+    SqlStatus failure; // the database's failure for Failed
+};
+// Moves a stored line to the open order with the number targetKdCode, in one transaction: the
+// line is inserted under the target (without its note, staff member and hall) and deleted from
+// its order. Refused when the target is not an open order other than the line's own
+// (NotOpen), or the line is no longer stored where it was (LineGone: moved already).
+MoveResult moveLine(const OrderLine& line, const QString& targetKdCode, const QDateTime& when);
+}

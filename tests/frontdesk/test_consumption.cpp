@@ -1,0 +1,296 @@
+#include "widgets/buttonedit.h"
+#include "data/clock.h"
+#include "data/configini.h"
+#include "widgets/datagrid.h"
+#include "widgets/numberedit.h"
+#include "widgets/recordlistmodel.h"
+#include "output/reportlayer.h"
+#include "frontdesk/consumptionmodels.h"
+#include "data/session.h"
+#include "frontdesk/addxiaofeiedit.h"
+#include "frontdesk/dlgxmmem.h"
+#include "frontdesk/dlgxmzhuant.h"
+#include "frontdesk/services/consumption.h"
+#include "frontdeskfixture.h"
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+void fixture(TestEnv& env)
+{
+    env.loginAs("admin");
+    Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(19, 5, 0)));
+    Fx::table(env, "T1", QStringLiteral("大厅"), 2);
+    Fx::table(env, "T2", QStringLiteral("大厅"), 2);
+    Fx::order(env, "KD202403001", "T1", QStringLiteral("大厅"), QStringLiteral("张三"));
+    Fx::order(env, "KD202403002", "T2", QStringLiteral("大厅"), QStringLiteral("李四"));
+    Fx::line(env, "KD202403001", "T1", "G09", 20, 1, QStringLiteral("少辣"));
+    Fx::good(env, "G01", QStringLiteral("宫保鸡丁"), 38, 20);
+    Fx::good(env, "G02", QStringLiteral("青岛啤酒"), 10.1, 100, QStringLiteral("瓶"));
+    Fx::good(env, "G03", QStringLiteral("米饭"), 2, 50);
+    CurTable().sCurCZcode = "T1";
+}
+
+QStringList catalogue(const TfrmAddXiaoFeiEdit& s)
+{
+    QStringList out;
+    for (int r = 0; r < s.catalogue()->rowCount(); ++r)
+        out << s.catalogue()->value(r, "F_code").toString();
+    return out;
+}
+
+void selectCatalogue(TfrmAddXiaoFeiEdit& s, const QString& code)
+{
+    for (int r = 0; r < s.DBGridEh1->recordCount(); ++r)
+        if (s.DBGridEh1->value(r, "F_code").toString() == code)
+            s.DBGridEh1->setCurrentRecord(r);
+}
+
+void selectLine(TfrmAddXiaoFeiEdit& s, const QString& good)
+{
+    for (int r = 0; r < s.DBGridEh2->recordCount(); ++r)
+        if (s.DBGridEh2->value(r, "F_goodCode").toString() == good)
+            s.DBGridEh2->setCurrentRecord(r);
+}
+
+// Types into a cell of the line grid as a cashier does: the editor opens, the text, Enter.
+void typeInCell(TfrmAddXiaoFeiEdit& s, const QString& good, const QString& field, const QString& text)
+{
+    selectLine(s, good);
+    const QModelIndex cell = s.DBGridEh2->model()->index(s.DBGridEh2->currentRecord(), s.DBGridEh2->columnIndex(field));
+    s.DBGridEh2->setCurrentIndex(cell);
+    s.DBGridEh2->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(s.DBGridEh2->indexWidget(cell));
+    QVERIFY(editor);
+    editor->setFocus();
+    editor->selectAll();
+    typeText(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the delegate commits and closes on the next turn
+}
+}
+
+class TestConsumption : public QObject {
+    Q_OBJECT
+private slots:
+    // Items leave the catalogue when added; gifts keep the quantity; the discount enters no
+    // amount; price and quantity reset the amount; one save writes it all.
+    void addEditGiveAndSave()
+    {
+        TestEnv env;
+        fixture(env);
+        TfrmAddXiaoFeiEdit s;
+        s.show();
+        s.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s));
+        QCOMPARE(s.windowTitle(), QStringLiteral("客房增加消费"));
+        QCOMPARE(s.edtKDcode->text() + s.edtCZcode->text() + s.edtKHname->text(), QStringLiteral("KD202403001T1张三"));
+        QCOMPARE(catalogue(s), (QStringList{"G01", "G02", "G03"}));
+        selectCatalogue(s, "G02");
+        s.rceAmount->setValue(3);
+        s.bbAdd->click();
+        selectCatalogue(s, "G03");
+        QTest::keyClick(s.DBGridEh1, Qt::Key_Return); // Enter (or a double click) adds too
+        QCOMPARE(catalogue(s), QStringList{"G01"});
+        QCOMPARE(s.DBGridEh2->recordCount(), 3);
+        QCOMPARE(s.DBGridEh2->footerText(s.DBGridEh2->columnIndex("F_totalprice")), QString("56.30"));
+
+        selectLine(s, "G03");
+        s.sbZS->click();
+        QCOMPARE(env.prompts.texts().last(), QStringLiteral("真的要删除转赠项目名称 \"米饭\"的给餐桌\"T1\"吗？"));
+        typeInCell(s, "G02", "F_rate", "0.8");
+        typeInCell(s, "G09", "F_amount", "2");
+        typeInCell(s, "G09", "F_totalprice", "35"); // typed by hand ...
+        typeInCell(s, "G09", "F_price", "19.5");   // ... and reset by a new price
+        for (const QString& bad : {QString("abc"), QString("-1"), QString("1e12")})
+            QVERIFY(!s.lines()->setData(s.lines()->index(0, 10), bad));
+        Fx::whenShown<TdlgXMmem>([](TdlgXMmem* d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("项目备注"));
+            QCOMPARE(d->edtXMname->text(), QStringLiteral("青岛啤酒"));
+            d->Memo1->setPlainText(QStringLiteral("冰的 'ice' 100%"));
+            d->bbOK->click();
+        });
+        selectLine(s, "G02");
+        s.sbMem->click();
+        QCOMPARE(env.count("t_kaiDanDetail"), 1); // nothing written before "保存"
+
+        s.bbSave->click();
+        QCOMPARE(s.result(), int(QDialog::Accepted));
+        QCOMPARE(env.value("select group_concat(F_goodCode || ':' || F_goodName || ':' || F_unit || ':' || F_price || "
+                           "':' || F_amount || ':' || F_rate || ':' || F_totalprice || ':' || F_flag || ':' || "
+                           "coalesce(F_memo1,''), ' ; ') from (select * from t_kaiDanDetail order by F_ID)")
+                     .toString(),
+                 QStringLiteral("G09:G09名:份:19.5:2.0:1.0:39.0:1:少辣 ; "
+                                "G02:青岛啤酒:瓶:10.1:3.0:0.8:30.3:1:冰的 'ice' 100% ; G03:米饭:份:0.0:3.0:1.0:0.0:1:"));
+        QCOMPARE(env.value("select F_KDcode || F_czCode || F_ctName || F_KHname || F_KHphone || F_date || F_YWemp "
+                           "from t_kaiDanDetail where F_goodCode = 'G02'")
+                     .toString(),
+                 QStringLiteral("KD202403001T1大厅张三1392024-03-05 19:05:00admin"));
+        QCOMPARE(env.value("select F_amount from t_Goods where F_code = 'G02'").toDouble(), 100.0); // stock untouched
+        QCOMPARE(env.value("select F_status from t_czInfo where F_CZcode = 'T1'").toInt(), 2);
+    }
+
+    // An unsaved line's item comes back with the stock of now; a stored one is deleted on save.
+    void deleteLines()
+    {
+        TestEnv env;
+        fixture(env);
+        TfrmAddXiaoFeiEdit s;
+        s.show();
+        selectCatalogue(s, "G01");
+        s.bbAdd->click();
+        QVERIFY(env.exec("update t_Goods set F_amount = 7 where F_code = 'G01'"));
+        selectLine(s, "G01");
+        env.prompts.answers.enqueue(2);
+        s.sbDel->click();
+        QCOMPARE(s.DBGridEh2->recordCount(), 2);
+        s.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s));
+        s.DBGridEh2->setFocus();
+        QTest::keyClick(s.DBGridEh2, Qt::Key_Delete);
+        QCOMPARE(env.prompts.texts().last(), QStringLiteral("真的要删除当前项目名称 \"宫保鸡丁\"的消费 吗？"));
+        QCOMPARE(catalogue(s), (QStringList{"G02", "G03", "G01"}));
+        QCOMPARE(s.catalogue()->value(2, "F_amount").toDouble(), 7.0);
+        selectLine(s, "G09");
+        s.sbDel->click();
+        QCOMPARE(catalogue(s).size(), 3); // a stored line gives nothing back
+        QCOMPARE(env.count("t_kaiDanDetail"), 1);
+        s.bbCancel->click();
+        QCOMPARE(env.count("t_kaiDanDetail"), 1); // cancelled: nothing deleted
+        QCOMPARE(s.result(), int(QDialog::Rejected));
+    }
+
+    // A move is written at once, to a typed or picked open order, and loses the note.
+    void moveToAnotherOrder()
+    {
+        TestEnv env;
+        fixture(env);
+        QVERIFY(env.exec("insert into t_kaiDanDold(F_ID,F_KDcode,F_status) values(7,'KD202402001',1)"));
+        TfrmAddXiaoFeiEdit s;
+        s.show();
+        selectCatalogue(s, "G01");
+        s.bbAdd->click();
+        s.sbZT->click();
+        QCOMPARE(env.prompts.texts().last(), QStringLiteral("项目名称\"宫保鸡丁\"未保存，不可以转桌！"));
+
+        selectLine(s, "G09");
+        Fx::whenShown<TDlgXMzhuanT>([&](TDlgXMzhuanT* d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("项目转台"));
+            QCOMPARE(d->edtKDcode->text() + d->edtCZcode->text(), QString("KD202403001T1"));
+            d->bbOK->click();
+            QCOMPARE(env.prompts.texts().last(), QStringLiteral("输入房号不能为空！"));
+            d->cbeKDcode1->setText("kd202403001");
+            d->bbOK->click();
+            QCOMPARE(env.prompts.texts().last(), QStringLiteral("转入单号不能和原单号一样，请重新指定！"));
+            d->cbeKDcode1->setText("KD202402001"); // archived: not open
+            QTest::keyClick(d->cbeKDcode1, Qt::Key_Return);
+            QCOMPARE(env.prompts.texts().last(), TDlgXMzhuanT::notOpenText("KD202402001"));
+            QVERIFY(d->edtCZcode1->text().isEmpty());
+            d->cbeKDcode1->setText(" KD202403002 ");
+            QTest::keyClick(d->cbeKDcode1, Qt::Key_Return);
+            QCOMPARE(d->edtCZcode1->text() + d->edtKHname1->text(), QStringLiteral("T2李四"));
+            d->bbOK->click();
+        });
+        s.sbZT->click();
+        QCOMPARE(env.prompts.texts().last(), QStringLiteral("项目\"G09名\"转桌成功！"));
+        QCOMPARE(s.DBGridEh2->recordCount(), 1);
+        s.bbCancel->click(); // the move stays
+        QCOMPARE(env.value("select F_KDcode || F_czCode || F_KHname || F_price || coalesce(F_memo1,'-') || F_date "
+                           "|| F_flag from t_kaiDanDetail")
+                     .toString(),
+                 QStringLiteral("KD202403002T2李四20.0-2024-03-05 19:05:001"));
+
+        // the line cannot be moved a second time
+        OrderLine moved;
+        moved.id = 1;
+        moved.kdCode = "KD202403001";
+        QCOMPARE(int(Consumption::moveLine(moved, "KD202403002", Clock::now()).status),
+                 int(Consumption::MoveStatus::LineGone));
+        QCOMPARE(env.count("t_kaiDanDetail"), 1);
+    }
+
+    // A failing save shows the message, writes nothing and keeps the pending changes.
+    void failedSaveKeepsThePendingChanges()
+    {
+        TestEnv env;
+        fixture(env);
+        TfrmAddXiaoFeiEdit s;
+        s.show();
+        selectCatalogue(s, "G01");
+        s.bbAdd->click();
+        selectLine(s, "G09");
+        s.sbDel->click();
+        Fx::breakWrites(env, "t_kaiDanDetail");
+        QVERIFY(!s.save());
+        QCOMPARE(env.prompts.texts().last(), QStringLiteral("保存失败，请检测数据库连接！"));
+        QCOMPARE(env.prompts.messages.last().kind, 3);
+        QVERIFY(s.isVisible());
+        QCOMPARE(env.value("select group_concat(F_goodCode) from t_kaiDanDetail").toString(), QString("G09"));
+        for (const char* op : {"insert", "update", "delete"})
+            QVERIFY(env.exec(QString("drop trigger fault_%1_t_kaiDanDetail").arg(op)));
+        QVERIFY(s.save());
+        QCOMPARE(env.value("select group_concat(F_goodCode) from t_kaiDanDetail").toString(), QString("G01"));
+    }
+
+    // The receipt option prints straight after the save and is kept in config.ini; an emptied
+    // list prints nothing.
+    void receipt()
+    {
+        TestEnv env;
+        fixture(env);
+        SaveReportTemplate("frXiaoFeiBill", ShippedReportTemplate("frXiaoFeiBill"));
+        SetDefaultPrinterLookup([] { return QString(); });
+        QStringList printed;
+        SetDirectPrintObserver([&](const QString& title, const QString&) { printed << title; });
+        {
+            TfrmAddXiaoFeiEdit s;
+            s.show();
+            QVERIFY(!s.CheckBox1->isChecked());
+            s.CheckBox1->setChecked(true);
+            selectCatalogue(s, "G03");
+            s.bbAdd->click();
+            QVERIFY(s.save());
+        }
+        QCOMPARE(printed, QStringList{QStringLiteral("消费单 KD202403001")});
+        QVERIFY(ConfigIni::shared().readBool("config", "bXFBprint", false));
+        QCOMPARE(QDir(env.dir() + "data/prints").entryList(QDir::Files).size(), 1);
+        {
+            TfrmAddXiaoFeiEdit s;
+            s.show();
+            QVERIFY(s.CheckBox1->isChecked());
+            while (s.DBGridEh2->recordCount() > 0) {
+                s.DBGridEh2->setCurrentRecord(0);
+                s.deleteLine();
+            }
+            QVERIFY(s.save());
+        }
+        QCOMPARE(printed.size(), 1);
+        QCOMPARE(env.count("t_kaiDanDetail"), 0);
+        SetDirectPrintObserver(nullptr);
+        SetDefaultPrinterLookup(nullptr);
+    }
+
+    // The header is the table's greatest order by value; an empty catalogue adds nothing.
+    void latestOrderAndEmptyCatalogue()
+    {
+        TestEnv env;
+        fixture(env);
+        QVERIFY(env.exec("delete from t_Goods"));
+        Fx::order(env, "KD202403999", "T1", QStringLiteral("大厅"), QStringLiteral("旧"));
+        Fx::order(env, "KD2024031000", "T1", QStringLiteral("大厅"), QStringLiteral("新"));
+        TfrmAddXiaoFeiEdit s;
+        s.show();
+        QCOMPARE(s.edtKDcode->text(), QString("KD2024031000"));
+        QCOMPARE(s.edtKHname->text(), QStringLiteral("新"));
+        s.bbAdd->click();
+        QTest::keyClick(&s, Qt::Key_F3);
+        QCOMPARE(s.DBGridEh2->recordCount(), 0);
+        QVERIFY(env.prompts.messages.isEmpty());
+    }
+};
+
+HEWU_TEST(TestConsumption)
+#include "test_consumption.moc"
