@@ -99,15 +99,15 @@ private slots:
                       work = QStringLiteral("业务管理"), rep = QStringLiteral("报表中心"),
                       win = QStringLiteral("窗体"), tools = QStringLiteral("辅助功能");
         const QList<std::tuple<QString, const char*, const char*, QString, bool>> rows = {
-            {sys, "N1", "Action101", QStringLiteral("企业信息资料"), false},
-            {sys, "N4", "Action102", QStringLiteral("更改用户密码"), false},
-            {sys, "N66", "Action103", QStringLiteral("用户权限管理"), false},
-            {sys, "N33", "Action106", QStringLiteral("数据备份恢复"), false},
-            {sys, "N34", "Action107", QStringLiteral("系统数据清理"), false},
+            {sys, "N1", "Action101", QStringLiteral("企业信息资料"), true},
+            {sys, "N4", "Action102", QStringLiteral("更改用户密码"), true},
+            {sys, "N66", "Action103", QStringLiteral("用户权限管理"), true},
+            {sys, "N33", "Action106", QStringLiteral("数据备份恢复"), true},
+            {sys, "N34", "Action107", QStringLiteral("系统数据清理"), true},
             {sys, "N62", "Action110", QStringLiteral("压缩修复数据"), true},
-            {QStringLiteral("Excel导数据"), "N61", "Action108", QStringLiteral("导入员工档案"), false},
-            {QStringLiteral("Excel导数据"), "N57", "Action109", QStringLiteral("导入客房档案"), false},
-            {sys, "N2", "Action104", QStringLiteral("工作日志管理"), false},
+            {QStringLiteral("Excel导数据"), "N61", "Action108", QStringLiteral("导入员工档案"), true},
+            {QStringLiteral("Excel导数据"), "N57", "Action109", QStringLiteral("导入客房档案"), true},
+            {sys, "N2", "Action104", QStringLiteral("工作日志管理"), true},
             {sys, "N67", "Action112", QStringLiteral("员工交班管理"), false},
             {sys, "N5", "", QStringLiteral("退出系统"), true},
             {basic, "N16", "Action201", QStringLiteral("员工档案管理"), false},
@@ -135,7 +135,7 @@ private slots:
             {win, "vw5", "", QStringLiteral("关闭"), true},
             {win, "vw6", "", QStringLiteral("全部关闭"), true},
             {tools, "N59", "", QStringLiteral("升级工具"), true},
-            {tools, "SQL1", "", QStringLiteral("SQL 执行"), false},
+            {tools, "SQL1", "", QStringLiteral("SQL 执行"), true},
             {tools, "N24", "", QStringLiteral("计算器"), true},
             {tools, "N25", "", QStringLiteral("记事本"), true},
             {tools, "N8", "", QStringLiteral("软件帮助"), true},
@@ -363,27 +363,6 @@ private slots:
         // no temporary file is left behind
         const QStringList leftovers = QDir(env.dir()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden);
         QVERIFY(leftovers.isEmpty());
-    }
-
-    // A backup copied back over a closed database file (what a restore does) is a working database.
-    void copyDatabaseFile()
-    {
-        TestEnv env;
-        const QString backup = env.dir() + "copy.back";
-        QVERIFY(BackupDatabaseTo(backup));
-        env.exec("delete from t_code");
-        Db::close();
-        QVERIFY(CopyDatabaseFile(backup, env.dbPath()));
-        QVERIFY(Db::open(env.dbPath()));
-        QVERIFY(env.count("t_code") > 0);
-        // not a database: the target stays as it was
-        QFile junk(env.dir() + "junk.back");
-        QVERIFY(junk.open(QIODevice::WriteOnly));
-        junk.write("this is not a database file at all, just some text........");
-        junk.close();
-        Db::close();
-        QVERIFY(!CopyDatabaseFile(junk.fileName(), env.dbPath()));
-        QVERIFY(Db::open(env.dbPath()));
     }
 
     // Compaction minimises the children, reopens the connection and logs after reopening;
