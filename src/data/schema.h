@@ -1,6 +1,7 @@
 #pragma once
 #include <QSqlDatabase>
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 // The tables of the system and the rows delivered with its database. The builder (hewu-mkdb)
@@ -20,4 +21,9 @@ bool buildDatabaseFile(const QString& path, QString* error = nullptr);
 QStringList ensureUniqueIndexes(const QSqlDatabase& db);
 // Column names of a table in their order (for checks and archive moves).
 QStringList columnsOf(const QString& table);
+// What a column holds; Unknown for a table or column the schema lacks.
+enum class ColumnType { Unknown, Identity, Text, Integer, Number, DateTime, Boolean, Binary };
+ColumnType columnType(const QString& table, const QString& column);
+// The rows of cfg_import delivered with the database: table, column, title, heading, flag.
+QList<QStringList> deliveredImportMapping();
 }

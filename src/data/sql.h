@@ -46,6 +46,10 @@ SqlStatus run(const QSqlDatabase& db, QSqlQuery& query, const QString& sql, cons
 // A statement without rows; insertedId (when given) receives the new row's identity.
 SqlStatus exec(const QString& sql, const QVariantList& params = {}, QVariant* insertedId = nullptr);
 
+// One statement run once for each list of values, prepared once (many rows in one
+// transaction). Stops at the first failure; failedAt (when given) receives its index.
+SqlStatus execEach(const QString& sql, const QList<QVariantList>& rows, int* failedAt = nullptr);
+
 // The first column of the first row. No value when there is no row; text(), integer() and
 // number() also give no value for NULL (so "select sum(..)" over no rows gives none).
 SqlValue<QVariant> value(const QString& sql, const QVariantList& params = {});
