@@ -4,6 +4,7 @@
 #include "widgets/helperlib.h"
 #include "widgets/datagrid.h"
 #include "widgets/dataservices.h"
+#include "widgets/listnavigation.h"
 #include "output/gridexport.h"
 #include "output/reportlayer.h"
 #include "reference/empedit.h"
@@ -170,14 +171,7 @@ TfrmEmpMan::TfrmEmpMan(QWidget* parent)
 
 QToolButton* TfrmEmpMan::addTool(const QString& name, const QString& text, int icon)
 {
-    auto* b = new QToolButton(this);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setIcon(style()->standardIcon(QStyle::StandardPixmap(icon)));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setAutoRaise(true);
-    b->setMinimumWidth(48);
-    return b;
+    return NewToolButton(this, name, text, QStyle::StandardPixmap(icon));
 }
 
 void TfrmEmpMan::showEvent(QShowEvent* e)
@@ -311,45 +305,29 @@ void TfrmEmpMan::deleteEmployee()
 
 void TfrmEmpMan::moveFirst()
 {
-    if (DBGridEh1->recordCount() > 0)
-        DBGridEh1->setCurrentRecord(0);
+    MoveRecord(DBGridEh1, RecordMove::First);
     updateNavigation();
 }
 
 void TfrmEmpMan::moveLast()
 {
-    if (DBGridEh1->recordCount() > 0)
-        DBGridEh1->setCurrentRecord(DBGridEh1->recordCount() - 1);
+    MoveRecord(DBGridEh1, RecordMove::Last);
     updateNavigation();
 }
 
 void TfrmEmpMan::movePrior()
 {
-    const int row = DBGridEh1->currentRecord();
-    if (row > 0)
-        DBGridEh1->setCurrentRecord(row - 1);
+    MoveRecord(DBGridEh1, RecordMove::Prior);
     updateNavigation();
 }
 
 void TfrmEmpMan::moveNext()
 {
-    const int row = DBGridEh1->currentRecord();
-    if (row + 1 < DBGridEh1->recordCount())
-        DBGridEh1->setCurrentRecord(row + 1);
+    MoveRecord(DBGridEh1, RecordMove::Next);
     updateNavigation();
 }
 
-void TfrmEmpMan::updateNavigation()
-{
-    const int count = DBGridEh1->recordCount();
-    const int row = DBGridEh1->currentRecord();
-    const bool atStart = count == 0 || row <= 0;
-    const bool atEnd = count == 0 || row >= count - 1;
-    tbFirst->setEnabled(!atStart);
-    tbPrior->setEnabled(!atStart);
-    tbNext->setEnabled(!atEnd);
-    tbLast->setEnabled(!atEnd);
-}
+void TfrmEmpMan::updateNavigation() { UpdateRecordButtons(DBGridEh1, tbFirst, tbPrior, tbNext, tbLast); }
 
 bool TfrmEmpMan::handleKey(QKeyEvent* e)
 {
@@ -371,18 +349,10 @@ bool TfrmEmpMan::handleKey(QKeyEvent* e)
     case Qt::Key_Escape:
         tbExit->click();
         return true;
-    case Qt::Key_PageUp:
-        return press(tbPrior);
-    case Qt::Key_PageDown:
-        return press(tbNext);
-    case Qt::Key_Home:
-        return press(tbFirst);
-    case Qt::Key_End:
-        return press(tbLast);
     case Qt::Key_Delete:
         return press(tbDel);
     default:
-        return false;
+        return PressRecordKey(e->key(), tbFirst, tbPrior, tbNext, tbLast);
     }
 }
 
