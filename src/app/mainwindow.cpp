@@ -148,6 +148,12 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
     setCommand("N7", [this] { showAbout(); });
     setCommand("N27", [this] { openWebPage(); });
     wireCommands(this);
+    // The board shows what the database holds after compaction or a restore.
+    connect(this, &TFrmMain::connectionReopened, this, [this] {
+        if (m_board)
+            if (auto* refresh = m_board->findChild<QAbstractButton*>("bbRefRoom"))
+                refresh->click();
+    });
 
     ConfigIni::reopenShared();
     DispFormPos(this, FormPlacement::ScreenCentre);
@@ -631,6 +637,12 @@ QString TFrmMain::findProgram(const QStringList& candidates)
 void TFrmMain::runUpgrade()
 {
     Prompts::instance().startProgram(AppPaths::programDir() + "UpGrade", {});
+    m_ending = true;
+    AppControl::requestExit();
+}
+
+void TFrmMain::endProgram()
+{
     m_ending = true;
     AppControl::requestExit();
 }
