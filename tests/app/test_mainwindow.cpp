@@ -1,6 +1,7 @@
 #include "testenv.h"
 #include "admin/aboutinfo.h"
 #include "admin/backup.h"
+#include "admin/services/backupfiles.h"
 #include "app/appcontrol.h"
 #include "app/mainwindow.h"
 #include "app/operlogin.h"
@@ -11,13 +12,16 @@
 #include "data/database.h"
 #include "data/session.h"
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -207,6 +211,82 @@ private slots:
         w.setCommand("Action302", [] {});
         QVERIFY(reserve->isEnabled());
         QVERIFY(w.command("N14")->isEnabled());
+    }
+
+    void administrationScreens_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("log");
+        QTest::newRow("enterprise") << "Action101" << "FrmUserInfo" << QStringLiteral("宾馆信息设置") << QStringLiteral("宾馆档案管理！");
+        QTest::newRow("password") << "Action102" << "frmModPass" << QStringLiteral("更改当前用户密码") << "";
+        QTest::newRow("operators") << "Action103" << "frmOperGl" << QStringLiteral("操作员权限管理") << "";
+        QTest::newRow("backup") << "Action106" << "FrmDataBack" << QStringLiteral("系统备份及恢复") << "";
+        QTest::newRow("clearing") << "Action107" << "FrmDataClear" << QStringLiteral("数据清理") << QStringLiteral("系统资料清理！");
+        QTest::newRow("import employees") << "Action108" << "frmExcelImport" << QStringLiteral("Excel 数据导入") << QStringLiteral("导入员工资料！");
+        QTest::newRow("import tables") << "Action109" << "frmExcelImport" << QStringLiteral("Excel 数据导入") << QStringLiteral("导入餐桌档案信息！");
+        QTest::newRow("work log") << "Action104" << "frmRZlistGL" << QStringLiteral("工作日志管理") << QStringLiteral("操作员日志管理！");
+        QTest::newRow("console") << "SQL1" << "DlgZhiXingSQL" << QStringLiteral("项目备注") << "";
+    }
+
+    // Each administration command opens its screen modally, and logs after it has closed.
+    void administrationScreens()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, window);
+        QFETCH(QString, caption);
+        QFETCH(QString, log);
+        TestEnv env;
+        env.loginAs("admin");
+        TFrmMain w;
+        QString opened, title;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened = modal->objectName();
+                title = modal->windowTitle();
+                modal->close();
+            }
+        });
+        w.command(command)->trigger();
+        QCOMPARE(opened, window);
+        QCOMPARE(title, caption);
+        QCOMPARE(env.count("LogRec", "F_OperType = ?", {log}), log.isEmpty() ? 0 : 1);
+    }
+
+    // The backup screen's setting reaches the main window at once; after a restore the board
+    // shows the restored data.
+    void backupScreenTellsMainWindow()
+    {
+        TestEnv env;
+        env.loginAs("admin");
+        const QString backup = env.dir() + "dp20240305.back";
+        QVERIFY(BackupDatabaseTo(backup));
+        TFrmMain w;
+        FakeBoard* board = nullptr;
+        w.setBoardFactory([&] { return board = new FakeBoard; });
+        w.show();
+        auto* refresh = new QPushButton(QStringLiteral("房态刷新"), board);
+        refresh->setObjectName("bbRefRoom");
+        int refreshed = 0;
+        connect(refresh, &QPushButton::clicked, [&] { ++refreshed; });
+        QTimer::singleShot(0, [&] {
+            QWidget* screen = QApplication::activeModalWidget();
+            QVERIFY(screen && screen->objectName() == "FrmDataBack");
+            screen->findChild<QLineEdit*>("edtBackPath")->setText(env.dir());
+            screen->findChild<QRadioButton*>("RadioGroup1_3")->click();
+            clickButton(screen, "Button1");
+            env.prompts.textAnswers << "482957";
+            env.prompts.fileAnswers << backup;
+            env.prompts.answers << 1 << 2; // continue; no restart
+            clickButton(screen, "RecoverData");
+            screen->close();
+        });
+        w.command("Action106")->trigger();
+        QCOMPARE(w.BackupOnClose, 3);
+        QCOMPARE(refreshed, 1);
+        QVERIFY(env.prompts.has(QStringLiteral("数据恢复成功,重新启动当前程序吗？")));
+        QVERIFY(Db::isOpen());
     }
 
     // The command runs first; its log entry is written after the screen closed.
