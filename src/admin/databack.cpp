@@ -10,6 +10,7 @@
 #include "widgets/helperlib.h"
 #include "widgets/prompts.h"
 #include "widgets/radiogroup.h"
+#include "widgets/dialogbuttons.h"
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -76,16 +77,11 @@ TFrmDataBack::TFrmDataBack(int backupOnClose, QWidget* parent) : QDialog(parent)
     RadioGroup1->setName("RadioGroup1");
     RadioGroup1->setItemIndex(qBound(0, backupOnClose, 3));
 
-    BackData = new QPushButton(QStringLiteral("备份"), this);
-    BackData->setObjectName("BackData");
-    RecoverData = new QPushButton(QStringLiteral("恢复"), this);
-    RecoverData->setObjectName("RecoverData");
-    Button1 = new QPushButton(QStringLiteral("确定"), this);
-    Button1->setObjectName("Button1");
-    Button2 = new QPushButton(QStringLiteral("关闭"), this);
-    Button2->setObjectName("Button2");
+    BackData = NamedButton(this, "BackData", QStringLiteral("备份"));
+    RecoverData = NamedButton(this, "RecoverData", QStringLiteral("恢复"));
+    Button1 = NamedButton(this, "Button1", QStringLiteral("确定"));
+    Button2 = NamedButton(this, "Button2", QStringLiteral("关闭"));
     for (QPushButton* b : {BackData, RecoverData, Button1, Button2}) {
-        b->setAutoDefault(false);
         b->setMinimumWidth(76);
     }
     connect(SpeedButton1, &QToolButton::clicked, this, &TFrmDataBack::choosePath);

@@ -1,6 +1,7 @@
 #include "admin/dataclear.h"
 #include "admin/services/dataclearing.h"
 #include "widgets/helperlib.h"
+#include "widgets/dialogbuttons.h"
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -85,16 +86,11 @@ TFrmDataClear::TFrmDataClear(QWidget* parent) : QDialog(parent)
     noteRow->addWidget(picture);
     noteRow->addWidget(note, 1);
 
-    Button3 = new QPushButton(QStringLiteral("全选"), this);
-    Button3->setObjectName("Button3");
-    Button4 = new QPushButton(QStringLiteral("不选"), this);
-    Button4->setObjectName("Button4");
-    Button1 = new QPushButton(QStringLiteral("确定"), this);
-    Button1->setObjectName("Button1");
-    Button2 = new QPushButton(QStringLiteral("关闭"), this);
-    Button2->setObjectName("Button2");
+    Button3 = NamedButton(this, "Button3", QStringLiteral("全选"));
+    Button4 = NamedButton(this, "Button4", QStringLiteral("不选"));
+    Button1 = NamedButton(this, "Button1", QStringLiteral("确定"));
+    Button2 = NamedButton(this, "Button2", QStringLiteral("关闭"));
     for (QPushButton* b : {Button1, Button2, Button3, Button4}) {
-        b->setAutoDefault(false);
         b->setMinimumWidth(72);
     }
     connect(Button3, &QPushButton::clicked, this, [this] { tickAll(true); });

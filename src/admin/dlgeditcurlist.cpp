@@ -1,4 +1,5 @@
 #include "admin/dlgeditcurlist.h"
+#include "widgets/dialogbuttons.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,11 +14,9 @@ TDLGeditCurList::TDLGeditCurList(QWidget* parent) : QDialog(parent)
     edtCurValue = new QLineEdit(this);
     edtCurValue->setObjectName("edtCurValue");
     edtCurValue->setMinimumWidth(260);
-    btnOk = new QPushButton(QStringLiteral("确定"), this);
-    btnOk->setObjectName("btnOk");
+    btnOk = NamedButton(this, "btnOk", QStringLiteral("确定"));
     btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName("btnCancel");
+    btnCancel = NamedButton(this, "btnCancel", QStringLiteral("取消"));
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;

@@ -1,5 +1,6 @@
 #include "admin/dlgselectpath.h"
 #include "widgets/helperlib.h"
+#include "widgets/dialogbuttons.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFileSystemModel>
@@ -71,11 +72,9 @@ TDlgSelectPath::TDlgSelectPath(const QString& start, QWidget* parent) : QDialog(
     Label3->setObjectName("Label3");
     Label3->setWordWrap(true);
     Label3->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    btnOk = new QPushButton(QStringLiteral("确定"), this);
-    btnOk->setObjectName("btnOk");
+    btnOk = NamedButton(this, "btnOk", QStringLiteral("确定"));
     btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName("btnCancel");
+    btnCancel = NamedButton(this, "btnCancel", QStringLiteral("取消"));
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(DriveComboBox1, &QComboBox::currentIndexChanged, this, &TDlgSelectPath::showDrive);

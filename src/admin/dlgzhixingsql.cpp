@@ -1,6 +1,7 @@
 #include "admin/dlgzhixingsql.h"
 #include "admin/services/enterprise.h"
 #include "widgets/helperlib.h"
+#include "widgets/dialogbuttons.h"
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -39,12 +40,9 @@ TDlgZhiXingSQL::TDlgZhiXingSQL(QWidget* parent) : QDialog(parent)
     pageLayout->addWidget(output);
     tabs->addTab(page, QStringLiteral(" SQL语句 "));
 
-    BitBtn2 = new QPushButton(QStringLiteral("执行"), this);
-    BitBtn2->setObjectName("BitBtn2");
-    BitBtn3 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn3->setObjectName("BitBtn3");
+    BitBtn2 = NamedButton(this, "BitBtn2", QStringLiteral("执行"));
+    BitBtn3 = NamedButton(this, "BitBtn3", QStringLiteral("取消"));
     for (QPushButton* b : {BitBtn2, BitBtn3}) {
-        b->setAutoDefault(false);
         b->setMinimumWidth(80);
     }
     connect(BitBtn2, &QPushButton::clicked, this, &TDlgZhiXingSQL::execute);

@@ -6,6 +6,7 @@
 #include "widgets/dataservices.h"
 #include "widgets/helperlib.h"
 #include "widgets/prompts.h"
+#include "widgets/dialogbuttons.h"
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -78,12 +79,10 @@ TfrmExcelImport::TfrmExcelImport(const QString& table, QWidget* parent) : QDialo
     edtSamplePath = new QLineEdit(ImportSamplePath(table), TabSheet1);
     edtSamplePath->setObjectName("edtSamplePath");
     edtSamplePath->setReadOnly(true);
-    Button1 = new QPushButton(QStringLiteral("打开"), TabSheet1);
-    Button1->setObjectName("Button1");
+    Button1 = NamedButton(TabSheet1, "Button1", QStringLiteral("打开"));
     edtXlsFileName = new QLineEdit(TabSheet1);
     edtXlsFileName->setObjectName("edtXlsFileName");
-    Button2 = new QPushButton(QStringLiteral("打开"), TabSheet1);
-    Button2->setObjectName("Button2");
+    Button2 = NamedButton(TabSheet1, "Button2", QStringLiteral("打开"));
     auto* sampleRow = new QHBoxLayout;
     sampleRow->addWidget(edtSamplePath, 1);
     sampleRow->addWidget(Button1);
@@ -188,14 +187,10 @@ TfrmExcelImport::TfrmExcelImport(const QString& table, QWidget* parent) : QDialo
     ProgressBar1->setObjectName("ProgressBar1");
     ProgressBar1->setRange(0, 100);
     ProgressBar1->hide();
-    Button3 = new QPushButton(QStringLiteral("上一步"), this);
-    Button3->setObjectName("Button3");
-    Button4 = new QPushButton(QStringLiteral("下一步"), this);
-    Button4->setObjectName("Button4");
-    Button5 = new QPushButton(QStringLiteral("取  消"), this);
-    Button5->setObjectName("Button5");
+    Button3 = NamedButton(this, "Button3", QStringLiteral("上一步"));
+    Button4 = NamedButton(this, "Button4", QStringLiteral("下一步"));
+    Button5 = NamedButton(this, "Button5", QStringLiteral("取  消"));
     for (QPushButton* b : {Button1, Button2, Button3, Button4, Button5}) {
-        b->setAutoDefault(false);
         b->setMinimumWidth(80);
     }
     connect(Button1, &QPushButton::clicked, this, &TfrmExcelImport::openSample);

@@ -3,6 +3,7 @@
 #include "widgets/dataservices.h"
 #include "widgets/entertab.h"
 #include "widgets/helperlib.h"
+#include "widgets/dialogbuttons.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,6 +32,10 @@ TFrmLimitGl::TFrmLimitGl(TfrmOperGl* list, int operatorId) : QDialog(list), m_li
         e->setStyleSheet("lineedit-password-character: 42"); // '*' for each character
         e->setMaxLength(100);
     }
+    Mem1 = new QPlainTextEdit(this);
+    Mem1->setObjectName("Mem1");
+    Mem1->setTabChangesFocus(true);
+    Mem1->setFixedHeight(70);
     clbOperLimt = new QListWidget(this);
     clbOperLimt->setObjectName("clbOperLimt");
     // two columns: each cell half the list's width (kept so when the list is resized)
@@ -42,16 +47,11 @@ TFrmLimitGl::TFrmLimitGl(TfrmOperGl* list, int operatorId) : QDialog(list), m_li
     clbOperLimt->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     clbOperLimt->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // sized to show every entry
     clbOperLimt->viewport()->installEventFilter(this);
-    Button1 = new QPushButton(QStringLiteral("全选"), this);
-    Button1->setObjectName("Button1");
-    Button2 = new QPushButton(QStringLiteral("清除"), this);
-    Button2->setObjectName("Button2");
-    BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton(QStringLiteral("关闭"), this);
-    BitBtn2->setObjectName("BitBtn2");
+    Button1 = NamedButton(this, "Button1", QStringLiteral("全选"));
+    Button2 = NamedButton(this, "Button2", QStringLiteral("清除"));
+    BitBtn1 = NamedButton(this, "BitBtn1", QStringLiteral("保存"));
+    BitBtn2 = NamedButton(this, "BitBtn2", QStringLiteral("关闭"));
     for (QPushButton* b : {Button1, Button2, BitBtn1, BitBtn2}) {
-        b->setAutoDefault(false);
         b->setMinimumWidth(72);
     }
     connect(Button1, &QPushButton::clicked, this, [this] { tickAll(true); });
@@ -59,12 +59,6 @@ TFrmLimitGl::TFrmLimitGl(TfrmOperGl* list, int operatorId) : QDialog(list), m_li
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmLimitGl::save);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
-    // Enter moves on in every field but the description.
-    InstallEnterAsTab(this);
-    Mem1 = new QPlainTextEdit;
-    Mem1->setObjectName("Mem1");
-    Mem1->setTabChangesFocus(true);
-    Mem1->setFixedHeight(70);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("用户名称："), edtName);
@@ -88,9 +82,8 @@ TFrmLimitGl::TFrmLimitGl(TfrmOperGl* list, int operatorId) : QDialog(list), m_li
     main->addLayout(buttons);
     main->setSizeConstraint(QLayout::SetFixedSize);
     setMinimumWidth(440);
-    QWidget* order[] = {edtName, edtPassWord, edtRepPass, Mem1, clbOperLimt, Button1, Button2, BitBtn1, BitBtn2};
-    for (int i = 1; i < int(std::size(order)); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    // Enter moves on in every field but the description.
+    InstallEnterAsTab(this, true);
 
     for (const OfferedPermission& p : Dm::ValueOr(Operators::offered(), QList<OfferedPermission>())) {
         auto* item = new QListWidgetItem(p.name, clbOperLimt);

@@ -4,6 +4,7 @@
 #include "widgets/dataservices.h"
 #include "widgets/entertab.h"
 #include "widgets/helperlib.h"
+#include "widgets/dialogbuttons.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,12 +32,9 @@ TfrmModPass::TfrmModPass(QWidget* parent) : QDialog(parent)
         e->setMaxLength(100);
         e->setMinimumWidth(180);
     }
-    BitBtn1 = new QPushButton(QStringLiteral("确定(&O)"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton(QStringLiteral("取消(&C)"), this);
-    BitBtn2->setObjectName("BitBtn2");
+    BitBtn1 = NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"));
+    BitBtn2 = NamedButton(this, "BitBtn2", QStringLiteral("取消(&C)"));
     for (QPushButton* b : {BitBtn1, BitBtn2}) {
-        b->setAutoDefault(false);
         b->setMinimumWidth(80);
     }
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmModPass::confirm);

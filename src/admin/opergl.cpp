@@ -4,6 +4,7 @@
 #include "widgets/datagrid.h"
 #include "widgets/dataservices.h"
 #include "widgets/helperlib.h"
+#include "widgets/dialogbuttons.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -36,16 +37,11 @@ TfrmOperGl::TfrmOperGl(QWidget* parent) : QDialog(parent)
     DBMemo1->setObjectName("DBMemo1");
     DBMemo1->setReadOnly(true);
 
-    Button1 = new QPushButton(QStringLiteral("新增"), this);
-    Button1->setObjectName("Button1");
-    Button2 = new QPushButton(QStringLiteral("修改"), this);
-    Button2->setObjectName("Button2");
-    Button3 = new QPushButton(QStringLiteral("删除"), this);
-    Button3->setObjectName("Button3");
-    Button4 = new QPushButton(QStringLiteral("关闭"), this);
-    Button4->setObjectName("Button4");
+    Button1 = NamedButton(this, "Button1", QStringLiteral("新增"));
+    Button2 = NamedButton(this, "Button2", QStringLiteral("修改"));
+    Button3 = NamedButton(this, "Button3", QStringLiteral("删除"));
+    Button4 = NamedButton(this, "Button4", QStringLiteral("关闭"));
     for (QPushButton* b : {Button1, Button2, Button3, Button4}) {
-        b->setAutoDefault(false);
         b->setMinimumWidth(80);
     }
     connect(Button1, &QPushButton::clicked, this, &TfrmOperGl::addOperator);

@@ -7,7 +7,8 @@
 #include "widgets/dataservices.h"
 #include "widgets/entertab.h"
 #include "widgets/helperlib.h"
-#include "widgets/listnavigation.h"
+#include "widgets/dialogbuttons.h"
+#include "widgets/listkeys.h"
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGridLayout>
@@ -108,18 +109,18 @@ TfrmRZlistGL::TfrmRZlistGL(QWidget* parent) : QDialog(parent)
     bar->setObjectName("ToolBar1");
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->setIconSize(QSize(22, 22));
-    bar->addWidget(tbQuery = NewToolButton(this, "tbQuery", QStringLiteral("查询"), QStyle::SP_FileDialogContentsView));
-    bar->addWidget(tbDel = NewToolButton(this, "tbDel", QStringLiteral("清除"), QStyle::SP_TrashIcon));
+    bar->addWidget(tbQuery = ToolBarButton(this, "tbQuery", QStringLiteral("查询"), QStyle::SP_FileDialogContentsView));
+    bar->addWidget(tbDel = ToolBarButton(this, "tbDel", QStringLiteral("清除"), QStyle::SP_TrashIcon));
     bar->addSeparator();
-    bar->addWidget(tbFirst = NewToolButton(this, "tbFirst", QStringLiteral("首项"), QStyle::SP_MediaSkipBackward));
-    bar->addWidget(tbPrior = NewToolButton(this, "tbPrior", QStringLiteral("前项"), QStyle::SP_MediaSeekBackward));
-    bar->addWidget(tbNext = NewToolButton(this, "tbNext", QStringLiteral("后项"), QStyle::SP_MediaSeekForward));
-    bar->addWidget(tbLast = NewToolButton(this, "tbLast", QStringLiteral("末项"), QStyle::SP_MediaSkipForward));
+    bar->addWidget(tbFirst = ToolBarButton(this, "tbFirst", QStringLiteral("首项"), QStyle::SP_MediaSkipBackward));
+    bar->addWidget(tbPrior = ToolBarButton(this, "tbPrior", QStringLiteral("前项"), QStyle::SP_MediaSeekBackward));
+    bar->addWidget(tbNext = ToolBarButton(this, "tbNext", QStringLiteral("后项"), QStyle::SP_MediaSeekForward));
+    bar->addWidget(tbLast = ToolBarButton(this, "tbLast", QStringLiteral("末项"), QStyle::SP_MediaSkipForward));
     bar->addSeparator();
-    bar->addWidget(tbPrint = NewToolButton(this, "tbPrint", QStringLiteral("打印"), QStyle::SP_FileDialogDetailedView));
-    bar->addWidget(tbExpert = NewToolButton(this, "tbExpert", QStringLiteral("导出"), QStyle::SP_DialogSaveButton));
+    bar->addWidget(tbPrint = ToolBarButton(this, "tbPrint", QStringLiteral("打印"), QStyle::SP_FileDialogDetailedView));
+    bar->addWidget(tbExpert = ToolBarButton(this, "tbExpert", QStringLiteral("导出"), QStyle::SP_DialogSaveButton));
     bar->addSeparator();
-    bar->addWidget(tbExit = NewToolButton(this, "tbExit", QStringLiteral("退出"), QStyle::SP_DialogCloseButton));
+    bar->addWidget(tbExit = ToolBarButton(this, "tbExit", QStringLiteral("退出"), QStyle::SP_DialogCloseButton));
     connect(tbQuery, &QToolButton::clicked, this, &TfrmRZlistGL::query);
     connect(tbDel, &QToolButton::clicked, this, &TfrmRZlistGL::clearLog);
     connect(tbFirst, &QToolButton::clicked, this, &TfrmRZlistGL::moveFirst);
@@ -324,34 +325,27 @@ void TfrmRZlistGL::exportList()
     ExportToFile(shownGrid(), logTabShown() ? QStringLiteral("工作日志列表") : QStringLiteral("交班日志列表"), 1);
 }
 
-void TfrmRZlistGL::moveFirst()
-{
-    MoveRecord(shownGrid(), RecordMove::First);
-    updateButtons();
-}
+void TfrmRZlistGL::moveFirst() { move(RecordStep::First); }
+void TfrmRZlistGL::movePrior() { move(RecordStep::Prior); }
+void TfrmRZlistGL::moveNext() { move(RecordStep::Next); }
+void TfrmRZlistGL::moveLast() { move(RecordStep::Last); }
 
-void TfrmRZlistGL::moveLast()
+void TfrmRZlistGL::move(int step)
 {
-    MoveRecord(shownGrid(), RecordMove::Last);
-    updateButtons();
-}
-
-void TfrmRZlistGL::movePrior()
-{
-    MoveRecord(shownGrid(), RecordMove::Prior);
-    updateButtons();
-}
-
-void TfrmRZlistGL::moveNext()
-{
-    MoveRecord(shownGrid(), RecordMove::Next);
+    shownGrid()->moveRecord(step);
     updateButtons();
 }
 
 void TfrmRZlistGL::updateButtons()
 {
+    DataGrid* grid = shownGrid();
+    const int count = grid->recordCount();
+    const int row = grid->currentRecord();
     const bool queried = logTabShown() ? m_logQueried : m_shiftsQueried;
-    UpdateRecordButtons(shownGrid(), tbFirst, tbPrior, tbNext, tbLast);
+    tbFirst->setEnabled(count > 0 && row > 0);
+    tbPrior->setEnabled(count > 0 && row > 0);
+    tbNext->setEnabled(count > 0 && row < count - 1);
+    tbLast->setEnabled(count > 0 && row < count - 1);
     // Shift records are never cleared here; only the work log is.
     tbDel->setEnabled(logTabShown() && m_logQueried);
     tbPrint->setEnabled(queried);
@@ -360,28 +354,19 @@ void TfrmRZlistGL::updateButtons()
 
 bool TfrmRZlistGL::handleKey(QKeyEvent* e)
 {
-    auto press = [](QToolButton* b) {
-        if (b->isEnabled())
-            b->click();
+    if (e->modifiers() == Qt::ControlModifier && e->key() == Qt::Key_Q) {
+        if (tbQuery->isEnabled())
+            tbQuery->click();
         return true;
-    };
-    if (e->modifiers() == Qt::ControlModifier && e->key() == Qt::Key_Q)
-        return press(tbQuery);
-    if (e->modifiers() & ~Qt::KeypadModifier)
-        return false;
-    if (e->key() == Qt::Key_Escape)
-        return press(tbExit);
-    return PressRecordKey(e->key(), tbFirst, tbPrior, tbNext, tbLast);
+    }
+    return HandleListKey(e, {nullptr, nullptr, nullptr, tbFirst, tbPrior, tbNext, tbLast, tbExit});
 }
 
 bool TfrmRZlistGL::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
-        // Home and End keep moving the cursor inside a typed text.
-        const bool textKey = (qobject_cast<QComboBox*>(watched) || qobject_cast<QLineEdit*>(watched))
-            && (key->key() == Qt::Key_Home || key->key() == Qt::Key_End);
-        if (!textKey && handleKey(key))
+        if (!IsTextEditingKey(watched, key) && handleKey(key))
             return true;
     }
     return QDialog::eventFilter(watched, e);

@@ -59,6 +59,7 @@ protected:
 
 private:
     void fillChoices();
+    void move(int step); // a RecordStep on the shown list
     void updateButtons();
     bool handleKey(QKeyEvent* e);
 

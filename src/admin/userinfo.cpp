@@ -4,6 +4,7 @@
 #include "widgets/entertab.h"
 #include "widgets/helperlib.h"
 #include "widgets/prompts.h"
+#include "widgets/dialogbuttons.h"
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -65,16 +66,11 @@ TFrmUserInfo::TFrmUserInfo(QWidget* parent) : QDialog(parent)
     form2->addRow(QStringLiteral("注册法人："), edtEnroler);
     PageControl1->addTab(other, QStringLiteral(" 其他资料 "));
 
-    BitBtn1 = new QPushButton(QStringLiteral("重填"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn3 = new QPushButton(QStringLiteral("修改"), this);
-    BitBtn3->setObjectName("BitBtn3");
-    BitBtn2 = new QPushButton(QStringLiteral("保存"), this);
-    BitBtn2->setObjectName("BitBtn2");
-    BitBtn4 = new QPushButton(QStringLiteral("关闭"), this);
-    BitBtn4->setObjectName("BitBtn4");
+    BitBtn1 = NamedButton(this, "BitBtn1", QStringLiteral("重填"));
+    BitBtn3 = NamedButton(this, "BitBtn3", QStringLiteral("修改"));
+    BitBtn2 = NamedButton(this, "BitBtn2", QStringLiteral("保存"));
+    BitBtn4 = NamedButton(this, "BitBtn4", QStringLiteral("关闭"));
     for (QPushButton* b : {BitBtn1, BitBtn3, BitBtn2, BitBtn4}) {
-        b->setAutoDefault(false);
         b->setMinimumWidth(72);
     }
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmUserInfo::clearFields);
@@ -82,9 +78,7 @@ TFrmUserInfo::TFrmUserInfo(QWidget* parent) : QDialog(parent)
     connect(BitBtn2, &QPushButton::clicked, this, &TFrmUserInfo::save);
     connect(BitBtn4, &QPushButton::clicked, this, &QDialog::reject);
 
-    // Enter moves on in every field but the profile.
-    InstallEnterAsTab(this);
-    Mem = new QPlainTextEdit;
+    Mem = new QPlainTextEdit(other);
     Mem->setObjectName("Mem");
     Mem->setTabChangesFocus(true);
     Mem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -98,6 +92,8 @@ TFrmUserInfo::TFrmUserInfo(QWidget* parent) : QDialog(parent)
     main->addWidget(PageControl1, 1);
     main->addLayout(buttons);
     setFixedSize(460, 380);
+    // Enter moves on in every field but the profile.
+    InstallEnterAsTab(this, true);
     reload();
 }
 

@@ -9,6 +9,8 @@
 #include "admin/userinfo.h"
 #include "widgets/helperlib.h"
 #include "frontdesk/canzhuostatus.h"
+#include "members/frmjibieset.h"
+#include "members/hycltman.h"
 #include "reference/codeman.h"
 #include "reference/empman.h"
 #include "reference/fangtaiset.h"
@@ -32,6 +34,8 @@ void wireCommands(TFrmMain* w)
     w->setBoardFactory(CreateCanZhuoStatus);
     w->setCommand("Action201", [w] { OpenEmpMan(w); });
     w->setCommand("Action202", [w] { OpenFangTaiSet(w); }, QStringLiteral("房台信息资料设置！"));
+    w->setCommand("Action203", [w] { OpenHYcltMan(w); });
+    w->setCommand("Action113", [w] { OpenJiBieSet(w); });
     w->setCommand("Action204", [w] { OpenGoodSet(w); }, QStringLiteral("项目服务资料设置！"));
     w->setCommand("Action205", [w] { OpenCodeMan(w); });
 

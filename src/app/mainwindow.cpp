@@ -212,6 +212,7 @@ void TFrmMain::buildMenus()
     sys->addSeparator();
     addCommand(sys, "N2", "Action104", QStringLiteral("工作日志管理"));
     addCommand(sys, "N67", "Action112", QStringLiteral("员工交班管理"), "shift");
+    addCommand(sys, "N68", "Action113", QStringLiteral("会员级别设置"));
     sys->addSeparator();
     addCommand(sys, "N5", {}, QStringLiteral("退出系统"), "close");
 

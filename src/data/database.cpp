@@ -107,8 +107,35 @@ sqlite3* Db::nativeHandle()
     return nullptr;
 }
 
-// A connection closed for compaction or a restore comes back here too.
-Transaction::Transaction() { m_active = Sql::connection().transaction(); }
+bool Db::inTransaction()
+{
+    sqlite3* handle = isOpen() ? nativeHandle() : nullptr;
+    return handle && sqlite3_get_autocommit(handle) == 0;
+}
+
+namespace {
+SqlStatus runOn(const QString& statement)
+{
+    QSqlQuery q;
+    return Sql::run(Db::connection(), q, statement);
+}
+}
+
+Transaction::Transaction()
+{
+    // A connection closed for compaction or a restore comes back here too.
+    QSqlDatabase db = Sql::connection();
+    if (!Db::inTransaction()) {
+        m_active = db.transaction();
+        if (!m_active)
+            m_began = SqlStatus::from(db.lastError());
+        return;
+    }
+    static int serial = 0;
+    m_savepoint = QStringLiteral("nested_%1").arg(++serial);
+    m_began = runOn("SAVEPOINT " + m_savepoint);
+    m_active = bool(m_began);
+}
 
 Transaction::~Transaction()
 {
@@ -116,28 +143,22 @@ Transaction::~Transaction()
         rollback();
 }
 
-bool Transaction::commit()
-{
-    if (!m_active)
-        return false;
-    m_active = false;
-    if (Db::connection().commit())
-        return true;
-    Db::connection().rollback();
-    return false;
-}
+bool Transaction::commit() { return bool(finish({})); }
 
 void Transaction::rollback()
 {
-    if (m_active)
-        Db::connection().rollback();
+    if (!m_active)
+        return;
     m_active = false;
+    if (nested()) {
+        runOn("ROLLBACK TO " + m_savepoint);
+        runOn("RELEASE " + m_savepoint);
+    } else {
+        Db::connection().rollback();
+    }
 }
 
-SqlStatus Transaction::began() const
-{
-    return m_active ? SqlStatus{} : SqlStatus::from(Db::connection().lastError());
-}
+SqlStatus Transaction::began() const { return m_began; }
 
 SqlStatus Transaction::finish(const SqlStatus& work)
 {
@@ -146,7 +167,17 @@ SqlStatus Transaction::finish(const SqlStatus& work)
         return work;
     }
     if (!m_active)
-        return began();
+        return m_began ? SqlStatus::failure(QStringLiteral("the transaction is no longer open")) : m_began;
+    if (nested()) {
+        // Releasing keeps the writes for the outer transaction to commit.
+        const SqlStatus released = runOn("RELEASE " + m_savepoint);
+        if (!released) {
+            rollback();
+            return released;
+        }
+        m_active = false;
+        return work;
+    }
     m_active = false;
     QSqlDatabase db = Db::connection();
     if (db.commit())

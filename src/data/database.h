@@ -22,10 +22,15 @@ bool isSystemDatabase(const QString& path);
 // older file whose unique indexes could not be created when it was opened), one line per
 // rule, e.g. "餐厅名称：大厅、二楼". Empty when every rule holds.
 QStringList duplicateValues();
+// True while a transaction is open on the shared connection.
+bool inTransaction();
 }
 
 // Runs the writes that belong together as one unit on the shared connection: rolls back unless
 // committed. Statements run through the runner (data/sql.h) in between.
+// Inside a transaction that is already open it becomes a savepoint of it: its commit keeps its
+// writes for the outer transaction to commit, its rollback undoes only its own writes. So a
+// service that owns its transaction can also run inside its caller's.
 class Transaction {
 public:
     Transaction();
@@ -33,6 +38,7 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     bool active() const { return m_active; }
+    bool nested() const { return !m_savepoint.isEmpty(); }
     bool commit();
     void rollback();
     // A failure when the transaction could not begin.
@@ -43,4 +49,6 @@ public:
 
 private:
     bool m_active = false;
+    SqlStatus m_began;   // what became of beginning it
+    QString m_savepoint; // set when nested
 };

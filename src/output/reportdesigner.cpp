@@ -153,7 +153,10 @@ ReportVariables TfrmReportDesigner::variables() const
 void TfrmReportDesigner::refreshPreview()
 {
     m_previewTimer->stop();
-    m_previewHtml = RenderReportHtml(templateText(), m_data, variables());
+    ReportDatasets datasets = m_extra;
+    if (m_data)
+        datasets.insert(QString::fromLatin1(kReportDataset), m_data);
+    m_previewHtml = RenderReportHtml(templateText(), datasets, variables());
     const int scroll = m_preview->verticalScrollBar()->value();
     // A receipt is previewed at its paper width; other reports follow the window.
     const int receiptWidth = ReportReceiptWidth(m_previewHtml);
@@ -202,8 +205,22 @@ void TfrmReportDesigner::restoreDefault()
     cursor.insertText(text);
 }
 
+void TfrmReportDesigner::setExtraDatasets(const ReportDatasets& datasets)
+{
+    m_extra = datasets;
+    m_extra.remove(QString::fromLatin1(kReportDataset));
+    refreshPreview();
+}
+
 void DesignReport(const QString& templateName, QAbstractItemModel* query, const QStringList& variableNames)
 {
     TfrmReportDesigner designer(templateName, query, variableNames);
+    designer.exec();
+}
+
+void DesignReport(const QString& templateName, const ReportDatasets& datasets, const QStringList& variableNames)
+{
+    TfrmReportDesigner designer(templateName, datasets.value(QString::fromLatin1(kReportDataset)), variableNames);
+    designer.setExtraDatasets(datasets);
     designer.exec();
 }

@@ -19,6 +19,8 @@ class TfrmReportDesigner : public QDialog {
 public:
     TfrmReportDesigner(const QString& templateName, QAbstractItemModel* data,
                        const QStringList& variableNames = DefaultReportVariables(), QWidget* parent = nullptr);
+    // Further named datasets the template may read besides the query ("frxDM").
+    void setExtraDatasets(const ReportDatasets& datasets);
 
     QString templateText() const;
     ReportVariables variables() const;
@@ -37,6 +39,7 @@ private:
 
     QString m_name;
     QAbstractItemModel* m_data;
+    ReportDatasets m_extra;
     QPlainTextEdit* m_edit;
     QTextBrowser* m_preview;
     QTreeWidget* m_variables;

@@ -438,16 +438,24 @@ QString safeFileName(QString name)
     return name.left(80);
 }
 
-QString renderFor(const QString& templateName, QAbstractItemModel* query, const ReportVariables& variables)
+QString renderFor(const QString& templateName, const ReportDatasets& datasets, const ReportVariables& variables)
 {
     QString text = LoadReportTemplate(templateName);
     if (text.isEmpty())
-        text = DefaultReportTemplate(templateName, query);
+        text = DefaultReportTemplate(templateName, datasets.value(QString::fromLatin1(kReportDataset)));
     // The enterprise name is the one variable every screen gives the same way.
     ReportVariables all = variables;
     if (!all.contains(QStringLiteral("sCurKHname")))
         all.insert(QStringLiteral("sCurKHname"), Login().CompanyName);
-    return RenderReportHtml(text, query, all);
+    return RenderReportHtml(text, datasets, all);
+}
+
+QString renderFor(const QString& templateName, QAbstractItemModel* query, const ReportVariables& variables)
+{
+    ReportDatasets datasets;
+    if (query)
+        datasets.insert(QString::fromLatin1(kReportDataset), query);
+    return renderFor(templateName, datasets, variables);
 }
 
 } // namespace
@@ -633,12 +641,21 @@ bool PaintReport(QPrinter* printer, const QString& html)
 
 void PrintReport(const QString& templateName, QAbstractItemModel* query, const ReportVariables& variables)
 {
+    ReportDatasets datasets;
+    if (query)
+        datasets.insert(QString::fromLatin1(kReportDataset), query);
+    PrintReport(templateName, datasets, variables);
+}
+
+void PrintReport(const QString& templateName, const ReportDatasets& datasets, const ReportVariables& variables)
+{
+    QAbstractItemModel* query = datasets.value(QString::fromLatin1(kReportDataset));
     if (!query)
         return;
     fetchAll(query);
     if (query->rowCount() == 0)
         return;
-    const QString html = renderFor(templateName, query, variables);
+    const QString html = renderFor(templateName, datasets, variables);
     Prompts::instance().printPreview(nullptr, ReportTitle(html, templateName),
                                      [html](QPrinter* printer) { PaintReport(printer, html); });
 }

@@ -68,6 +68,9 @@ QString ReportTitle(const QString& html, const QString& fallback);
 
 // Shows the report's print preview; nothing when the data has no rows.
 void PrintReport(const QString& templateName, QAbstractItemModel* query, const ReportVariables& variables = {});
+// The same for a screen that offers further named datasets beside its query ("frxDM" is the
+// query; nothing is shown when it has no rows).
+void PrintReport(const QString& templateName, const ReportDatasets& datasets, const ReportVariables& variables = {});
 // Prints straight to the system's default printer, or without one to a PDF file in
 // "<folder of the open database>/prints/". Never asks anything; false on trouble.
 bool PrintReportDirect(const QString& templateName, QAbstractItemModel* query,
@@ -78,4 +81,6 @@ void SetDefaultPrinterLookup(std::function<QString()> lookup);
 // Opens the template in the report designer modally. The variable list holds the names given,
 // each with an empty value.
 void DesignReport(const QString& templateName, QAbstractItemModel* query,
+                  const QStringList& variableNames = DefaultReportVariables());
+void DesignReport(const QString& templateName, const ReportDatasets& datasets,
                   const QStringList& variableNames = DefaultReportVariables());

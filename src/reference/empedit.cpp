@@ -2,14 +2,13 @@
 #include "data/numberformat.h"
 #include "data/session.h"
 #include "reference/empman.h"
-#include "reference/imagedisp.h"
+#include "reference/photobox.h"
 #include "reference/services/employees.h"
 #include "widgets/datagrid.h"
 #include "widgets/dataservices.h"
 #include "widgets/datecheckedit.h"
+#include "widgets/dialogbuttons.h"
 #include "widgets/helperlib.h"
-#include "widgets/windowhelpers.h"
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -18,36 +17,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 const QDate kUnsetDate(1900, 8, 14);
 
-// The photo as F_EmpImage stores it: BMP for kind 1, JPEG for kind 2, nothing otherwise.
-QByteArray encodePhoto(const QImage& image, int kind)
-{
-    if (image.isNull() || (kind != 1 && kind != 2))
-        return {};
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, kind == 1 ? "BMP" : "JPEG");
-    return data;
-}
-
-QString fileNameOnly(const QString& path)
-{
-    QString name = path;
-    const int cut = qMax(name.lastIndexOf('/'), name.lastIndexOf('\\'));
-    return cut >= 0 ? name.mid(cut + 1) : name;
-}
 }
 
 TfrmEmpEdit::TfrmEmpEdit(TfrmEmpMan* list, Mode mode, QWidget* parent)
@@ -109,64 +88,33 @@ TfrmEmpEdit::TfrmEmpEdit(TfrmEmpMan* list, Mode mode, QWidget* parent)
     fields->setColumnStretch(3, 1);
 
     // photo
-    Image1 = new QLabel(this);
-    Image1->setObjectName("Image1");
-    Image1->setFixedSize(102, 100);
-    Image1->setScaledContents(true);
-    Image1->setFrameShape(QFrame::Box);
-    Image1->setAlignment(Qt::AlignCenter);
-    Image1->setToolTip(QStringLiteral("最佳大小：(102*100)"));
-    Image1->setContextMenuPolicy(Qt::CustomContextMenu);
-    Image1->installEventFilter(this);
-    btnLoadImage = new QPushButton(QStringLiteral("载入图片"), this);
-    btnLoadImage->setObjectName("btnLoadImage");
-    btnClearImage = new QPushButton(QStringLiteral("清空显示"), this);
-    btnClearImage->setObjectName("btnClearImage");
-    connect(btnLoadImage, &QPushButton::clicked, this, &TfrmEmpEdit::loadPhoto);
-    connect(btnClearImage, &QPushButton::clicked, this, &TfrmEmpEdit::clearPhoto);
-    connect(Image1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QMenu menu(this);
-        menu.addAction(btnLoadImage->text(), this, &TfrmEmpEdit::loadPhoto);
-        menu.addAction(btnClearImage->text(), this, &TfrmEmpEdit::clearPhoto);
-        menu.exec(Image1->mapToGlobal(at));
-    });
-    auto* photoBox = new QVBoxLayout;
-    photoBox->addWidget(Image1, 0, Qt::AlignHCenter);
-    photoBox->addWidget(btnLoadImage);
-    photoBox->addWidget(btnClearImage);
-    photoBox->addStretch();
+    photoBox = new PhotoBox(PhotoBox::Encoded, this);
+    Image1 = photoBox->Image1;
+    btnLoadImage = photoBox->btnLoadImage;
+    btnClearImage = photoBox->btnClearImage;
 
     auto* group = new QGroupBox(this);
     auto* top = new QHBoxLayout(group);
     top->addLayout(fields, 1);
     top->addSpacing(8);
-    top->addLayout(photoBox);
+    top->addWidget(photoBox);
 
     // bottom row
     cbContinue = new QCheckBox(QStringLiteral("连续新增"), this);
     cbContinue->setObjectName("cbContinue");
     cbContinue->setVisible(mode == AddMode);
-    auto nav = [this](const char* name, QStyle::StandardPixmap icon, const QString& tip) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(name);
-        b->setIcon(style()->standardIcon(icon));
-        b->setToolTip(tip);
+    const QList<QToolButton*> navigator = NavigatorButtons(this, [this](int step) { navigate(step); });
+    nbFirst = navigator[0];
+    nbPrior = navigator[1];
+    nbNext = navigator[2];
+    nbLast = navigator[3];
+    for (QToolButton* b : navigator)
         b->setVisible(m_mode == EditMode);
-        return b;
-    };
-    nbFirst = nav("nbFirst", QStyle::SP_MediaSkipBackward, QStringLiteral("首项"));
-    nbPrior = nav("nbPrior", QStyle::SP_MediaSeekBackward, QStringLiteral("前项"));
-    nbNext = nav("nbNext", QStyle::SP_MediaSeekForward, QStringLiteral("后项"));
-    nbLast = nav("nbLast", QStyle::SP_MediaSkipForward, QStringLiteral("末项"));
-    connect(nbFirst, &QToolButton::clicked, this, [this] { navigate(-2); });
-    connect(nbPrior, &QToolButton::clicked, this, [this] { navigate(-1); });
-    connect(nbNext, &QToolButton::clicked, this, [this] { navigate(1); });
-    connect(nbLast, &QToolButton::clicked, this, [this] { navigate(2); });
     bbOk = new QPushButton(QStringLiteral("确定"), this);
     bbOk->setObjectName("bbOk");
     bbCancel = new QPushButton(QStringLiteral("取消"), this);
     bbCancel->setObjectName("bbCancel");
-    for (QPushButton* b : {bbOk, bbCancel, btnLoadImage, btnClearImage})
+    for (QPushButton* b : {bbOk, bbCancel})
         b->setAutoDefault(false);
     connect(bbOk, &QPushButton::clicked, this, &TfrmEmpEdit::save);
     connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -255,79 +203,23 @@ void TfrmEmpEdit::loadCurrentRow()
     Mem->setPlainText(text("F_Mem"));
     cbFlag->setChecked(r.value("F_Flag").toInt() != 0);
 
-    clearPhoto();
-    const QString path = text("F_imagePath");
-    const int kind = PictureKind(path);
-    if (kind == 1 || kind == 2) {
-        const QByteArray data = r.value("F_EmpImage").toByteArray();
-        const QImage image = QImage::fromData(data, kind == 1 ? "BMP" : "JPEG");
-        if (!image.isNull()) {
-            m_photo = image;
-            m_photoPath = path;
-            m_photoData = data; // unchanged photos are written back as they are
-        }
-    }
-    showPhoto();
+    photoBox->setStored(text("F_imagePath"), r.value("F_EmpImage").toByteArray());
 }
 
 void TfrmEmpEdit::navigate(int step)
 {
     if (!m_list)
         return;
-    DataGrid* grid = m_list->DBGridEh1;
-    const int count = grid->recordCount();
-    if (count == 0)
-        return;
-    const int row = grid->currentRecord();
-    int target = row;
-    switch (step) {
-    case -2: target = 0; break;
-    case -1: target = qMax(0, row - 1); break;
-    case 1: target = qMin(count - 1, row + 1); break;
-    default: target = count - 1; break;
-    }
-    grid->setCurrentRecord(target);
+    m_list->DBGridEh1->moveRecord(step);
     m_list->updateNavigation();
     loadCurrentRow();
 }
 
-void TfrmEmpEdit::showPhoto()
-{
-    Image1->setPixmap(m_photo.isNull() ? QPixmap() : QPixmap::fromImage(m_photo));
-}
-
-void TfrmEmpEdit::clearPhoto()
-{
-    m_photo = QImage();
-    m_photoPath.clear();
-    m_photoData.clear();
-    showPhoto();
-}
-
-bool TfrmEmpEdit::setPhotoFile(const QString& path)
-{
-    const QImage image = TfrmImageDisp::readPicture(path);
-    if (image.isNull()) {
-        ShowMess(TfrmImageDisp::unreadableText(path), MessageKind::Error);
-        return false;
-    }
-    m_photo = image;
-    m_photoPath = path;
-    m_photoData = encodePhoto(image, PictureKind(path));
-    showPhoto();
-    return true;
-}
-
-void TfrmEmpEdit::loadPhoto()
-{
-    const QString path = TfrmImageDisp::choose(this, m_photoPath, m_photo);
-    if (path == m_photoPath)
-        return;
-    if (path.isEmpty())
-        clearPhoto();
-    else
-        setPhotoFile(path);
-}
+QString TfrmEmpEdit::photoPath() const { return photoBox->path(); }
+const QImage& TfrmEmpEdit::photo() const { return photoBox->picture(); }
+void TfrmEmpEdit::clearPhoto() { photoBox->clear(); }
+bool TfrmEmpEdit::setPhotoFile(const QString& path) { return photoBox->setFile(path); }
+void TfrmEmpEdit::loadPhoto() { photoBox->choose(); }
 
 bool TfrmEmpEdit::save()
 {
@@ -354,8 +246,8 @@ bool TfrmEmpEdit::save()
     e.phone = edtphone->text().trimmed();
     e.mem = Mem->toPlainText();
     e.left = cbFlag->isChecked();
-    e.imagePath = fileNameOnly(m_photoPath);
-    e.image = m_photoData;
+    e.imagePath = photoBox->fileName();
+    e.image = photoBox->bytes();
     e.address = edtAddress->text().trimmed();
     e.birthday = m_birthdayText;
     if (dtpBirthday->isChecked())
@@ -392,10 +284,6 @@ bool TfrmEmpEdit::save()
 
 bool TfrmEmpEdit::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == Image1 && e->type() == QEvent::MouseButtonDblClick) {
-        loadPhoto();
-        return true;
-    }
     if (e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {

@@ -1,5 +1,4 @@
 #pragma once
-#include <QByteArray>
 #include <QDialog>
 #include <QImage>
 
@@ -11,6 +10,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
+class PhotoBox;
 class TfrmEmpMan;
 
 // "员工档案信息": adds or changes one employee of the list screen.
@@ -29,8 +29,8 @@ public:
     void clearPhoto();
     // Takes a picture file as the photo; false (with the message) when it cannot be read.
     bool setPhotoFile(const QString& path);
-    QString photoPath() const { return m_photoPath; }
-    const QImage& photo() const { return m_photo; }
+    QString photoPath() const;
+    const QImage& photo() const;
     QString nextNumber() const;
 
     QLineEdit* edtcode;
@@ -43,6 +43,7 @@ public:
     DateCheckEdit* dtpBirthday;
     QPlainTextEdit* Mem;
     QCheckBox* cbFlag;
+    PhotoBox* photoBox;
     QLabel* Image1;
     QPushButton* btnLoadImage;
     QPushButton* btnClearImage;
@@ -59,14 +60,10 @@ protected:
 
 private:
     void navigate(int step);
-    void showPhoto();
     void startAdd();
 
     TfrmEmpMan* m_list;
     Mode m_mode;
     int m_id = 0;
-    QString m_photoPath;    // as the viewer and the database know it
-    QImage m_photo;
-    QByteArray m_photoData; // what F_EmpImage receives
     QString m_birthdayText; // the stored text, kept when it is no date
 };

@@ -1,20 +1,20 @@
 #include "reference/empman.h"
 #include "data/likepattern.h"
-#include "widgets/prompts.h"
-#include "widgets/helperlib.h"
-#include "widgets/datagrid.h"
-#include "widgets/dataservices.h"
-#include "widgets/listnavigation.h"
 #include "output/gridexport.h"
 #include "output/reportlayer.h"
 #include "reference/empedit.h"
+#include "widgets/datagrid.h"
+#include "widgets/dataservices.h"
+#include "widgets/dialogbuttons.h"
+#include "widgets/helperlib.h"
+#include "widgets/listkeys.h"
+#include "widgets/prompts.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQueryModel>
 #include <QStatusBar>
@@ -47,11 +47,6 @@ QList<GridColumn> builtInColumns()
             col("F_Dept", QStringLiteral("部门"), 90),      col("F_Phone", QStringLiteral("电话"), 110),
             col("F_Address", QStringLiteral("联系地址"), 160), col("F_birthday", QStringLiteral("出生日期"), 90),
             col("F_Mem", QStringLiteral("备注"), 160),      col("F_Flag", QStringLiteral("停用否"), 60)};
-}
-
-bool isTextInput(QObject* o)
-{
-    return qobject_cast<QLineEdit*>(o) || qobject_cast<QPlainTextEdit*>(o);
 }
 }
 
@@ -171,7 +166,7 @@ TfrmEmpMan::TfrmEmpMan(QWidget* parent)
 
 QToolButton* TfrmEmpMan::addTool(const QString& name, const QString& text, int icon)
 {
-    return NewToolButton(this, name, text, QStyle::StandardPixmap(icon));
+    return ToolBarButton(this, name.toLatin1().constData(), text, icon);
 }
 
 void TfrmEmpMan::showEvent(QShowEvent* e)
@@ -305,65 +300,56 @@ void TfrmEmpMan::deleteEmployee()
 
 void TfrmEmpMan::moveFirst()
 {
-    MoveRecord(DBGridEh1, RecordMove::First);
+    if (DBGridEh1->recordCount() > 0)
+        DBGridEh1->setCurrentRecord(0);
     updateNavigation();
 }
 
 void TfrmEmpMan::moveLast()
 {
-    MoveRecord(DBGridEh1, RecordMove::Last);
+    if (DBGridEh1->recordCount() > 0)
+        DBGridEh1->setCurrentRecord(DBGridEh1->recordCount() - 1);
     updateNavigation();
 }
 
 void TfrmEmpMan::movePrior()
 {
-    MoveRecord(DBGridEh1, RecordMove::Prior);
+    const int row = DBGridEh1->currentRecord();
+    if (row > 0)
+        DBGridEh1->setCurrentRecord(row - 1);
     updateNavigation();
 }
 
 void TfrmEmpMan::moveNext()
 {
-    MoveRecord(DBGridEh1, RecordMove::Next);
+    const int row = DBGridEh1->currentRecord();
+    if (row + 1 < DBGridEh1->recordCount())
+        DBGridEh1->setCurrentRecord(row + 1);
     updateNavigation();
 }
 
-void TfrmEmpMan::updateNavigation() { UpdateRecordButtons(DBGridEh1, tbFirst, tbPrior, tbNext, tbLast); }
+void TfrmEmpMan::updateNavigation()
+{
+    const int count = DBGridEh1->recordCount();
+    const int row = DBGridEh1->currentRecord();
+    const bool atStart = count == 0 || row <= 0;
+    const bool atEnd = count == 0 || row >= count - 1;
+    tbFirst->setEnabled(!atStart);
+    tbPrior->setEnabled(!atStart);
+    tbNext->setEnabled(!atEnd);
+    tbLast->setEnabled(!atEnd);
+}
 
 bool TfrmEmpMan::handleKey(QKeyEvent* e)
 {
-    auto press = [](QToolButton* b) {
-        if (b->isEnabled())
-            b->click();
-        return true;
-    };
-    if (e->modifiers() == Qt::ControlModifier) {
-        if (e->key() == Qt::Key_A)
-            return press(tbNew);
-        if (e->key() == Qt::Key_E)
-            return press(tbEdit);
-        return false;
-    }
-    if (e->modifiers() & ~(Qt::KeypadModifier))
-        return false;
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        tbExit->click();
-        return true;
-    case Qt::Key_Delete:
-        return press(tbDel);
-    default:
-        return PressRecordKey(e->key(), tbFirst, tbPrior, tbNext, tbLast);
-    }
+    return HandleListKey(e, {tbNew, tbEdit, tbDel, tbFirst, tbPrior, tbNext, tbLast, tbExit});
 }
 
 bool TfrmEmpMan::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
-        // Text fields keep the keys that edit text.
-        const bool textKey = isTextInput(watched)
-            && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Home || key->key() == Qt::Key_End);
-        if (!textKey && handleKey(key))
+        if (!IsTextEditingKey(watched, key) && handleKey(key))
             return true;
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && watched != DBGridEh1
             && !qobject_cast<QAbstractButton*>(watched) && watched != DBGridEh1->viewport()) {

@@ -377,6 +377,28 @@ void DataGrid::setCurrentRecord(int row)
     setCurrentIndex(m_model->index(row, col));
 }
 
+void DataGrid::moveRecord(int step)
+{
+    const int count = recordCount();
+    if (count == 0)
+        return;
+    const int row = currentRecord();
+    switch (step) {
+    case RecordStep::First:
+        setCurrentRecord(0);
+        break;
+    case RecordStep::Prior:
+        setCurrentRecord(qMax(0, row - 1));
+        break;
+    case RecordStep::Next:
+        setCurrentRecord(qMin(count - 1, row + 1));
+        break;
+    default:
+        setCurrentRecord(count - 1);
+        break;
+    }
+}
+
 QVariant DataGrid::value(const QString& field) const { return m_model->rawValue(currentRecord(), field); }
 
 QString DataGrid::footerText(int logical) const
@@ -448,6 +470,10 @@ void DataGrid::contextMenuEvent(QContextMenuEvent* e)
     if (!m_menuEnabled)
         return;
     QMenu menu(this);
+    if (!m_contextActions.isEmpty()) {
+        menu.addActions(m_contextActions);
+        menu.addSeparator();
+    }
     QAction* choose = menu.addAction(QStringLiteral("显示字段列表"));
     QAction* save = menu.addAction(QStringLiteral("保存当前设置"));
     save->setEnabled(!m_layoutName.isEmpty());

@@ -4,6 +4,13 @@
 #include <QPointer>
 #include <QTableView>
 
+class QAction;
+
+// The moves of an editor's navigator over its list (DataGrid::moveRecord).
+namespace RecordStep {
+enum Step : int { First = -2, Prior = -1, Next = 1, Last = 2 };
+}
+
 // One column of a data grid as a stored layout describes it.
 struct GridColumn {
     QString field;         // the dataset field it shows
@@ -15,6 +22,17 @@ struct GridColumn {
     QString footerValue;   // footer text when footerType is 1
     int footerType = 0;    // 1 fixed text, 2 sum of the column, else none
     int alignment = -1;    // 0 left, 1 centre, 2 right; other values keep the default
+
+    // A built-in column: field, title, width and display format.
+    static GridColumn make(const QString& field, const QString& caption, int width, const QString& format = {})
+    {
+        GridColumn c;
+        c.field = field;
+        c.caption = caption;
+        c.width = width;
+        c.displayFormat = format;
+        return c;
+    }
 };
 
 // The grid's own model: the grid's columns over a source model's fields, formatted by
@@ -84,12 +102,17 @@ public:
     int recordCount() const { return m_model->rowCount(); }
     int currentRecord() const; // grid row, -1 when none
     void setCurrentRecord(int row);
+    // The navigator's moves (a RecordStep), kept within the rows.
+    void moveRecord(int step);
     QVariant value(const QString& field) const; // raw value of the current record
     QVariant value(int row, const QString& field) const { return m_model->rawValue(row, field); }
     QString footerText(int logical) const;
     void setSortable(bool on);
     void refresh(); // re-reads the footer after the source changed
     void setContextMenuEnabled(bool on) { m_menuEnabled = on; }
+    // A screen's own commands, shown above the two layout entries of the context menu
+    // (hidden actions are left out).
+    void setContextActions(const QList<QAction*>& actions) { m_contextActions = actions; }
 
 signals:
     void recordChanged(int row);
@@ -109,6 +132,7 @@ private:
     QList<GridColumn> m_builtIn;
     QString m_layoutName;
     bool m_menuEnabled = true;
+    QList<QAction*> m_contextActions;
 };
 
 // Stored layouts (cfg_Grid).

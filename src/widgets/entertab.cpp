@@ -51,11 +51,13 @@ bool isInput(QWidget* w)
 }
 }
 
-void InstallEnterAsTab(QWidget* form)
+void InstallEnterAsTab(QWidget* form, bool memosKeepEnter)
 {
     auto* filter = new EnterAsTab(form);
     const auto children = form->findChildren<QWidget*>();
-    for (QWidget* w : children)
-        if (isInput(w))
+    for (QWidget* w : children) {
+        const bool memo = qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w);
+        if (isInput(w) && !(memo && memosKeepEnter))
             w->installEventFilter(filter);
+    }
 }

@@ -143,6 +143,7 @@ private slots:
         Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(18, 0)));
         fill(env);
         TfrmRZlistGL w;
+        w.show();
         w.tbQuery->click();
         QCOMPARE(w.DBGridEh1->currentRecord(), 0);
         QVERIFY(!w.tbFirst->isEnabled() && !w.tbPrior->isEnabled());

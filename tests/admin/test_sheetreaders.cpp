@@ -9,27 +9,25 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipnewinfo.h>
+#include <zip.h>
 
 namespace {
 using Parts = QList<QPair<QString, QByteArray>>;
 
+// Writes a zip archive of the parts (compressed as spreadsheet programs do).
 bool writeZip(const QString& path, const Parts& parts)
 {
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (!zip)
         return false;
+    bool ok = true;
     for (const auto& [name, data] : parts) {
-        QuaZipFile f(&zip);
-        if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(name)))
-            return false;
-        f.write(data);
-        f.close();
+        ok = ok && zipOpenNewFileInZip64(zip, name.toUtf8().constData(), nullptr, nullptr, 0, nullptr, 0, nullptr,
+                                         Z_DEFLATED, Z_DEFAULT_COMPRESSION, 1) == ZIP_OK
+            && zipWriteInFileInZip(zip, data.constData(), unsigned(data.size())) == ZIP_OK
+            && zipCloseFileInZip(zip) == ZIP_OK;
     }
-    zip.close();
-    return zip.getZipError() == 0;
+    return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 
 const QByteArray kRootRels =

@@ -113,6 +113,7 @@ private slots:
             {QStringLiteral("Excel导数据"), "N57", "Action109", QStringLiteral("导入客房档案"), true},
             {sys, "N2", "Action104", QStringLiteral("工作日志管理"), true},
             {sys, "N67", "Action112", QStringLiteral("员工交班管理"), false},
+            {sys, "N68", "Action113", QStringLiteral("会员级别设置"), false},
             {sys, "N5", "", QStringLiteral("退出系统"), true},
             {basic, "N16", "Action201", QStringLiteral("员工档案管理"), false},
             {basic, "N6", "Action202", QStringLiteral("房台信息设置"), false},

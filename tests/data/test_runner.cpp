@@ -123,6 +123,58 @@ private slots:
         QCOMPARE(env.count("t_code", "1 = 1") > 0, true);
     }
 
+    // A transaction opened inside another is a savepoint of it: the inner one's commit keeps
+    // its writes for the outer one, its rollback undoes only its own writes, and the outer
+    // rollback undoes everything.
+    void nestedTransactionIsASavepoint()
+    {
+        TestEnv env;
+        auto add = [](const char* name) { return Sql::exec("insert into t_code(F_type,F_name) values('nest',?)", {name}); };
+        auto names = [] {
+            QStringList out;
+            QSqlQuery q;
+            Sql::run(q, "select F_name from t_code where F_type = 'nest' order by F_ID");
+            while (q.next())
+                out << q.value(0).toString();
+            return out;
+        };
+        {
+            Transaction outer;
+            QVERIFY(outer.began() && !outer.nested());
+            QVERIFY(add("a"));
+            {
+                Transaction kept;
+                QVERIFY(kept.began() && kept.nested());
+                QVERIFY(add("b"));
+                {
+                    Transaction deeper;
+                    QVERIFY(deeper.nested());
+                    QVERIFY(add("c"));
+                } // not committed: only "c" goes
+                QVERIFY(kept.finish(add("d")));
+            }
+            {
+                Transaction failed;
+                QVERIFY(add("e"));
+                const SqlStatus work = Sql::exec("insert into no_table values(1)");
+                QCOMPARE(failed.finish(work).ok, false);
+            }
+            QCOMPARE(names(), (QStringList{"a", "b", "d"}));
+            QVERIFY(outer.finish({}));
+        }
+        QCOMPARE(names(), (QStringList{"a", "b", "d"}));
+        QVERIFY(!Db::inTransaction());
+        {
+            Transaction outer;
+            QVERIFY(add("f"));
+            Transaction inner;
+            QVERIFY(add("g"));
+            QVERIFY(inner.commit());
+        } // the outer one rolls back what the inner one committed
+        QCOMPARE(names(), (QStringList{"a", "b", "d"}));
+        QVERIFY(!Db::inTransaction());
+    }
+
     void sessionResetClearsLoginAndTable()
     {
         Login().OperName = "小王";

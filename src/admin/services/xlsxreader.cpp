@@ -1,36 +1,86 @@
 #include "admin/services/xlsxreader.h"
-#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QXmlStreamReader>
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipfileinfo.h>
+#include <cstring>
+#include <unzip.h>
 
 namespace {
 enum : quint8 { DatePart = 1, TimePart = 2 };
 
+// The archive's bytes as minizip's file: read and seek only.
+struct MemoryFile {
+    const QByteArray* data;
+    qint64 pos = 0;
+};
+
+voidpf ZCALLBACK memoryOpen(voidpf opaque, const void*, int mode)
+{
+    if (mode & ZLIB_FILEFUNC_MODE_WRITE)
+        return nullptr;
+    return new MemoryFile{static_cast<const QByteArray*>(opaque)};
+}
+
+uLong ZCALLBACK memoryRead(voidpf, voidpf stream, void* buf, uLong size)
+{
+    auto* f = static_cast<MemoryFile*>(stream);
+    const qint64 n = qBound<qint64>(0, qint64(size), f->data->size() - f->pos);
+    std::memcpy(buf, f->data->constData() + f->pos, size_t(n));
+    f->pos += n;
+    return uLong(n);
+}
+
+uLong ZCALLBACK memoryWrite(voidpf, voidpf, const void*, uLong) { return 0; }
+ZPOS64_T ZCALLBACK memoryTell(voidpf, voidpf stream) { return ZPOS64_T(static_cast<MemoryFile*>(stream)->pos); }
+
+long ZCALLBACK memorySeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    auto* f = static_cast<MemoryFile*>(stream);
+    const qint64 size = f->data->size();
+    if (offset > ZPOS64_T(size))
+        return -1;
+    qint64 base = 0;
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+        base = f->pos;
+    else if (origin == ZLIB_FILEFUNC_SEEK_END)
+        base = size;
+    const qint64 target = base + qint64(offset);
+    if (target < 0 || target > size)
+        return -1;
+    f->pos = target;
+    return 0;
+}
+
+int ZCALLBACK memoryClose(voidpf, voidpf stream)
+{
+    delete static_cast<MemoryFile*>(stream);
+    return 0;
+}
+
+int ZCALLBACK memoryError(voidpf, voidpf) { return 0; }
+
 // One XML part of the archive, parsed as it is unpacked, never more than a budget of bytes.
 class PartXml {
 public:
-    PartXml(QuaZip* zip, qint64 budget) : m_file(zip), m_budget(budget) {}
+    PartXml(void* zip, qint64 budget) : m_zip(static_cast<unzFile>(zip)), m_budget(budget) {}
     ~PartXml()
     {
-        if (m_file.isOpen())
-            m_file.close();
+        if (m_open)
+            unzCloseCurrentFile(m_zip);
     }
 
     // False when the part is missing or cannot be unpacked.
     bool open(const QString& name)
     {
-        if (!m_file.getZip()->setCurrentFile(name))
+        if (name.isEmpty() || unzLocateFile(m_zip, name.toUtf8().constData(), 1) != UNZ_OK)
             return false;
-        QuaZipFileInfo64 info;
-        if (m_file.getZip()->getCurrentFileInfo(&info))
-            m_size = qint64(qMin<quint64>(info.uncompressedSize, quint64(std::numeric_limits<qint64>::max())));
-        return m_file.open(QIODevice::ReadOnly);
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK)
+            m_size = qint64(qMin<ZPOS64_T>(info.uncompressed_size, ZPOS64_T(std::numeric_limits<qint64>::max())));
+        m_open = unzOpenCurrentFile(m_zip) == UNZ_OK;
+        return m_open;
     }
 
     // Moves to the next token; false at the end of the document or on an error (see failed()).
@@ -106,9 +156,10 @@ public:
     {
         if (!m_error.isEmpty())
             return true;
-        if (m_file.isOpen()) {
-            m_file.close(); // checks the CRC of what was unpacked
-            if (m_file.getZipError() != UNZ_OK)
+        if (m_open) {
+            m_open = false;
+            // Closing checks the CRC of what was unpacked.
+            if (unzCloseCurrentFile(m_zip) != UNZ_OK && m_eof)
                 m_error = QStringLiteral("the archive is damaged");
         }
         return !m_error.isEmpty();
@@ -122,7 +173,7 @@ private:
     bool feed()
     {
         char buffer[65536];
-        const qint64 n = m_file.read(buffer, sizeof buffer);
+        const int n = unzReadCurrentFile(m_zip, buffer, sizeof buffer);
         if (n < 0)
             return fail(QStringLiteral("the archive is damaged"));
         if (n == 0) {
@@ -132,11 +183,12 @@ private:
         m_read += n;
         if (m_read > m_budget)
             return fail(QStringLiteral("a part of the workbook is too large"));
-        xml.addData(QByteArray(buffer, int(n)));
+        xml.addData(QByteArray(buffer, n));
         return true;
     }
 
-    QuaZipFile m_file;
+    unzFile m_zip;
+    bool m_open = false;
     qint64 m_budget;
     qint64 m_read = 0;
     qint64 m_size = 0;
@@ -157,7 +209,7 @@ struct Relation {
     QString type;
     QString part;
 };
-bool readRelations(QuaZip* zip, const QString& relsPart, const QString& fromFolder, qint64 budget,
+bool readRelations(void* zip, const QString& relsPart, const QString& fromFolder, qint64 budget,
                    QHash<QString, Relation>* out, QString* error)
 {
     PartXml p(zip, budget);
@@ -214,7 +266,7 @@ XlsxReader::XlsxReader() = default;
 XlsxReader::~XlsxReader()
 {
     if (m_zip)
-        m_zip->close();
+        unzClose(static_cast<unzFile>(m_zip));
 }
 
 std::unique_ptr<XlsxReader> XlsxReader::open(const QString& path, QString* error, const SheetLimits& limits)
@@ -240,9 +292,10 @@ std::unique_ptr<XlsxReader> XlsxReader::fromData(const QByteArray& data, QString
     auto r = std::unique_ptr<XlsxReader>(new XlsxReader);
     r->m_limits = limits;
     r->m_data = data;
-    r->m_buffer = std::make_unique<QBuffer>(&r->m_data);
-    r->m_zip = std::make_unique<QuaZip>(r->m_buffer.get());
-    if (!r->m_zip->open(QuaZip::mdUnzip)) {
+    zlib_filefunc64_def io = {memoryOpen, memoryRead, memoryWrite, memoryTell, memorySeek,
+                              memoryClose, memoryError, &r->m_data};
+    r->m_zip = unzOpen2_64("workbook", &io);
+    if (!r->m_zip) {
         *error = QStringLiteral("not a zip archive, or a damaged one");
         return nullptr;
     }
@@ -253,7 +306,7 @@ std::unique_ptr<XlsxReader> XlsxReader::fromData(const QByteArray& data, QString
 
 bool XlsxReader::load(QString* error)
 {
-    QuaZip* zip = m_zip.get();
+    void* zip = m_zip;
     const qint64 budget = m_limits.maxUnpackedBytes;
 
     QHash<QString, Relation> rootRels;
@@ -378,7 +431,7 @@ bool XlsxReader::read(int index, SheetTable* table, QString* error, const Progre
         *error = QStringLiteral("no such sheet");
         return false;
     }
-    PartXml p(m_zip.get(), m_limits.maxUnpackedBytes);
+    PartXml p(m_zip, m_limits.maxUnpackedBytes);
     if (!p.open(m_parts[index])) {
         *error = QStringLiteral("the sheet is missing from the archive");
         return false;

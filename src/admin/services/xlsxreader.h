@@ -3,10 +3,9 @@
 #include <QByteArray>
 #include <QVector>
 
-class QBuffer;
-class QuaZip;
 
-// Excel workbooks (.xlsx): a zip archive of XML parts, read with QuaZip and QXmlStreamReader.
+// Excel workbooks (.xlsx): a zip archive of XML parts, unpacked with minizip (the zip library the
+// spreadsheet export already uses) and parsed with QXmlStreamReader as they are unpacked.
 // Values come from the shared strings, from inline strings or from the cells themselves;
 // numbers in a date or time format read as dates ("yyyy-MM-dd", "HH:mm:ss" or both).
 class XlsxReader : public SheetReader {
@@ -24,8 +23,7 @@ private:
     bool load(QString* error);
 
     QByteArray m_data;
-    std::unique_ptr<QBuffer> m_buffer;
-    std::unique_ptr<QuaZip> m_zip;
+    void* m_zip = nullptr; // the archive (minizip's unzFile) over m_data
     SheetLimits m_limits;
     QStringList m_names;
     QStringList m_parts;       // the sheets' parts in the archive

@@ -1,0 +1,24 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <functional>
+#include <initializer_list>
+
+class QHBoxLayout;
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+// A dialog's push button with its object name and caption. It is no default button: Enter in
+// the dialog's fields does not press it.
+QPushButton* NamedButton(QWidget* parent, const char* objectName, const QString& text);
+
+// The row of buttons at the foot of a dialog: `left` from the left edge, `right` at the right.
+QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> left, std::initializer_list<QWidget*> right);
+
+// A list screen's toolbar button: the caption under a standard icon (QStyle::StandardPixmap).
+QToolButton* ToolBarButton(QWidget* parent, const char* objectName, const QString& text, int standardIcon);
+
+// An editor's navigator over its list: nbFirst, nbPrior, nbNext, nbLast, each calling move
+// with its RecordStep (DataGrid::moveRecord's steps).
+QList<QToolButton*> NavigatorButtons(QWidget* parent, const std::function<void(int step)>& move);
