@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QTextStream>
 
@@ -62,26 +63,45 @@ int main(int argc, char** argv)
         return 2;
     }
     QString error;
-    if (!Schema::buildDatabaseFile(path, &error)) {
-        err << "cannot write " << path << ": " << error << "\n";
+    if (!demo) {
+        if (!Schema::buildDatabaseFile(path, &error)) {
+            err << "cannot write " << path << ": " << error << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    if (QFileInfo::exists(path)) {
+        err << "cannot write " << path << ": file exists: " << path << "\n";
         return 1;
     }
-    if (!demo)
-        return 0;
+    // The whole demo database, data included, is built under a temporary name and renamed into
+    // place last: a run killed on the way leaves no file at the target, and the next run starts
+    // afresh.
+    const QString temp = path + ".demo";
+    for (const QString& leftover : {temp + "-journal", temp})
+        QFile::remove(leftover);
+    if (!Schema::buildDatabaseFile(temp, &error)) {
+        err << "cannot write " << temp << ": " << error << "\n";
+        return 1;
+    }
     bool ok = false;
     QElapsedTimer timer;
     timer.start();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "mkdb-demo");
-        db.setDatabaseName(path);
+        db.setDatabaseName(temp);
         ok = db.open() && DemoData::fill(db, size, &error);
         if (!db.isOpen())
             error = "cannot open the new file";
         db.close();
     }
     QSqlDatabase::removeDatabase("mkdb-demo");
+    if (ok && !QFile::rename(temp, path)) {
+        ok = false;
+        error = "cannot rename " + temp + " to " + path;
+    }
     if (!ok) {
-        QFile::remove(path);
+        QFile::remove(temp);
         err << "cannot fill " << path << " with the demo data: " << error << "\n";
         return 1;
     }

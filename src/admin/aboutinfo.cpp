@@ -103,8 +103,5 @@ TfrmAboutInfo::TfrmAboutInfo(QWidget* parent) : QDialog(parent)
 
 void TfrmAboutInfo::linkActivated(const QString& link)
 {
-    if (link == QLatin1String("help"))
-        Prompts::instance().openWithAssociatedProgram(AppInfo::helpFilePath());
-    else
-        Prompts::instance().openWithAssociatedProgram(link);
+    OpenWithProgram(link == QLatin1String("help") ? AppInfo::helpFilePath() : link);
 }

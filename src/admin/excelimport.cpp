@@ -440,7 +440,7 @@ void TfrmExcelImport::openSample()
         ShowMess(QStringLiteral("例子Excel文件不存在，请检查！"), MessageKind::Information);
         return;
     }
-    Prompts::instance().openWithAssociatedProgram(sample);
+    OpenWithProgram(sample);
 }
 
 void TfrmExcelImport::chooseFile()

@@ -139,14 +139,14 @@ void TFrmUserInfo::openHomePage()
 {
     const QString address = Enterprise::homePageAddress(edtHomepage->text());
     if (!address.isEmpty())
-        Prompts::instance().openWithAssociatedProgram(address);
+        OpenWithProgram(address);
 }
 
 void TFrmUserInfo::openEmail()
 {
     const QString address = Enterprise::mailAddress(edtEmail->text());
     if (!address.isEmpty())
-        Prompts::instance().openWithAssociatedProgram(address);
+        OpenWithProgram(address);
 }
 
 bool TFrmUserInfo::eventFilter(QObject* watched, QEvent* e)

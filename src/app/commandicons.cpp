@@ -1,4 +1,5 @@
 #include "app/commandicons.h"
+#include "widgets/toolicons.h"
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -234,17 +235,6 @@ const QHash<QString, Draw>& drawings()
     return all;
 }
 
-QPixmap render(const Draw& draw, int size)
-{
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.scale(size / 32.0, size / 32.0);
-    draw(p);
-    return pm;
-}
 }
 
 QIcon CommandIcon(const QString& key)
@@ -252,8 +242,5 @@ QIcon CommandIcon(const QString& key)
     const auto it = drawings().constFind(key);
     if (it == drawings().constEnd())
         return {};
-    QIcon icon;
-    for (int size : {16, 32, 64})
-        icon.addPixmap(render(it.value(), size));
-    return icon;
+    return drawnIcon(it.value());
 }

@@ -4,6 +4,7 @@
 #include "app/splash.h"
 #include "app/startup.h"
 #include "data/apppaths.h"
+#include "widgets/programlook.h"
 #include <QApplication>
 #include <QThread>
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     HewuInitResources();
+    ProgramLook::install(app);
     // The name the desktop groups the program's windows under. Not the display name: the
     // platform would append that to every window's caption.
     QApplication::setApplicationName(QStringLiteral("禾梧餐饮管理软件(企业版)"));

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
@@ -66,6 +67,13 @@ protected:
 private:
     bool m_restoreMaximized = false;
 };
+
+// Starts one of the desktop's tools; when none is installed the user hears which was missing.
+void startTool(const QString& program, const QString& what)
+{
+    if (!Prompts::instance().startProgram(program, {}))
+        ShowMess(QStringLiteral("无法启动%1：系统中没有安装可用的程序（%2）！").arg(what, program), MessageKind::Warning);
+}
 
 void bringForward(QMdiArea* area, QMdiSubWindow* sub)
 {
@@ -137,11 +145,12 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
     setCommand("N5", [this] { close(); });
     setCommand("N59", [this] { runUpgrade(); });
     setCommand("N24", [] {
-        Prompts::instance().startProgram(
-            findProgram({"gnome-calculator", "kcalc", "galculator", "xcalc", "mate-calc"}), {});
+        startTool(findProgram({"gnome-calculator", "kcalc", "galculator", "xcalc", "mate-calc"}),
+                  QStringLiteral("计算器"));
     });
     setCommand("N25", [] {
-        Prompts::instance().startProgram(findProgram({"gedit", "mousepad", "kate", "xed", "pluma"}), {});
+        startTool(findProgram({"gedit", "mousepad", "kate", "xed", "pluma", "gnome-text-editor", "kwrite"}),
+                  QStringLiteral("记事本（文本编辑器）"));
     });
     setCommand("N8", [this] { openHelp(); });
     setCommand("actHelp", [this] { openHelp(); });
@@ -637,7 +646,13 @@ QString TFrmMain::findProgram(const QStringList& candidates)
 
 void TFrmMain::runUpgrade()
 {
-    Prompts::instance().startProgram(AppPaths::programDir() + "UpGrade", {});
+    // The till keeps running unless the update program really started.
+    const QString program = AppPaths::programDir() + "UpGrade";
+    if (!QFileInfo(program).isFile() || !Prompts::instance().startProgram(program, {})) {
+        ShowMess(QStringLiteral("升级程序“%1”不存在或无法启动，本软件继续运行。").arg(QDir::toNativeSeparators(program)),
+                 MessageKind::Warning);
+        return;
+    }
     m_ending = true;
     AppControl::requestExit();
 }
@@ -648,7 +663,7 @@ void TFrmMain::endProgram()
     AppControl::requestExit();
 }
 
-void TFrmMain::openHelp() { Prompts::instance().openWithAssociatedProgram(AppInfo::helpFilePath()); }
+void TFrmMain::openHelp() { OpenWithProgram(AppInfo::helpFilePath()); }
 
 void TFrmMain::showAbout() { openModal(new TfrmAboutInfo(this), KeepPlacement); }
 
@@ -657,10 +672,10 @@ void TFrmMain::openWebPage()
 {
     const QString help = AppInfo::helpFilePath();
     if (!QFileInfo::exists(help)) {
-        Prompts::instance().openWithAssociatedProgram(help);
+        OpenWithProgram(help);
         return;
     }
     QUrl url = QUrl::fromLocalFile(help);
     url.setFragment("about");
-    Prompts::instance().openWithAssociatedProgram(url.toString());
+    OpenWithProgram(url.toString());
 }

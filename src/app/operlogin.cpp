@@ -6,6 +6,7 @@
 #include "data/session.h"
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,7 +20,7 @@ namespace {
 // The window's banner picture.
 class LoginBanner : public QWidget {
 public:
-    explicit LoginBanner(QWidget* parent) : QWidget(parent) { setFixedHeight(56); }
+    explicit LoginBanner(QWidget* parent) : QWidget(parent) { setFixedHeight(64); }
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -46,11 +47,12 @@ TfrmOperLogin::TfrmOperLogin(int loginMode, QWidget* parent)
     setModal(true);
 
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 12);
+    outer->setContentsMargins(0, 0, 0, 14);
+    outer->setSpacing(0);
     outer->addWidget(new LoginBanner(this));
     auto* body = new QGridLayout;
-    body->setContentsMargins(24, 8, 24, 0);
-    body->setVerticalSpacing(10);
+    body->setContentsMargins(24, 14, 24, 0);
+    body->setVerticalSpacing(12);
     outer->addLayout(body);
 
     Label5 = new QLabel(QStringLiteral("请输入正确的操作员编号及密码，系统管理员“admin”，系统初始密码为空："), this);
@@ -80,14 +82,22 @@ TfrmOperLogin::TfrmOperLogin(int loginMode, QWidget* parent)
     body->addWidget(cbbOperName, 1, 1);
     body->addWidget(Label2, 2, 0);
     body->addWidget(edtPassWord, 2, 1);
+    // The room the fields leave lies above a rule, with the buttons at the foot of the window.
+    auto* rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    auto* ruleRow = new QHBoxLayout;
+    ruleRow->setContentsMargins(16, 0, 16, 0);
+    ruleRow->addWidget(rule);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOk);
     buttons->addWidget(btnCancel);
     buttons->addStretch();
-    outer->addSpacing(18);
+    outer->addStretch(1);
+    outer->addLayout(ruleRow);
+    outer->addSpacing(12);
     outer->addLayout(buttons);
-    outer->addStretch();
 
     setTabOrder(cbbOperName, edtPassWord);
     setTabOrder(edtPassWord, btnOk);
@@ -169,13 +179,20 @@ void TfrmOperLogin::btnOkClick()
         cbbOperName->setFocus();
         return;
     }
-    if (Dm::LookupInt("select F_ID from OperList where F_name = ?", {name}) <= 0) {
+    // A lookup that fails is reported and refuses the login: an operator is never let in on a
+    // password that could not be read.
+    const SqlValue<int> id = Sql::integer("select F_ID from OperList where F_name = ?", {name});
+    if (!Dm::Report(id))
+        return;
+    if (id.valueOr(0) <= 0) {
         ShowMess(QStringLiteral("此操作员并不存在，请重新选择操作员！"), MessageKind::Information);
         cbbOperName->setFocus();
         return;
     }
-    const QString stored = Dm::LookupText("select f_PassWord from OperList Where F_Name = ?", {name});
-    if (GetPass(stored) == edtPassWord->text()) {
+    const SqlValue<QString> stored = Sql::text("select f_PassWord from OperList Where F_Name = ?", {name});
+    if (!Dm::Report(stored))
+        return;
+    if (GetPass(stored.valueOr(QString())) == edtPassWord->text()) {
         loginSetup(name);
         m_closing = true;
         accept();

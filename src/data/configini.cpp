@@ -7,6 +7,7 @@
 
 namespace {
 std::unique_ptr<ConfigIni> g_shared;
+std::function<void(const QString&)> g_writeFailed;
 
 bool isSectionLine(const QString& line, QString* name)
 {
@@ -27,11 +28,20 @@ void ConfigIni::load()
     QFile f(m_path);
     if (!f.open(QIODevice::ReadOnly))
         return;
-    QByteArray data = f.readAll();
+    // A huge file (junk, a runaway line) is not read whole: past the cap only the text up to
+    // the last complete line counts.
+    QByteArray data = f.read(kMaxBytes + 1);
+    if (data.size() > kMaxBytes) {
+        data.truncate(kMaxBytes);
+        const qsizetype end = qMax(data.lastIndexOf('\n'), data.lastIndexOf('\r'));
+        data.truncate(end < 0 ? 0 : end);
+    }
     if (data.startsWith("\xEF\xBB\xBF"))
         data.remove(0, 3);
     QString text = QString::fromUtf8(data);
+    // Line ends of every platform: CR LF, LF, and CR alone.
     text.replace("\r\n", "\n");
+    text.replace('\r', '\n');
     m_lines = text.split('\n');
     while (!m_lines.isEmpty() && m_lines.last().isEmpty())
         m_lines.removeLast();
@@ -47,6 +57,15 @@ bool ConfigIni::save() const
     return f.commit();
 }
 
+bool ConfigIni::saveOrReport()
+{
+    if (save())
+        return true;
+    if (g_writeFailed)
+        g_writeFailed(m_path);
+    return false;
+}
+
 int ConfigIni::findSection(const QString& section) const
 {
     for (int i = 0; i < m_lines.size(); ++i) {
@@ -57,30 +76,34 @@ int ConfigIni::findSection(const QString& section) const
     return -1;
 }
 
-int ConfigIni::findKey(int sectionLine, const QString& key) const
+QList<int> ConfigIni::findKeys(const QString& section, const QString& key) const
 {
-    for (int i = sectionLine + 1; i < m_lines.size(); ++i) {
+    QList<int> lines;
+    bool inSection = false;
+    for (int i = 0; i < m_lines.size(); ++i) {
         const QString& line = m_lines[i];
-        if (isSectionLine(line, nullptr))
-            break;
-        int eq = line.indexOf('=');
-        if (eq <= 0 || line.trimmed().startsWith(';'))
+        QString name;
+        if (isSectionLine(line, &name)) {
+            inSection = name.compare(section.trimmed(), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const int eq = int(line.indexOf('='));
+        if (!inSection || eq <= 0 || line.trimmed().startsWith(';'))
             continue;
         if (line.left(eq).trimmed().compare(key.trimmed(), Qt::CaseInsensitive) == 0)
-            return i;
+            lines << i;
     }
-    return -1;
+    return lines;
 }
 
+// A key given more than once (also in a repeated section) reads as its first occurrence, as
+// the Windows profile functions read such a file; writing leaves that one copy.
 QString ConfigIni::readString(const QString& section, const QString& key, const QString& def) const
 {
-    int s = findSection(section);
-    if (s < 0)
+    const QList<int> keys = findKeys(section, key);
+    if (keys.isEmpty())
         return def;
-    int k = findKey(s, key);
-    if (k < 0)
-        return def;
-    const QString& line = m_lines[k];
+    const QString& line = m_lines[keys.first()];
     return line.mid(line.indexOf('=') + 1);
 }
 
@@ -110,26 +133,28 @@ bool ConfigIni::writeString(const QString& section, const QString& key, const QS
     load(); // another writer of the same file may have changed it
     QString clean = value;
     clean.replace('\n', ' ').replace('\r', ' ');
-    int s = findSection(section);
+    const QList<int> keys = findKeys(section, key);
+    if (!keys.isEmpty()) {
+        const QString& line = m_lines[keys.first()];
+        m_lines[keys.first()] = line.left(line.indexOf('=')) + "=" + clean;
+        for (qsizetype i = keys.size() - 1; i > 0; --i)
+            m_lines.removeAt(keys[i]);
+        return saveOrReport();
+    }
+    const int s = findSection(section);
     if (s < 0) {
         if (!m_lines.isEmpty() && !m_lines.last().trimmed().isEmpty())
             m_lines << QString();
         m_lines << "[" + section + "]" << key + "=" + clean;
-        return save();
+        return saveOrReport();
     }
-    int k = findKey(s, key);
-    if (k >= 0) {
-        const QString& line = m_lines[k];
-        m_lines[k] = line.left(line.indexOf('=')) + "=" + clean;
-    } else {
-        int end = s + 1;
-        while (end < m_lines.size() && !isSectionLine(m_lines[end], nullptr))
-            ++end;
-        while (end > s + 1 && m_lines[end - 1].trimmed().isEmpty())
-            --end;
-        m_lines.insert(end, key + "=" + clean);
-    }
-    return save();
+    int end = s + 1;
+    while (end < m_lines.size() && !isSectionLine(m_lines[end], nullptr))
+        ++end;
+    while (end > s + 1 && m_lines[end - 1].trimmed().isEmpty())
+        --end;
+    m_lines.insert(end, key + "=" + clean);
+    return saveOrReport();
 }
 
 bool ConfigIni::writeInteger(const QString& section, const QString& key, int value)
@@ -150,3 +175,8 @@ ConfigIni& ConfigIni::shared()
 }
 
 void ConfigIni::reopenShared() { g_shared = std::make_unique<ConfigIni>(AppPaths::configIniPath()); }
+
+void ConfigIni::setWriteFailureHandler(std::function<void(const QString& path)> handler)
+{
+    g_writeFailed = std::move(handler);
+}

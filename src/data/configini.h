@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 // config.ini with section and key names compared without regard to letter case.
 // Every write goes to the file at once; lines the program does not know are kept.
@@ -20,12 +21,20 @@ public:
     // The shared object of the running program, opened on the program folder's config.ini.
     static ConfigIni& shared();
     static void reopenShared(); // opens the file again (the connection procedure does this)
+    // Called with the file's path whenever a write could not reach the file (a read-only
+    // folder, config.ini being a folder); the value then lives only in this object.
+    static void setWriteFailureHandler(std::function<void(const QString& path)> handler);
+    // The most a reader takes from the file; a longer file is read up to its last line end
+    // within this size.
+    static constexpr qint64 kMaxBytes = 1 << 20;
 
 private:
     void load();
     bool save() const;
+    bool saveOrReport();
     int findSection(const QString& section) const;
-    int findKey(int sectionLine, const QString& key) const;
+    // Lines of the key in every section of that name, in file order.
+    QList<int> findKeys(const QString& section, const QString& key) const;
 
     QString m_path;
     QStringList m_lines;

@@ -21,6 +21,42 @@ bool hasSqliteHeader(const QString& path)
     return f.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
+sqlite3* handleOf(const QSqlDatabase& db)
+{
+    QVariant v = db.driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(v.data());
+    return nullptr;
+}
+
+// Runs sql on the native handle; the primary result code (SQLITE_OK on success).
+int execNative(sqlite3* handle, const char* sql, QString* error)
+{
+    char* message = nullptr;
+    const int rc = sqlite3_exec(handle, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK && error)
+        *error = QString::fromUtf8(message ? message : sqlite3_errstr(rc));
+    sqlite3_free(message);
+    return rc == SQLITE_OK ? rc : (sqlite3_extended_errcode(handle) & 0xff);
+}
+
+Db::OpenResult resultOf(int primaryCode)
+{
+    switch (primaryCode) {
+    case SQLITE_OK:
+        return Db::OpenResult::Opened;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return Db::OpenResult::Corrupt;
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        return Db::OpenResult::ReadOnly;
+    default:
+        return Db::OpenResult::Failed;
+    }
+}
+
 bool holdsSystemTables(QSqlDatabase& db)
 {
     QSqlQuery q;
@@ -29,6 +65,53 @@ bool holdsSystemTables(QSqlDatabase& db)
                   "('operlist','logrec','sysinfo','t_czinfo','t_kaidand')"))
         return false;
     return q.next() && q.value(0).toInt() == 5;
+}
+
+// Checks an open connection on the file. The first read rolls back a journal that a crash left
+// behind (which needs write access; a read-only connection would refuse the file). With
+// writable, the file must also take a write: a read-only file, or a folder where no journal
+// can be made, is reported as such rather than failing at the first save.
+Db::OpenResult checkConnection(QSqlDatabase& db, bool writable, QString* error)
+{
+    sqlite3* handle = handleOf(db);
+    if (!handle) {
+        if (error)
+            *error = QStringLiteral("no SQLite handle");
+        return Db::OpenResult::Failed;
+    }
+    sqlite3_busy_timeout(handle, 5000);
+    Db::OpenResult result = resultOf(execNative(handle, "select count(*) from sqlite_master", error));
+    if (result != Db::OpenResult::Opened)
+        return result;
+    if (!holdsSystemTables(db)) {
+        if (error)
+            *error = QStringLiteral("not a database of this system");
+        return Db::OpenResult::NotSystemDatabase;
+    }
+    if (!writable)
+        return result;
+    if (sqlite3_db_readonly(handle, "main") == 1) {
+        if (error)
+            *error = QStringLiteral("the file is read-only");
+        return Db::OpenResult::ReadOnly;
+    }
+    // A page write makes SQLite create the journal beside the file; nothing is kept.
+    int version = 0;
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(handle, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_ROW)
+            version = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    const QByteArray probe = "BEGIN IMMEDIATE; PRAGMA user_version = " + QByteArray::number(version) + ";";
+    const int rc = execNative(handle, probe.constData(), error);
+    if (!sqlite3_get_autocommit(handle))
+        execNative(handle, "ROLLBACK", nullptr);
+    // Another program writing at this moment (busy) does not make the file unusable.
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        return Db::OpenResult::Opened;
+    return resultOf(rc);
 }
 }
 
@@ -41,41 +124,56 @@ bool Db::isSystemDatabase(const QString& path)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
         db.setDatabaseName(path);
-        db.setConnectOptions("QSQLITE_OPEN_READONLY");
-        ok = db.open() && holdsSystemTables(db);
+        ok = db.open() && checkConnection(db, false, nullptr) == OpenResult::Opened;
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
     return ok;
 }
 
-bool Db::open(const QString& path, QString* error)
+Db::OpenResult Db::openFile(const QString& path, QString* error)
 {
     close();
-    if (!isSystemDatabase(path)) {
+    if (!QFileInfo(path).isFile()) {
+        if (error)
+            *error = QStringLiteral("no such file: ") + path;
+        return OpenResult::Missing;
+    }
+    if (!hasSqliteHeader(path)) {
         if (error)
             *error = QStringLiteral("not a database of this system: ") + path;
-        return false;
+        return OpenResult::NotSystemDatabase;
     }
-    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", kConnection);
-    db.setDatabaseName(path);
-    db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000");
-    if (!db.open()) {
-        if (error)
-            *error = db.lastError().text();
-        db = QSqlDatabase();
+    OpenResult result = OpenResult::Failed;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", kConnection);
+        db.setDatabaseName(path);
+        db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000");
+        if (!db.open()) {
+            if (error)
+                *error = db.lastError().text();
+        } else {
+            result = checkConnection(db, true, error);
+        }
+        if (result == OpenResult::Opened) {
+            // A committed transaction must survive a crash or a power cut.
+            QSqlQuery q;
+            for (const char* pragma :
+                 {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=OFF"})
+                Sql::run(db, q, pragma);
+            g_path = path;
+            // An older file gains the unique indexes here; one that holds duplicates still opens.
+            g_duplicates = Schema::ensureUniqueIndexes(db);
+        } else {
+            db.close();
+        }
+    }
+    if (result != OpenResult::Opened)
         QSqlDatabase::removeDatabase(kConnection);
-        return false;
-    }
-    // A committed transaction must survive a crash or a power cut.
-    QSqlQuery q;
-    for (const char* pragma : {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=OFF"})
-        Sql::run(db, q, pragma);
-    g_path = path;
-    // An older file gains the unique indexes here; one that holds duplicates still opens.
-    g_duplicates = Schema::ensureUniqueIndexes(db);
-    return true;
+    return result;
 }
+
+bool Db::open(const QString& path, QString* error) { return openFile(path, error) == OpenResult::Opened; }
 
 void Db::close()
 {
@@ -99,13 +197,7 @@ QStringList Db::duplicateValues() { return g_duplicates; }
 
 QSqlDatabase Db::connection() { return QSqlDatabase::database(kConnection, false); }
 
-sqlite3* Db::nativeHandle()
-{
-    QVariant v = connection().driver()->handle();
-    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3* const*>(v.data());
-    return nullptr;
-}
+sqlite3* Db::nativeHandle() { return handleOf(connection()); }
 
 bool Db::inTransaction()
 {

@@ -8,15 +8,27 @@ struct sqlite3;
 
 // The one database connection the whole program shares (SQLite through Qt SQL).
 namespace Db {
-// Opens the file as the shared connection. Succeeds only for an SQLite file that holds this
-// system's tables; a missing file is never created.
+// What became of opening a database file.
+enum class OpenResult {
+    Opened,
+    Missing,           // no such file
+    NotSystemDatabase, // not an SQLite file, or one without this system's tables
+    Corrupt,           // SQLite reports the file as damaged
+    ReadOnly,          // the file, or its folder (where the journal goes), cannot be written
+    Failed,            // any other failure; the error text says why
+};
+// Opens the file as the shared connection. A journal left by a crash is rolled back first, so
+// the file holds its last committed state. Succeeds only for a writable SQLite file that holds
+// this system's tables; a missing file is never created.
+OpenResult openFile(const QString& path, QString* error = nullptr);
 bool open(const QString& path, QString* error = nullptr);
 void close();
 bool isOpen();
 QString path();
 QSqlDatabase connection();
 sqlite3* nativeHandle();
-// True when the file is an SQLite database holding this system's tables.
+// True when the file is an SQLite database holding this system's tables (a journal left by a
+// crash is rolled back first where the file can be written).
 bool isSystemDatabase(const QString& path);
 // Values the open database holds more than once although a rule says they are unique (an
 // older file whose unique indexes could not be created when it was opened), one line per

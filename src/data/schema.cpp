@@ -427,6 +427,8 @@ bool Schema::buildDatabaseFile(const QString& path, QString* error)
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QString tmp = path + ".part";
+    // Leftovers of a run that was killed; an old journal would be rolled back into the new file.
+    QFile::remove(tmp + "-journal");
     QFile::remove(tmp);
     const QString name = "build-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
     bool ok = false;

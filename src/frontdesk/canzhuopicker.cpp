@@ -42,7 +42,6 @@ CanZhuoPicker::CanZhuoPicker(const CanZhuoPickerSpec& spec, QWidget* parent) : Q
     resize(760, 460);
 
     cbbCTname = comboBox("cbbCTname", this);
-    cbbCTname->installEventFilter(this);
     edtQryCode = new QLineEdit(this);
     edtQryCode->setObjectName("edtQryCode");
     bbQuery = button("bbQuery", QStringLiteral("查询"), this);
@@ -118,6 +117,7 @@ CanZhuoPicker::CanZhuoPicker(const CanZhuoPickerSpec& spec, QWidget* parent) : Q
 
     Dm::FillCombo(spec.hallListSql, cbbCTname);
     cbbCTname->setEditText(QString());
+    Dm::RefillComboOnFocus(cbbCTname, spec.hallListSql);
 }
 
 void CanZhuoPicker::setBaseCondition(const QString& condition, const QVariantList& params)
@@ -130,16 +130,6 @@ void CanZhuoPicker::openList()
 {
     if (m_spec.queryAtOpen)
         runQuery();
-}
-
-bool CanZhuoPicker::eventFilter(QObject* watched, QEvent* e)
-{
-    if (watched == cbbCTname && e->type() == QEvent::FocusIn) {
-        const QString typed = cbbCTname->currentText();
-        Dm::FillCombo(m_spec.hallListSql, cbbCTname);
-        cbbCTname->setEditText(typed);
-    }
-    return QDialog::eventFilter(watched, e);
 }
 
 void CanZhuoPicker::runQuery()

@@ -77,7 +77,6 @@ protected:
     void setBaseCondition(const QString& condition, const QVariantList& params = {});
     // Called by each member once its mode is set: runs the query when the member lists at open.
     void openList();
-    bool eventFilter(QObject* watched, QEvent* e) override;
     // Extra values a member takes from the chosen row.
     virtual void fillPick(CanZhuoPick*) const {}
 

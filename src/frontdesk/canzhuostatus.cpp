@@ -88,6 +88,7 @@ QString occupancyRateText(int occupied, int total)
 
 namespace {
 constexpr int StatusRole = Qt::UserRole;
+constexpr int kValueRow = 19; // row height of the key = value lists
 constexpr int CodeRole = Qt::UserRole + 1;
 
 // A two-column key = value list with fixed column widths.
@@ -97,7 +98,8 @@ QTableWidget* makeValueList(QWidget* parent, const QString& name)
     v->setObjectName(name);
     v->horizontalHeader()->hide();
     v->verticalHeader()->hide();
-    v->verticalHeader()->setDefaultSectionSize(21);
+    v->verticalHeader()->setMinimumSectionSize(kValueRow);
+    v->verticalHeader()->setDefaultSectionSize(kValueRow);
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->setSelectionBehavior(QAbstractItemView::SelectRows);
     v->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -187,7 +189,7 @@ void TfrmCanZhuoStatus::buildUi()
     p6->addStretch();
     p6->addWidget(cbTotal);
     vleRoomTotal = makeValueList(left, "vleRoomTotal");
-    vleRoomTotal->setFixedHeight(5 * 21 + 4);
+    vleRoomTotal->setFixedHeight(5 * kValueRow + 2 * vleRoomTotal->frameWidth());
     auto* findLabel = new QLabel(QStringLiteral("快速查找(F3)"), left);
     findLabel->setObjectName("lblFind");
     edtKS = new QLineEdit(left);
@@ -198,6 +200,7 @@ void TfrmCanZhuoStatus::buildUi()
     sbFind->setText(QStringLiteral("查找"));
     sbFind->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto* findRow = new QHBoxLayout;
+    findRow->addWidget(findLabel);
     findRow->addWidget(edtKS, 1);
     findRow->addWidget(sbFind);
     auto* leftLayout = new QVBoxLayout(left);
@@ -209,7 +212,6 @@ void TfrmCanZhuoStatus::buildUi()
     leftLayout->addWidget(Panel6);
     leftLayout->addWidget(vleRoomTotal);
     leftLayout->addSpacing(4);
-    leftLayout->addWidget(findLabel);
     leftLayout->addLayout(findRow);
 
     // Centre: hall tabs, icon list, filters, buttons.
@@ -669,6 +671,9 @@ void TfrmCanZhuoStatus::ShowDetails()
     default:
         break; // the list keeps what it shows
     }
+    // Every detail shows: the list asks for the height of its rows, and the board's upper part
+    // takes it from the consumption list below.
+    vleRoomList->setMinimumHeight(vleRoomList->rowCount() * kValueRow + 2 * vleRoomList->frameWidth());
 }
 
 void TfrmCanZhuoStatus::SetSelectedState(int status)
@@ -730,6 +735,8 @@ void TfrmCanZhuoStatus::Refresh()
         }
     }
     LoadTables(currentHall());
+    // Tables added, moved or changed elsewhere are counted afresh too.
+    Count();
 }
 
 bool TfrmCanZhuoStatus::pressAddConsumption()

@@ -1,4 +1,5 @@
 #include "members/hycltman.h"
+#include "widgets/toolicons.h"
 #include "data/codes.h"
 #include "data/numberformat.h"
 #include "members/dlgempcx.h"
@@ -151,6 +152,7 @@ TfrmHYcltMan::TfrmHYcltMan(QWidget* parent)
     bar->addSeparator();
     place(tbPrint = ToolBarButton(this, "tbPrint", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView));
     place(tbset = ToolBarButton(this, "tbset", QStringLiteral("设置"), QStyle::SP_FileDialogInfoView));
+    tbset->setIcon(toolIcon(ToolIcon::ReportDesign));
     place(tbExport = ToolBarButton(this, "tbExport", QStringLiteral("导出"), QStyle::SP_DialogSaveButton));
     bar->addSeparator();
     place(tbExit = ToolBarButton(this, "tbExit", QStringLiteral("退出"), QStyle::SP_DialogCloseButton));

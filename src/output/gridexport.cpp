@@ -320,8 +320,12 @@ void ExportToExcel(DataGrid* grid, const QString& sheetName, bool show)
         Prompts::instance().errorBox(QString::fromUtf8(kExcelMissing), QStringLiteral("错误"));
         return;
     }
-    if (show)
-        Prompts::instance().openWithAssociatedProgram(path);
+    // The workbook stays where it was written; without a spreadsheet program the user learns
+    // where to find it.
+    if (show && !Prompts::instance().openWithAssociatedProgram(path))
+        Prompts::instance().errorBox(QString::fromUtf8(kExcelMissing) + QStringLiteral("\n导出的文件已保存为：")
+                                         + QDir::toNativeSeparators(path),
+                                     QStringLiteral("错误"));
 }
 
 // ---- export to a file --------------------------------------------------------------------
@@ -575,7 +579,7 @@ void ExportToFile(DataGrid* grid, const QString& proposedName, int filterIndex)
         return;
     }
     if (ShowMess(QStringLiteral("导出 “%1” 成功，打开该文件吗？").arg(info.fileName()), MessageKind::Confirmation) == Answer::Yes)
-        Prompts::instance().openWithAssociatedProgram(path);
+        OpenWithProgram(path);
 }
 
 // ---- printing ----------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "reference/empman.h"
 #include "data/likepattern.h"
+#include "widgets/toolicons.h"
 #include "output/gridexport.h"
 #include "output/reportlayer.h"
 #include "reference/empedit.h"
@@ -73,6 +74,7 @@ TfrmEmpMan::TfrmEmpMan(QWidget* parent)
     bar->addSeparator();
     place(tbPrint = addTool("tbPrint", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView));
     place(tbset = addTool("tbset", QStringLiteral("设置"), QStyle::SP_FileDialogInfoView));
+    tbset->setIcon(toolIcon(ToolIcon::ReportDesign));
     place(tbexport = addTool("tbexport", QStringLiteral("导出"), QStyle::SP_DialogSaveButton));
     bar->addSeparator();
     place(tbExit = addTool("tbExit", QStringLiteral("退出"), QStyle::SP_DialogCloseButton));

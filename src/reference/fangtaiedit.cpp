@@ -51,6 +51,7 @@ TfrmFangTaiEdit::TfrmFangTaiEdit(TfrmFangTaiSet* owner, int mode) : QDialog(owne
     nameRow->addWidget(edtName);
     auto* star = new QLabel("*", this);
     star->setStyleSheet("color: red;");
+    star->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); // the row stays the edit's height
     nameRow->addWidget(star);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("名    称："), nameRow);
@@ -62,8 +63,9 @@ TfrmFangTaiEdit::TfrmFangTaiEdit(TfrmFangTaiSet* owner, int mode) : QDialog(owne
     buttons->addWidget(bbCancel);
     auto* main = new QVBoxLayout(this);
     main->addLayout(form);
+    main->addStretch(1);
     main->addLayout(buttons);
-    resize(380, 230);
+    resize(380, sizeHint().height());
 
     connect(bbOK, &QPushButton::clicked, this, &TfrmFangTaiEdit::save);
     connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);

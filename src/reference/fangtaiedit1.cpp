@@ -83,7 +83,7 @@ TfrmFangTaiEdit1::TfrmFangTaiEdit1(TfrmFangTaiSet* owner, int mode) : QDialog(ow
     cbbCTname->setEditable(true);
     cbbCTname->setInsertPolicy(QComboBox::NoInsert);
     cbbCTname->lineEdit()->setMaxLength(kHallLength);
-    cbbCTname->installEventFilter(this);
+    Dm::RefillComboOnFocus(cbbCTname, kHallList);
     rceNum = new QSpinBox(this);
     rceNum->setObjectName("rceNum");
     rceNum->setRange(0, 9999);
@@ -162,17 +162,6 @@ TfrmFangTaiEdit1::TfrmFangTaiEdit1(TfrmFangTaiSet* owner, int mode) : QDialog(ow
         loadCurrentTable();
     }
     edtCZcode->setFocus();
-}
-
-bool TfrmFangTaiEdit1::eventFilter(QObject* watched, QEvent* e)
-{
-    if (watched == cbbCTname && e->type() == QEvent::FocusIn) {
-        // refill the hall list, keeping what is typed
-        const QString typed = cbbCTname->currentText();
-        Dm::FillCombo(kHallList, cbbCTname);
-        cbbCTname->setEditText(typed);
-    }
-    return QDialog::eventFilter(watched, e);
 }
 
 void TfrmFangTaiEdit1::clearForAdding()

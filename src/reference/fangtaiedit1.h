@@ -39,9 +39,6 @@ public:
 public slots:
     void save();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
 private:
     void clearForAdding();
     void loadCurrentTable();

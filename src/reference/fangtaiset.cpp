@@ -161,8 +161,10 @@ void TfrmFangTaiSet::openHalls(const QString& hallName, int fallbackRow)
         const QSignalBlocker block(DBGridEh1);
         Dm::OpenQuery(qryHalls, "select * from t_CTinfo order by F_ID");
     }
-    if (!locateHall(hallName))
-        DBGridEh1->setCurrentRecord(qBound(0, fallbackRow, DBGridEh1->recordCount() - 1));
+    // Without the hall, the row at the same place (or the last one); an empty list has none.
+    const int last = DBGridEh1->recordCount() - 1;
+    if (!locateHall(hallName) && last >= 0)
+        DBGridEh1->setCurrentRecord(qBound(0, fallbackRow, last));
     openTables();
 }
 

@@ -198,8 +198,10 @@ TfrmGoodEdit::TfrmGoodEdit(TfrmGoodSet* list, Mode mode) : CatalogDialog(list), 
     connect(nbPrior, &QToolButton::clicked, this, [this] { moveTo(m_list->grid()->currentRecord() - 1); });
     connect(nbNext, &QToolButton::clicked, this, [this] { moveTo(m_list->grid()->currentRecord() + 1); });
     connect(nbLast, &QToolButton::clicked, this, [this] { moveTo(m_list->grid()->recordCount() - 1); });
-    // The dialog sees its keys, the focus of its pick lists and the clicks on the
-    // discount note before its controls do.
+    // The pick lists are re-read each time their field is entered.
+    Dm::RefillComboOnFocus(cbbType, kKindsQuery);
+    Dm::RefillComboOnFocus(cbbUnit, kUnitsQuery);
+    // The dialog sees its keys and the clicks on the discount note before its controls do.
     qApp->installEventFilter(this);
 
     if (mode == AddMode) {
@@ -339,14 +341,6 @@ void TfrmGoodEdit::bbOkClick()
 
 bool TfrmGoodEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == cbbType || watched == cbbUnit) && event->type() == QEvent::FocusIn) {
-        // The pick lists are re-read each time the field is entered; the typed text stays.
-        auto* combo = static_cast<QComboBox*>(watched);
-        const QString text = combo->currentText();
-        Dm::FillCombo(combo == cbbType ? kKindsQuery : kUnitsQuery, combo);
-        combo->setEditText(text);
-        return false;
-    }
     if ((watched == lblRateNote || watched == pnlDetail) && event->type() == QEvent::MouseButtonDblClick) {
         toggleDetail();
         return true;

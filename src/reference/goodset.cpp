@@ -1,6 +1,7 @@
 #include "reference/goodset.h"
 #include "data/likepattern.h"
 #include "widgets/helperlib.h"
+#include "widgets/toolicons.h"
 #include "widgets/datagrid.h"
 #include "widgets/dataservices.h"
 #include "output/gridexport.h"
@@ -72,6 +73,7 @@ TfrmGoodSet::TfrmGoodSet(QWidget* parent) : QDialog(parent), m_query(new QSqlQue
     sbDelGood = commandButton(commands, cl, "sbDelGood", QStringLiteral("删除(F4)"), QStyle::SP_TrashIcon);
     sbPrint = commandButton(commands, cl, "sbPrint", QStringLiteral("打印(&P)"), QStyle::SP_FileDialogContentsView);
     sbDesign = commandButton(commands, cl, "sbDesign", QStringLiteral("设置(&S)"), QStyle::SP_FileDialogInfoView);
+    sbDesign->setIcon(toolIcon(ToolIcon::ReportDesign));
     sbExport = commandButton(commands, cl, "sbExport", QStringLiteral("导出(&E)"), QStyle::SP_DialogSaveButton);
     root->addWidget(commands);
 
@@ -149,7 +151,9 @@ TfrmGoodSet::TfrmGoodSet(QWidget* parent) : QDialog(parent), m_query(new QSqlQue
     connect(DBGridEh1, &DataGrid::recordActivated, this, [this] { sbEditGoodClick(); });
     connect(DBGridEh1, &QWidget::customContextMenuRequested, this, &TfrmGoodSet::gridMenu);
 
-    // The screen sees its keys (and the kind filter's focus) before its controls do.
+    // The kinds are re-read each time the filter is entered.
+    Dm::RefillComboOnFocus(cbbType, kKindsQuery);
+    // The screen sees its keys before its controls do.
     qApp->installEventFilter(this);
 }
 
@@ -287,13 +291,6 @@ void TfrmGoodSet::gridMenu(const QPoint& pos)
 
 bool TfrmGoodSet::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == cbbType && event->type() == QEvent::FocusIn) {
-        // The kinds are re-read each time the filter is entered; the typed text stays.
-        const QString text = cbbType->currentText();
-        Dm::FillCombo(kKindsQuery, cbbType);
-        cbbType->setEditText(text);
-        return false;
-    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()
         || static_cast<QWidget*>(watched)->window() != this)
         return QDialog::eventFilter(watched, event);

@@ -2,6 +2,7 @@
 #include "widgets/helperlib.h"
 #include "widgets/windowhelpers.h"
 #include "widgets/prompts.h"
+#include "widgets/toolicons.h"
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cmath>
@@ -62,12 +64,29 @@ TfrmImageDisp::TfrmImageDisp(QWidget* parent)
     zoom->addActions({actZoomIn, actZoomOut, actActual, actFull});
     m_menu->addAction(QStringLiteral("退出"));
 
+    // Pictures as on the other screens' toolbars.
+    const QList<std::pair<QAction*, QIcon>> icons = {
+        {actLoad, style()->standardIcon(QStyle::SP_DialogOpenButton)},
+        {actOutput, style()->standardIcon(QStyle::SP_DialogSaveButton)},
+        {actClear, style()->standardIcon(QStyle::SP_DialogResetButton)},
+        {actSave, style()->standardIcon(QStyle::SP_DialogApplyButton)},
+        {actCancel, style()->standardIcon(QStyle::SP_DialogCancelButton)},
+        {actZoomIn, toolIcon(ToolIcon::ZoomIn)},
+        {actZoomOut, toolIcon(ToolIcon::ZoomOut)},
+        {actActual, toolIcon(ToolIcon::ActualSize)},
+        {actFull, toolIcon(ToolIcon::FullView)},
+    };
+    for (const auto& [action, icon] : icons)
+        action->setIcon(icon);
+
     m_tools = new QToolBar(this);
-    m_tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_tools->setObjectName("ToolBar1");
+    m_tools->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_tools->setIconSize(QSize(22, 22));
     m_tools->addActions({actLoad, actOutput, actClear});
     m_tools->addSeparator();
     m_tools->addActions({actZoomIn, actZoomOut});
-    QAction* actualTool = m_tools->addAction(QStringLiteral("原始"));
+    QAction* actualTool = m_tools->addAction(actActual->icon(), QStringLiteral("原始"));
     connect(actualTool, &QAction::triggered, this, &TfrmImageDisp::actualSize);
     m_tools->addAction(actFull);
     m_tools->addSeparator();

@@ -293,6 +293,8 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_model(new GridModel(
     horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    // The last column takes the width the others leave, so no empty title strip remains.
+    horizontalHeader()->setStretchLastSection(true);
     connect(horizontalHeader(), &QHeaderView::sectionResized, m_footer, qOverload<>(&QWidget::update));
     connect(horizontalHeader(), &QHeaderView::sectionMoved, m_footer, qOverload<>(&QWidget::update));
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
@@ -343,6 +345,9 @@ QList<GridColumn> DataGrid::currentColumns() const
 {
     QList<GridColumn> out;
     QHeaderView* h = horizontalHeader();
+    // The stretched last column is read at its own width, not at what the window leaves it.
+    const bool stretch = h->stretchLastSection();
+    h->setStretchLastSection(false);
     for (int visual = 0; visual < h->count(); ++visual) {
         const int logical = h->logicalIndex(visual);
         GridColumn c = m_model->columns()[logical];
@@ -351,6 +356,7 @@ QList<GridColumn> DataGrid::currentColumns() const
             c.width = h->sectionSize(logical) > 0 ? h->sectionSize(logical) : c.width;
         out << c;
     }
+    h->setStretchLastSection(stretch);
     return out;
 }
 

@@ -1,7 +1,9 @@
 #include "widgets/dataservices.h"
 #include "widgets/datecheckedit.h"
 #include "widgets/helperlib.h"
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTreeWidget>
@@ -62,6 +64,51 @@ void FillCombo(const QString& sql, QComboBox* combo, const QVariantList& params)
         if (!text.trimmed().isEmpty())
             combo->addItem(text);
     }
+}
+
+namespace {
+class ComboRefill : public QObject {
+public:
+    ComboRefill(QComboBox* combo, QString sql, QVariantList params)
+        : QObject(combo), m_combo(combo), m_sql(std::move(sql)), m_params(std::move(params))
+    {
+        combo->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The focus coming back from the box's own list is no entry: a refill then would reset
+        // the list under the entry being picked.
+        if (watched == m_combo && event->type() == QEvent::FocusIn
+            && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason
+            && !m_combo->view()->isVisible())
+            refill();
+        return false;
+    }
+
+private:
+    void refill()
+    {
+        const QSignalBlocker block(m_combo);
+        const QString text = m_combo->currentText();
+        FillCombo(m_sql, m_combo, m_params);
+        const int at = m_combo->findText(text, Qt::MatchFixedString);
+        if (at >= 0)
+            m_combo->setCurrentIndex(at);
+        if (m_combo->isEditable())
+            m_combo->setEditText(text);
+    }
+
+    QComboBox* m_combo;
+    QString m_sql;
+    QVariantList m_params;
+};
+}
+
+void RefillComboOnFocus(QComboBox* combo, const QString& sql, const QVariantList& params)
+{
+    new ComboRefill(combo, sql, params);
 }
 
 void SelectComboText(const QString& text, QComboBox* combo)

@@ -43,6 +43,10 @@ bool OpenQuery(QSqlQuery& query, const QString& sql, const QVariantList& params 
 
 // Pick lists: an empty entry first, then the first column of each row unless it is blank.
 void FillCombo(const QString& sql, QComboBox* combo, const QVariantList& params = {});
+// The box's pick list is read again through FillCombo each time the user enters the box from
+// another field or window (not when its own list closes). The text in the box stays, so what
+// was typed or picked is kept, and an entry picked from the list sticks.
+void RefillComboOnFocus(QComboBox* combo, const QString& sql, const QVariantList& params = {});
 // Selects the first entry equal to text (both trimmed, letter case ignored); no match keeps
 // the selection.
 void SelectComboText(const QString& text, QComboBox* combo);

@@ -2,6 +2,7 @@
 #include "data/numberformat.h"
 #include <QRegularExpressionValidator>
 #include <QTimer>
+#include <QWindow>
 
 NumberEdit::NumberEdit(QWidget* parent) : QLineEdit(parent)
 {
@@ -15,7 +16,10 @@ void NumberEdit::setValue(double value)
 {
     const bool changed = value != m_value;
     m_value = value;
-    showValue();
+    if (m_editing && window()->focusWidget() != this)
+        endEditing(); // shows the value
+    else
+        showValue();
     if (changed)
         emit valueChanged(m_value);
 }
@@ -68,11 +72,33 @@ void NumberEdit::takeTyped(const QString& text)
     }
 }
 
+void NumberEdit::beginEditing()
+{
+    if (m_editing || isReadOnly())
+        return;
+    m_editing = true;
+    showValue();
+    // The window tells where its focus goes even when it is not the active window.
+    if (QWindow* win = window()->windowHandle())
+        m_focusWatch = connect(win, &QWindow::focusObjectChanged, this, [this](QObject* focus) {
+            if (focus != this)
+                endEditing();
+        });
+}
+
+void NumberEdit::endEditing()
+{
+    disconnect(m_focusWatch);
+    if (!m_editing)
+        return;
+    m_editing = false;
+    showValue();
+}
+
 void NumberEdit::focusInEvent(QFocusEvent* e)
 {
     if (!isReadOnly()) {
-        m_editing = true;
-        showValue();
+        beginEditing();
         QTimer::singleShot(0, this, [this] {
             if (hasFocus())
                 selectAll();
@@ -84,16 +110,12 @@ void NumberEdit::focusInEvent(QFocusEvent* e)
 void NumberEdit::keyPressEvent(QKeyEvent* e)
 {
     // Typing always works on the plain number, even before the field had the focus.
-    if (!m_editing && !isReadOnly()) {
-        m_editing = true;
-        showValue();
-    }
+    beginEditing();
     QLineEdit::keyPressEvent(e);
 }
 
 void NumberEdit::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
-    m_editing = false;
-    showValue();
+    endEditing();
 }

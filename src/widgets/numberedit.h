@@ -1,9 +1,11 @@
 #pragma once
 #include <QLineEdit>
 
-// A number field (currency or calculator edit): while it has the focus it holds the plain
+// A number field (currency or calculator edit): while it is being typed in it holds the plain
 // number and accepts only digits, one point and, where allowed, a leading minus; otherwise it
-// shows the value in its display format, e.g. "￥,0.00##;-￥,0.00##".
+// shows the value in its display format, e.g. "￥,0.00##;-￥,0.00##". Typing ends when the
+// focus of its window moves elsewhere (also in a window the desktop has not activated, which
+// sends no focus events) and when the program sets the value while the focus is elsewhere.
 class NumberEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -26,6 +28,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    void beginEditing();
+    void endEditing();
     void updateValidator();
     void showValue();
     void takeTyped(const QString& text);
@@ -35,4 +39,5 @@ private:
     int m_decimals = 4;
     bool m_negative = false;
     bool m_editing = false;
+    QMetaObject::Connection m_focusWatch;
 };

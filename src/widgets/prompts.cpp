@@ -3,6 +3,9 @@
 #include "widgets/helperlib.h"
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QMimeDatabase>
+#include <QStandardPaths>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -117,17 +120,54 @@ bool DesktopPrompts::getText(QWidget* parent, const QString& title, const QStrin
     return ok;
 }
 
-void DesktopPrompts::openWithAssociatedProgram(const QString& pathOrUrl)
+namespace {
+// Whether the desktop names a program for the file's type or the address's scheme. Only a
+// clear "none" counts: without the desktop's tools, or when they do not answer, the opening
+// itself decides.
+bool desktopHasProgramFor(const QUrl& url)
+{
+    const QString xdgMime = QStandardPaths::findExecutable("xdg-mime");
+    if (xdgMime.isEmpty())
+        return true;
+    const QString type = url.isLocalFile() ? QMimeDatabase().mimeTypeForFile(url.toLocalFile()).name()
+                                           : "x-scheme-handler/" + url.scheme();
+    QProcess query;
+    query.start(xdgMime, {"query", "default", type});
+    if (!query.waitForFinished(3000)) {
+        query.kill();
+        query.waitForFinished(1000);
+        return true;
+    }
+    if (!query.readAllStandardOutput().trimmed().isEmpty())
+        return true;
+    // Without a program of its own for the type, the desktop's opener falls back to a web browser.
+    return qEnvironmentVariableIsSet("BROWSER") || !QStandardPaths::findExecutable("x-www-browser").isEmpty()
+        || !QStandardPaths::findExecutable("www-browser").isEmpty();
+}
+}
+
+bool DesktopPrompts::openWithAssociatedProgram(const QString& pathOrUrl)
 {
     QUrl url = QUrl::fromUserInput(pathOrUrl);
     if (QFileInfo::exists(pathOrUrl))
         url = QUrl::fromLocalFile(pathOrUrl);
-    QDesktopServices::openUrl(url);
+    return desktopHasProgramFor(url) && QDesktopServices::openUrl(url);
 }
 
-void DesktopPrompts::startProgram(const QString& program, const QStringList& arguments)
+bool DesktopPrompts::startProgram(const QString& program, const QStringList& arguments)
 {
-    QProcess::startDetached(program, arguments);
+    return QProcess::startDetached(program, arguments);
+}
+
+bool OpenWithProgram(const QString& pathOrUrl)
+{
+    if (Prompts::instance().openWithAssociatedProgram(pathOrUrl))
+        return true;
+    const QUrl url(pathOrUrl);
+    const QString shown = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile())
+                                            : QDir::toNativeSeparators(pathOrUrl);
+    ShowMess(QStringLiteral("无法打开“%1”：系统中没有可以打开它的程序！").arg(shown), MessageKind::Warning);
+    return false;
 }
 
 void DesktopPrompts::printPreview(QWidget* parent, const QString& title,

@@ -29,10 +29,11 @@ public:
     virtual QString existingDirectory(QWidget* parent, const QString& caption, const QString& dir) = 0;
     // Returns false when cancelled.
     virtual bool getText(QWidget* parent, const QString& title, const QString& label, QString* value) = 0;
-    // Opens a file or web address with the desktop's associated program; no result is checked.
-    virtual void openWithAssociatedProgram(const QString& pathOrUrl) = 0;
-    // Starts an outside program; no result is checked.
-    virtual void startProgram(const QString& program, const QStringList& arguments) = 0;
+    // Opens a file or web address with the desktop's associated program. False when the
+    // desktop has no program for it or it could not be started; the caller tells the user.
+    virtual bool openWithAssociatedProgram(const QString& pathOrUrl) = 0;
+    // Starts an outside program; false when it could not be started (e.g. it is missing).
+    virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
     // Shows a print preview of what paint draws on the printer.
     virtual void printPreview(QWidget* parent, const QString& title,
                               const std::function<void(QPrinter*)>& paint) = 0;
@@ -54,8 +55,12 @@ public:
                          const QStringList& filters, int* filterIndex) override;
     QString existingDirectory(QWidget* parent, const QString& caption, const QString& dir) override;
     bool getText(QWidget* parent, const QString& title, const QString& label, QString* value) override;
-    void openWithAssociatedProgram(const QString& pathOrUrl) override;
-    void startProgram(const QString& program, const QStringList& arguments) override;
+    bool openWithAssociatedProgram(const QString& pathOrUrl) override;
+    bool startProgram(const QString& program, const QStringList& arguments) override;
     void printPreview(QWidget* parent, const QString& title,
                       const std::function<void(QPrinter*)>& paint) override;
 };
+
+// Opens a file or web address with its program; when none opens it the user is told what
+// could not be opened (kind Warning). Returns whether it opened.
+bool OpenWithProgram(const QString& pathOrUrl);

@@ -21,22 +21,6 @@ void writeFile(const QString& file, const QByteArray& bytes)
     f.write(bytes);
 }
 
-// Rows of a table in a database file, read through a connection of its own; -1 when unreadable.
-int rowsIn(const QString& file, const QString& table)
-{
-    sqlite3* db = nullptr;
-    int n = -1;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* s = nullptr;
-        const QByteArray sql = ("select count(*) from " + table).toUtf8();
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
-            n = sqlite3_column_int(s, 0);
-        sqlite3_finalize(s);
-    }
-    sqlite3_close(db);
-    return n;
-}
-
 void addLogRows(const TestEnv& env, int n, const QString& text, int size = 10)
 {
     for (int i = 0; i < n; ++i)
@@ -197,6 +181,18 @@ private slots:
         QCOMPARE(env.count("LogRec", "F_EmpName = 'in the backup'"), 3);
         QCOMPARE(env.count("LogRec", "F_EmpName = 'only in the wal'"), 0);
         QCOMPARE(env.value("PRAGMA integrity_check").toString(), QString("ok"));
+    }
+
+    // A backup left with a hot journal by a crash is restored with its committed rows.
+    void restoreOfACrashedBackup()
+    {
+        TestEnv env(false);
+        const QString source = env.dir() + "crashed.back";
+        QVERIFY(QFile::copy(env.dbPath(), source));
+        const int committed = rowsIn(source, "LogRec");
+        QVERIFY(crashInTransaction(source));
+        QCOMPARE(RestoreDatabaseFile(source, env.dir() + "copy.mdb"), RestoreResult::Restored);
+        QCOMPARE(rowsIn(env.dir() + "copy.mdb", "LogRec"), committed);
     }
 
     // Another program holding the database in WAL mode: nothing is replaced.

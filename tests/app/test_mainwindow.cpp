@@ -5,6 +5,7 @@
 #include "app/appcontrol.h"
 #include "app/mainwindow.h"
 #include "app/operlogin.h"
+#include "widgets/helperlib.h"
 #include "widgets/windowhelpers.h"
 #include "data/apppaths.h"
 #include "data/clock.h"
@@ -60,24 +61,6 @@ class OtherChild : public QWidget {
 public:
     OtherChild() { setWindowTitle("other"); resize(300, 200); }
 };
-
-int rowsIn(const QString& file, const QString& table)
-{
-    int n = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "backupcheck");
-        db.setDatabaseName(file);
-        db.setConnectOptions("QSQLITE_OPEN_READONLY");
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (q.exec("select count(*) from " + table) && q.next())
-                n = q.value(0).toInt();
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase("backupcheck");
-    return n;
-}
 
 QMenu* topMenu(TFrmMain& w, const QString& title)
 {
@@ -200,6 +183,14 @@ private slots:
             QCOMPARE(b->size(), QSize(63, 53));
             QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
             QVERIFY(!b->icon().isNull());
+            // A disabled button shows a grey picture of its own, whatever the desktop's style.
+            const QImage off = b->icon().pixmap(32, QIcon::Disabled).toImage();
+            QVERIFY(!b->icon().availableSizes(QIcon::Disabled).isEmpty());
+            for (int y = 0; y < off.height(); y += 3)
+                for (int x = 0; x < off.width(); x += 3) {
+                    const QRgb p = off.pixel(x, y);
+                    QVERIFY(qAlpha(p) == 0 || (qRed(p) == qGreen(p) && qGreen(p) == qBlue(p)));
+                }
             order << b->objectName() + ":" + b->text();
         }
         QCOMPARE(order.join(' '),
@@ -599,7 +590,8 @@ private slots:
         QCOMPARE(env.prompts.started.size(), 2);
         QVERIFY(QStringList({"gnome-calculator", "kcalc", "galculator", "xcalc", "mate-calc"})
                     .contains(env.prompts.started[0]));
-        QVERIFY(QStringList({"gedit", "mousepad", "kate", "xed", "pluma"}).contains(env.prompts.started[1]));
+        QVERIFY(QStringList({"gedit", "mousepad", "kate", "xed", "pluma", "gnome-text-editor", "kwrite"})
+                    .contains(env.prompts.started[1]));
 
         // help: the bare name while the program folder has no help file
         w.command("N8")->trigger();
@@ -611,8 +603,19 @@ private slots:
         QCOMPARE(env.prompts.opened.last(), env.dir() + "help.html");
         w.command("N27")->trigger();
         QCOMPARE(env.prompts.opened.last(), QUrl::fromLocalFile(env.dir() + "help.html").toString() + "#about");
+        QVERIFY(env.prompts.messages.isEmpty());
 
+        // The update program is started and the program ends only when it exists.
         QVERIFY(!AppControl::exitRequested());
+        w.command("N59")->trigger();
+        QVERIFY(!AppControl::exitRequested());
+        QVERIFY(!env.prompts.started.contains(env.dir() + "UpGrade"));
+        QCOMPARE(env.prompts.messages.size(), 1);
+        QVERIFY(env.prompts.messages[0].text.contains(env.dir() + "UpGrade"));
+        QCOMPARE(env.prompts.messages[0].kind, int(MessageKind::Warning));
+        QFile upgrade(env.dir() + "UpGrade");
+        QVERIFY(upgrade.open(QIODevice::WriteOnly));
+        upgrade.close();
         w.command("N59")->trigger();
         QCOMPARE(env.prompts.started.last(), env.dir() + "UpGrade");
         QVERIFY(AppControl::exitRequested());
@@ -621,6 +624,31 @@ private slots:
         QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         QCoreApplication::exec();
         AppControl::reset();
+    }
+
+    // A desktop without the program for a file, an address or a tool: the user is told what
+    // could not be opened instead of seeing nothing happen.
+    void outsideProgramsMissing()
+    {
+        TestEnv env;
+        TFrmMain w;
+        env.prompts.programsOpen = false;
+        env.prompts.programsStart = false;
+        QFile help(env.dir() + "help.html");
+        QVERIFY(help.open(QIODevice::WriteOnly));
+        help.close();
+        for (const char* command : {"N24", "N25", "N8", "N27", "N59"})
+            w.command(command)->trigger();
+        const QStringList texts = env.prompts.texts();
+        QCOMPARE(texts.size(), 5);
+        QVERIFY(texts[0].contains(QStringLiteral("计算器")));
+        QVERIFY(texts[1].contains(QStringLiteral("记事本")));
+        QCOMPARE(texts[2], QStringLiteral("无法打开“%1”：系统中没有可以打开它的程序！").arg(env.dir() + "help.html"));
+        QCOMPARE(texts[3], texts[2]); // the web page is the help file's about part
+        QVERIFY(texts[4].contains(QStringLiteral("升级程序")));
+        for (const auto& m : env.prompts.messages)
+            QCOMPARE(m.kind, int(MessageKind::Warning));
+        QVERIFY(!AppControl::exitRequested());
     }
 
     void aboutBox()

@@ -6,9 +6,12 @@
 #include "data/configini.h"
 #include "data/database.h"
 #include "data/session.h"
+#include "widgets/dataservices.h"
 #include "testenv.h"
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <unistd.h>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -96,6 +99,82 @@ private slots:
         QCOMPARE(Startup::attempts(), 1);
     }
 
+    // A crash in the middle of a save leaves a hot journal: the next start rolls it back and
+    // opens the file with its committed rows, without asking for a file.
+    void hotJournalAfterCrashOpensCommittedState()
+    {
+        TestEnv env(false);
+        const int committed = rowsIn(env.dbPath(), "LogRec");
+        QVERIFY(crashInTransaction(env.dbPath()));
+
+        TfrmSplash* splash = nullptr;
+        QVERIFY(Startup::connectDatabase(&splash));
+        delete splash;
+        QCOMPARE(Startup::attempts(), 1);
+        QVERIFY(env.prompts.fileDialogDirs.isEmpty());
+        QVERIFY(env.prompts.messages.isEmpty());
+        QCOMPARE(env.count("LogRec"), committed);
+        QCOMPARE(env.value("PRAGMA integrity_check").toString(), QString("ok"));
+        QVERIFY(!QFile::exists(env.dbPath() + "-journal"));
+    }
+
+    // A file SQLite reports as damaged, or one that cannot be written, is named with the reason
+    // before the file dialog; cancelling the dialog then ends the start-up.
+    void unusableFileIsNamed_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("corrupt") << "corrupt" << QStringLiteral("已损坏");
+        QTest::newRow("no journal can be made") << "journal" << QStringLiteral("只读");
+        QTest::newRow("read-only file") << "readonly" << QStringLiteral("只读");
+    }
+    void unusableFileIsNamed()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, reason);
+        TestEnv env(false);
+        const QString path = env.dbPath();
+        if (damage == "corrupt") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek(100); // keeps the header, destroys the schema page
+            f.write(QByteArray(8000, '\xA5'));
+        } else if (damage == "journal") {
+            // The journal would be made in a folder that cannot take it.
+            QVERIFY(QFile::link(env.dir() + "no-such-folder/journal", path + "-journal"));
+        } else {
+            if (::geteuid() == 0)
+                QSKIP("the superuser writes read-only files");
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        }
+        TfrmSplash* splash = nullptr;
+        QVERIFY(!Startup::connectDatabase(&splash));
+        QCOMPARE(env.prompts.messages.size(), 1);
+        QVERIFY2(env.prompts.messages[0].text.contains(path) && env.prompts.messages[0].text.contains(reason),
+                 qPrintable(env.prompts.messages[0].text));
+        QCOMPARE(env.prompts.messages[0].kind, int(MessageKind::Error));
+        QCOMPARE(env.prompts.fileDialogDirs.size(), 1);
+        QVERIFY(!Db::isOpen());
+    }
+
+    // config.ini cannot be written (a read-only folder, or config.ini being a folder): the
+    // chosen file is used for this run and the user is told once.
+    void unwritableConfigUsesTheChosenFile()
+    {
+        TestEnv env(false);
+        QFile::rename(env.dbPath(), env.dir() + "moved.mdb");
+        QVERIFY(QDir().mkdir(env.dir() + "config.ini"));
+        env.prompts.fileAnswers << env.dir() + "missing.mdb" << env.dir() + "moved.mdb";
+        TfrmSplash* splash = nullptr;
+        QVERIFY(Startup::connectDatabase(&splash));
+        delete splash;
+        QCOMPARE(Startup::attempts(), 3);
+        QCOMPARE(Db::path(), env.dir() + "moved.mdb");
+        QCOMPARE(env.prompts.messages.size(), 1);
+        QVERIFY(env.prompts.messages[0].text.contains(env.dir() + "config.ini"));
+        QCOMPARE(env.prompts.messages[0].kind, int(MessageKind::Warning));
+    }
+
     // A file whose rows break a uniqueness rule still opens; the start-up names the values.
     void duplicatedValuesAreNamed()
     {
@@ -172,6 +251,24 @@ private slots:
         QVERIFY(!AppControl::exitRequested());
     }
 
+    // The stored password cannot be read: the login is refused with the failure message, never
+    // taken for an empty password.
+    void failedPasswordLookupRefuses()
+    {
+        TestEnv env;
+        env.exec("update OperList set F_PassWord = ? where F_Name = 'admin'", {SavePass("secret")});
+        QVERIFY(env.exec("alter table OperList rename column F_PassWord to F_Hidden"));
+        TfrmOperLogin w(0);
+        w.show();
+        tryLogin(w, "admin", "");
+        QCOMPARE(env.prompts.texts(), QStringList{QString::fromUtf8(Dm::kDbFailed)});
+        QCOMPARE(env.prompts.messages[0].kind, int(MessageKind::Error));
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.wrongPasswords(), 0);
+        QVERIFY(Login().OperName.isEmpty());
+        QCOMPARE(env.count("LogRec"), 0);
+    }
+
     void fourthWrongPassword_data()
     {
         QTest::addColumn<int>("mode");
@@ -219,6 +316,17 @@ private slots:
         start.show();
         start.btnCancel->click();
         QVERIFY(AppControl::exitRequested());
+    }
+
+    // The fixed-size window has its buttons at its foot, not above an empty band.
+    void buttonsAtTheFoot()
+    {
+        TestEnv env;
+        TfrmOperLogin w(0);
+        w.show();
+        QCOMPARE(w.size(), QSize(372, 301));
+        const int below = w.height() - 1 - w.btnOk->geometry().bottom();
+        QVERIFY2(below <= 20, qPrintable(QString::number(below)));
     }
 
     void enterMovesToTheNextField()

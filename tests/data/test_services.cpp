@@ -2,6 +2,7 @@
 #include "data/clock.h"
 #include "data/configini.h"
 #include "data/database.h"
+#include "data/likepattern.h"
 #include "widgets/dataservices.h"
 #include "data/session.h"
 #include "testenv.h"
@@ -278,6 +279,55 @@ private slots:
         // one section, never a second one differing only in case
         f.open(QIODevice::ReadOnly);
         QCOMPARE(QString::fromUtf8(f.readAll()).count("[", Qt::CaseInsensitive), 2);
+    }
+
+    // Line ends of every kind; a key given twice reads as its first copy and a write leaves one
+    // copy; a huge file is read only up to the cap.
+    void configFileOddities()
+    {
+        TestEnv env;
+        const QString path = env.dir() + "config.ini";
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[config]\rds=/a.mdb\ribak=1\r\n[Config]\nds=/b.mdb\nCurOperName=x\n");
+        f.close();
+        ConfigIni ini(path);
+        QCOMPARE(ini.readString("config", "ds"), QString("/a.mdb"));
+        QCOMPARE(ini.readInteger("config", "ibak"), 1);
+        QCOMPARE(ini.readString("config", "curopername"), QString("x")); // also in the repeated section
+        QVERIFY(ini.writeString("config", "DS", "/c.mdb"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString written = QString::fromUtf8(f.readAll());
+        f.close();
+        QCOMPARE(written.count("ds=", Qt::CaseInsensitive), 1);
+        QCOMPARE(ConfigIni(path).readString("config", "ds"), QString("/c.mdb"));
+        QCOMPARE(ConfigIni(path).readString("config", "curopername"), QString("x"));
+
+        // A runaway line is not read whole; the lines before it still count.
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[config]\nibak=2\njunk=");
+        const QByteArray block(1 << 20, 'x');
+        for (int i = 0; i < 64; ++i)
+            f.write(block);
+        f.write("\n");
+        f.close();
+        ConfigIni big(path);
+        QCOMPARE(big.readInteger("config", "ibak"), 2);
+        QCOMPARE(big.readString("config", "junk", "none"), QString("none"));
+    }
+
+    // A NUL typed into a search box makes the pattern match nothing, rather than cutting it
+    // short so that more rows match.
+    void likePatternWithNul()
+    {
+        TestEnv env;
+        for (const char* name : {"ab", "abx", "zab"})
+            QVERIFY(env.exec("insert into t_code(F_type,F_name) values('probe',?)", {QString(name)}));
+        const QString typed = QString("ab") + QChar(0) + "zz";
+        const QString sql = QString("select count(*) from t_code where F_type = 'probe' and F_name like ?") + Like::kEscape;
+        QCOMPARE(Dm::LookupInt(sql, {Like::contains(typed)}), 0);
+        QCOMPARE(Dm::LookupInt(sql, {Like::prefix(typed)}), 0);
+        QCOMPARE(Dm::LookupInt(sql, {Like::contains("ab")}), 3);
     }
 };
 

@@ -165,6 +165,26 @@ private slots:
         QCOMPARE(dlg.cbbCTname->currentText(), QString("乙"));
     }
 
+    // The hall picked from the refilled list stays and filters the tables.
+    void hallPickedFromTheListSticks_data()
+    {
+        addPickByRows();
+    }
+    void hallPickedFromTheListSticks()
+    {
+        QFETCH(PickBy, by);
+        TestEnv env;
+        QVERIFY(env.exec("insert into t_ctInfo(F_name,F_num) values('甲厅',0),('乙厅',0)"));
+        addTable(env, "A1", "甲厅", 0);
+        addTable(env, "B1", "乙厅", 0);
+        TDlgCanZhuoXz dlg(nullptr, 2);
+        dlg.show();
+        pickFromList(dlg.cbbCTname, "乙厅", by);
+        QCOMPARE(dlg.cbbCTname->currentText(), QString("乙厅"));
+        clickButton(&dlg, "bbQuery");
+        QCOMPARE(column(dlg.DBGridEh1, "F_CZcode"), QStringList{"B1"});
+    }
+
     void pickTableReturns()
     {
         TestEnv env;

@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace {
@@ -255,6 +256,11 @@ private slots:
                  (QStringList{"消费总额=86.00", "开单编号=KD202403004", "餐桌编号=13", "餐    厅=大厅", "最低消费=200",
                               "宾客姓名=李女士", "联系电话=", "就餐人数=4", "是否会员=是", "会员编号=HY0001",
                               "预订单号=", "服务人员=小张", "备    注="}));
+        // Every detail shows at the board's own size, none behind a scroll bar.
+        auto* details = board.findChild<QTableWidget*>("vleRoomList");
+        QTRY_VERIFY(details->viewport()->height() >= details->rowCount() * details->rowHeight(0));
+        QVERIFY(!details->verticalScrollBar()->isVisible());
+        QVERIFY(grid->height() >= 100); // the consumption list keeps room for its lines
         QCOMPARE(grid->recordCount(), 2);
         QCOMPARE(grid->value(0, "F_goodName").toString(), QString("宫保鸡丁"));
         QCOMPARE(grid->footerText(grid->columnIndex("F_goodName")), QString("合  计"));

@@ -282,6 +282,21 @@ private slots:
         QVERIFY(env.prompts.opened.isEmpty());
     }
 
+    // No program opens the workbook: the error box says so and where the file was saved.
+    void workbookWithoutSpreadsheetProgram()
+    {
+        TestEnv env;
+        DataGrid grid;
+        buildGrid(grid);
+        env.prompts.programsOpen = false;
+        ExportToExcel(&grid, "名单", true);
+        const QString path = lastOpened(env.prompts);
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(env.prompts.errorBoxes,
+                 QStringList{"错误: 系统中的MS Excel软件没有安装或安装不正确！\n导出的文件已保存为：" + path});
+        QDir(QFileInfo(path).path()).removeRecursively();
+    }
+
     void exportFileNames_data()
     {
         QTest::addColumn<QString>("chosen");

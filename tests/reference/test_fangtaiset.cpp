@@ -139,6 +139,31 @@ private slots:
                  QString("停用"));
     }
 
+    // The hall picked from the table editor's refilled list stays and is saved.
+    void hallPickedFromTheListSticks_data()
+    {
+        addPickByRows();
+    }
+    void hallPickedFromTheListSticks()
+    {
+        QFETCH(PickBy, by);
+        TestEnv env;
+        addHall(env, "A厅");
+        addHall(env, "B厅");
+        TfrmFangTaiSet screen;
+        screen.show();
+        QVERIFY(selectHall(screen, "A厅"));
+        TfrmFangTaiEdit1 ed(&screen, 1);
+        ed.show();
+        ed.CheckBox1->setChecked(false);
+        typeInto(ed.edtCZcode, "B9");
+        pickFromList(ed.cbbCTname, "B厅", by);
+        QCOMPARE(ed.cbbCTname->currentText(), QString("B厅"));
+        clickButton(&ed, "bbOK");
+        QVERIFY(env.prompts.messages.isEmpty());
+        QCOMPARE(env.value("select F_CTname from t_czInfo where F_CZcode = 'B9'").toString(), QString("B厅"));
+    }
+
     void tableMovedToOtherHallRecountsBoth()
     {
         TestEnv env;
@@ -257,6 +282,35 @@ private slots:
         QCOMPARE(ed.Mem->toPlainText(), QString());
         QVERIFY(env.prompts.messages.isEmpty()); // Enter saves nothing
         QCOMPARE(env.count("t_czInfo"), 0);
+    }
+
+    // Every label of the two editors sits beside its field, on the same line.
+    void editorLabelsBesideTheirFields()
+    {
+        TestEnv env;
+        addHall(env, "A厅");
+        TfrmFangTaiSet screen;
+        screen.show();
+        TfrmFangTaiEdit hall(&screen, 1);
+        TfrmFangTaiEdit1 table(&screen, 1);
+        auto beside = [](QLabel* label, QWidget* field) {
+            const QRect l(label->mapToGlobal(QPoint(0, 0)), label->size());
+            const QRect f(field->mapToGlobal(QPoint(0, 0)), field->size());
+            return l.right() < f.left() && l.center().y() >= f.top() && l.center().y() <= f.bottom();
+        };
+        hall.show();
+        QLabel* name = nullptr;
+        for (QLabel* label : hall.findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("名    称："))
+                name = label;
+        QVERIFY(name);
+        QVERIFY(beside(name, hall.edtName));
+        for (QDialog* editor : {static_cast<QDialog*>(&hall), static_cast<QDialog*>(&table)}) {
+            editor->show();
+            for (QLabel* label : editor->findChildren<QLabel*>())
+                if (label->text().endsWith(QStringLiteral("：")) && label->buddy())
+                    QVERIFY2(beside(label, label->buddy()), qPrintable(label->text()));
+        }
     }
 
     void hallValidationAndRename()

@@ -129,6 +129,41 @@ private slots:
         QVERIFY(list.cbbType->findText("服务类") > 0);
     }
 
+    // The kind and unit lists are read again when the box is entered; an entry picked from them
+    // with the mouse or the keyboard stays in the box and is saved.
+    void picksFromTheListsStick_data()
+    {
+        addPickByRows();
+    }
+    void picksFromTheListsStick()
+    {
+        QFETCH(PickBy, by);
+        TestEnv env;
+        fixture(env);
+        TfrmGoodSet list;
+        list.show();
+        pickFromList(list.cbbType, "酒水", by);
+        QCOMPARE(list.cbbType->currentText(), QString("酒水"));
+        clickButton(&list, "sbFind");
+        QCOMPARE(codes(list), QStringList{"B001"});
+
+        TfrmGoodEdit dlg(&list, TfrmGoodEdit::AddMode);
+        dlg.show();
+        typeText(dlg.edtCode, "S002");
+        typeText(dlg.edtName, "茶位费");
+        pickFromList(dlg.cbbType, "服务类", by);
+        QCOMPARE(dlg.cbbType->currentText(), QString("服务类"));
+        pickFromList(dlg.cbbUnit, "位", by);
+        QCOMPARE(dlg.cbbUnit->currentText(), QString("位"));
+        QCOMPARE(dlg.cbbType->currentText(), QString("服务类"));
+        dlg.cePrice1->setValue(5);
+        dlg.cePrice2->setValue(1);
+        dlg.bbOk->click();
+        QVERIFY(env.prompts.messages.isEmpty());
+        QCOMPARE(env.value("select F_type || '/' || F_unit from t_Goods where F_code = 'S002'").toString(),
+                 QString("服务类/位"));
+    }
+
     void addValidation_data()
     {
         QTest::addColumn<QString>("code");
@@ -241,6 +276,38 @@ private slots:
         QCOMPARE(dlg.cePrice1->text(), QString("￥8.00"));
     }
 
+    // A typed price shows as money once the focus moves on, also in a window the desktop has
+    // not activated (no focus events reach it then).
+    void typedMoneyTakesItsFormat_data()
+    {
+        QTest::addColumn<bool>("active");
+        QTest::newRow("active window") << true;
+        QTest::newRow("window not activated") << false;
+    }
+    void typedMoneyTakesItsFormat()
+    {
+        QFETCH(bool, active);
+        TestEnv env;
+        fixture(env);
+        TfrmGoodSet list;
+        list.show();
+        TfrmGoodEdit dlg(&list, TfrmGoodEdit::AddMode);
+        dlg.show();
+        QCoreApplication::processEvents();
+        QApplication::setActiveWindow(active ? static_cast<QWidget*>(&dlg) : &list);
+        dlg.cePrice1->setFocus();
+        typeText(dlg.cePrice1, "38.5");
+        QCOMPARE(dlg.cePrice1->text(), QString("38.5")); // the plain number while typing
+        QTest::keyClick(dlg.cePrice1, Qt::Key_Return); // Enter moves on
+        QVERIFY(dlg.focusWidget() != dlg.cePrice1);
+        QCOMPARE(dlg.cePrice1->text(), QString("￥38.50"));
+        dlg.cePrice2->setFocus(Qt::MouseFocusReason);
+        typeText(dlg.cePrice2, "12");
+        dlg.mmMem->setFocus(Qt::MouseFocusReason); // a click elsewhere
+        QCOMPARE(dlg.cePrice2->text(), QString("￥12.00"));
+        QCOMPARE(dlg.cePrice1->value(), 38.5);
+    }
+
     void continuousAddKeepsDialogOpen()
     {
         TestEnv env;
@@ -260,6 +327,10 @@ private slots:
             QVERIFY(dlg.isVisible());
             QCOMPARE(dlg.edtCode->text(), QString());
             QCOMPARE(dlg.cePrice1->value(), 0.0);
+            // The cleared money and stock fields show their formats, not blanks.
+            QCOMPARE(dlg.cePrice1->text(), QString("￥0.00"));
+            QCOMPARE(dlg.cePrice2->text(), QString("￥0.00"));
+            QCOMPARE(dlg.ceAmount->text(), QString("0"));
             QCOMPARE(list.grid()->value("F_code").toString(), code);
         }
         QCOMPARE(env.count("t_Goods", "F_code in ('N1','N2')"), 2);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 #include <QTimer>
 
 namespace {
@@ -50,6 +51,19 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, kind);
         QCOMPARE(PictureKind(name), kind);
+    }
+
+    // The toolbar shows a picture with each caption, as the other screens' toolbars do.
+    void toolbarButtonsHavePictures()
+    {
+        TestEnv env;
+        TfrmImageDisp v;
+        auto* bar = v.findChild<QToolBar*>("ToolBar1");
+        QVERIFY(bar);
+        QCOMPARE(bar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        for (QAction* a : bar->actions())
+            if (!a->isSeparator())
+                QVERIFY2(!a->icon().isNull(), qPrintable(a->text()));
     }
 
     void zoomStepsStopAtBothEnds()

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -74,6 +75,11 @@ private slots:
         QCOMPARE(tabs->tabText(0), hall);
         QCOMPARE(icons->count(), 1);
         QCOMPARE(icons->item(0)->text(), QStringLiteral("B01 空桌"));
+        // The counts follow at once, without a click on a tab.
+        auto* counts = board->findChild<QTableWidget*>("vleRoomTotal");
+        QVERIFY(counts && counts->rowCount() >= 4);
+        QCOMPARE(counts->item(0, 0)->text() + "=" + counts->item(0, 1)->text(), QStringLiteral("餐桌总数=1"));
+        QCOMPARE(counts->item(3, 0)->text() + "=" + counts->item(3, 1)->text(), QStringLiteral("空 桌 数=1"));
     }
 };
 

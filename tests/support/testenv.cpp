@@ -7,11 +7,18 @@
 #include "data/schema.h"
 #include "data/session.h"
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QApplication>
 #include <QDir>
 #include <QPrinter>
+#include <QProcess>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
+#include <cstdio>
+#include <sqlite3.h>
 
 int ScriptedPrompts::message(const QString& text, int kind)
 {
@@ -61,11 +68,16 @@ bool ScriptedPrompts::getText(QWidget*, const QString&, const QString&, QString*
     return true;
 }
 
-void ScriptedPrompts::openWithAssociatedProgram(const QString& pathOrUrl) { opened << pathOrUrl; }
+bool ScriptedPrompts::openWithAssociatedProgram(const QString& pathOrUrl)
+{
+    opened << pathOrUrl;
+    return programsOpen;
+}
 
-void ScriptedPrompts::startProgram(const QString& program, const QStringList& arguments)
+bool ScriptedPrompts::startProgram(const QString& program, const QStringList& arguments)
 {
     started << (arguments.isEmpty() ? program : program + " " + arguments.join(' '));
+    return programsStart;
 }
 
 void ScriptedPrompts::printPreview(QWidget*, const QString& title, const std::function<void(QPrinter*)>& paint)
@@ -105,6 +117,7 @@ TestEnv::TestEnv(bool openDatabase) : m_dir(std::make_unique<QTemporaryDir>())
     if (!Schema::buildDatabaseFile(dbPath(), &error))
         qFatal("cannot build test database: %s", qPrintable(error));
     ConfigIni::reopenShared();
+    ConfigIni::setWriteFailureHandler({});
     Prompts::install(&prompts);
     AppControl::reset();
     Clock::setFixed({});
@@ -198,6 +211,42 @@ void typeText(QWidget* widget, const QString& text)
     }
 }
 
+void pickFromList(QComboBox* combo, const QString& text, PickBy by)
+{
+    QWidget* window = combo->window();
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QAbstractItemView* view = combo->view();
+    if (by == PickBy::Mouse) {
+        QTest::mouseClick(combo, Qt::LeftButton, {}, QPoint(combo->width() - 6, combo->height() / 2));
+        QTRY_VERIFY(view->isVisible());
+        // The entry is looked for in the list as it shows now (it may have been read again).
+        const int shown = combo->findText(text);
+        QVERIFY2(shown >= 0, qPrintable("no entry " + text));
+        const QRect r = view->visualRect(combo->model()->index(shown, combo->modelColumn()));
+        QTest::qWait(QApplication::doubleClickInterval() + 20); // a release right after opening is ignored
+        QTest::mouseMove(view->viewport(), r.center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+    } else {
+        combo->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(view->isVisible());
+        const int shown = combo->findText(text);
+        QVERIFY2(shown >= 0, qPrintable("no entry " + text));
+        for (int guard = 0; view->currentIndex().row() != shown && guard < 1000; ++guard)
+            QTest::keyClick(view, view->currentIndex().row() < shown ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(view, Qt::Key_Return);
+    }
+    QTRY_VERIFY(!view->isVisible());
+}
+
+void addPickByRows()
+{
+    QTest::addColumn<PickBy>("by");
+    QTest::newRow("mouse") << PickBy::Mouse;
+    QTest::newRow("keyboard") << PickBy::Keyboard;
+}
+
 void clickButton(QWidget* w, const QString& name)
 {
     auto* b = w->findChild<QAbstractButton*>(name);
@@ -206,4 +255,67 @@ void clickButton(QWidget* w, const QString& name)
     b->click();
 }
 
-int main(int argc, char** argv) { return TestRegistry::runAll(argc, argv); }
+bool crashInTransaction(const QString& dbPath)
+{
+    QProcess writer;
+    writer.start(QCoreApplication::applicationFilePath(), {"--hold-transaction", dbPath});
+    if (!writer.waitForStarted())
+        return false;
+    while (!writer.canReadLine() && writer.state() == QProcess::Running)
+        writer.waitForReadyRead(30000);
+    const bool ready = writer.readLine().trimmed() == "ready";
+    writer.kill();
+    writer.waitForFinished();
+    return ready && QFile::exists(dbPath + "-journal");
+}
+
+int rowsIn(const QString& file, const QString& table)
+{
+    int n = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "rows-in");
+        db.setDatabaseName(file);
+        db.setConnectOptions("QSQLITE_OPEN_READONLY");
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec("select count(*) from " + table) && q.next())
+                n = q.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase("rows-in");
+    return n;
+}
+
+namespace {
+// The child of a crash test: opens the database, writes within one transaction until pages
+// have gone to the file, says "ready" and waits to be killed, which leaves a hot journal.
+int holdTransaction(const char* path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return 2;
+    // A tiny page cache spills changed pages into the file before any commit.
+    if (sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=2; BEGIN",
+                     nullptr, nullptr, nullptr)
+        != SQLITE_OK)
+        return 3;
+    for (int i = 0; i < 2000; ++i)
+        if (sqlite3_exec(db,
+                         "insert into LogRec(F_EmpName,F_OperType,F_OperDate) "
+                         "values('crash', hex(randomblob(200)), '2024-01-01 00:00:00')",
+                         nullptr, nullptr, nullptr)
+            != SQLITE_OK)
+            return 4;
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    for (;;)
+        QThread::sleep(1);
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], "--hold-transaction") == 0)
+        return holdTransaction(argv[2]);
+    return TestRegistry::runAll(argc, argv);
+}

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+class QComboBox;
+
 // Prompts that record every message and answer from queues; no test waits on a real dialog.
 class ScriptedPrompts : public Prompts {
 public:
@@ -27,6 +29,8 @@ public:
     QStringList fileDialogDirs;      // initial folder or proposed name of each chooser
     QStringList opened;              // files and addresses opened with their program
     QStringList started;             // outside programs started
+    bool programsOpen = true;        // false: no program opens a file or address
+    bool programsStart = true;       // false: outside programs cannot be started
     QStringList errorBoxes;          // "title: text"
     QStringList questionTitles;      // titles of OK/Cancel questions (also recorded as kind 1 messages)
     QStringList previews;            // titles of print previews
@@ -41,8 +45,8 @@ public:
                          int* filterIndex) override;
     QString existingDirectory(QWidget*, const QString&, const QString& dir) override;
     bool getText(QWidget*, const QString&, const QString&, QString* value) override;
-    void openWithAssociatedProgram(const QString& pathOrUrl) override;
-    void startProgram(const QString& program, const QStringList& arguments) override;
+    bool openWithAssociatedProgram(const QString& pathOrUrl) override;
+    bool startProgram(const QString& program, const QStringList& arguments) override;
     void printPreview(QWidget*, const QString& title, const std::function<void(QPrinter*)>& paint) override;
 
     QStringList texts() const;
@@ -78,9 +82,27 @@ int runAll(int argc, char** argv);
 }
 #define HEWU_TEST(Class) static const int hewu_test_reg_##Class = TestRegistry::add(#Class, [] { return new Class; });
 
+// Leaves the database file as a crash in the middle of a save does: a child process (this test
+// program, started with "--hold-transaction <file>") writes inside one transaction until
+// changed pages have reached the file and is then killed. True when the file is left with its
+// journal, as expected.
+bool crashInTransaction(const QString& dbPath);
+// Rows of a table in a database file, read on a connection of its own (-1 when unreadable).
+int rowsIn(const QString& file, const QString& table);
+
 // Types text as key presses, one character at a time; unlike QTest::keyClicks it also takes
 // characters outside ASCII (Chinese text, the yuan sign), as an input method delivers them.
 void typeText(QWidget* widget, const QString& text);
+
+// Picks the entry with that text from a drop-down as a user does. Mouse: a click on the box's
+// arrow (which gives it the focus and opens its list), then a click on the entry. Keyboard: the
+// focus comes in as Tab brings it, Alt+Down opens the list, the arrow keys go to the entry,
+// Enter takes it. The box's window must be shown; it is made the active window.
+enum class PickBy { Mouse, Keyboard };
+Q_DECLARE_METATYPE(PickBy)
+void pickFromList(QComboBox* combo, const QString& text, PickBy by);
+// The data rows of a test run once with the mouse and once with the keyboard (column "by").
+void addPickByRows();
 
 // Presses the button (any QAbstractButton) with that object name inside w.
 void clickButton(QWidget* w, const QString& name);

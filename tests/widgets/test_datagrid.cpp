@@ -68,6 +68,26 @@ private slots:
         QCOMPARE(env.value("select F_Visible from cfg_Grid where F_FieldName='F_name'").toInt(), 1);
     }
 
+    // The last shown column fills the grid's width; a saved layout keeps its own width.
+    void lastColumnFillsTheWidth()
+    {
+        TestEnv env;
+        addRow(env, "wide", "F_code", "编号", 1, 0);
+        addRow(env, "wide", "F_name", "名称", 1, 1);
+        addRow(env, "wide", "F_price", "价格", 0, 2);
+        DataGrid grid;
+        grid.setSourceModel(dataset(&grid));
+        LoadGridLayout(&grid, "wide");
+        grid.resize(600, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QHeaderView* h = grid.horizontalHeader();
+        QCOMPARE(h->sectionViewportPosition(1) + h->sectionSize(1), grid.viewport()->width());
+        QCOMPARE(h->sectionSize(0), 70);
+        SaveGridLayout(&grid, "wide");
+        QCOMPARE(env.value("select F_Width from cfg_Grid where F_name = 'wide' and F_FieldName = 'F_name'").toInt(), 70);
+    }
+
     void chooserCancelChangesNothing()
     {
         TestEnv env;

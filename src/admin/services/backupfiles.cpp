@@ -120,11 +120,16 @@ sqlite3* openExisting(const QString& file)
     if (!QFileInfo(file).isFile())
         return nullptr;
     const QByteArray name = QFile::encodeName(file);
-    const int flags = QFileInfo(file).isWritable() ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    // Read-write where the file allows it, so that a journal a crash left behind is rolled back
+    // and the copy holds the committed state; read-only only when writing is refused.
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(name.constData(), &db, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
-        return nullptr;
+        db = nullptr;
+        if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            return nullptr;
+        }
     }
     sqlite3_busy_timeout(db, 5000);
     if (!exec(db, "select count(*) from sqlite_master")) {
