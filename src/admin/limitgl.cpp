@@ -114,6 +114,9 @@ bool TFrmLimitGl::eventFilter(QObject* watched, QEvent* e)
         const QSize cell(half, clbOperLimt->fontMetrics().height() + 12);
         if (clbOperLimt->gridSize() != cell) {
             clbOperLimt->setGridSize(cell);
+            // Each entry fills its cell, so its box and text sit in the cell's middle.
+            for (int i = 0; i < clbOperLimt->count(); ++i)
+                clbOperLimt->item(i)->setSizeHint(cell);
             clbOperLimt->doItemsLayout();
         }
     }
