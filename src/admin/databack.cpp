@@ -2,7 +2,6 @@
 #include "admin/backup.h"
 #include "admin/dlgselectpath.h"
 #include "admin/services/backupfiles.h"
-#include "data/apppaths.h"
 #include "data/clock.h"
 #include "data/configini.h"
 #include "data/database.h"
@@ -161,7 +160,7 @@ void TFrmDataBack::backup()
         bool compacted;
         {
             WaitCursor wait;
-            compacted = CompactDatabase(AppPaths::defaultDatabasePath(), kDbPassword);
+            compacted = CompactDatabase(openPath, kDbPassword);
         }
         Db::open(openPath);
         // The backup is made; a damaged database must still not pass unnoticed.

@@ -111,6 +111,32 @@ private slots:
         QCOMPARE(env.count("LogRec", "F_EmpName = 'later'"), 1);
     }
 
+    // The backup of a database whose index no longer matches its table is made, but the
+    // compaction after it is refused and said so; the file is left as it was.
+    void compactionAfterBackupRefusesDamagedFile()
+    {
+        TestEnv env;
+        Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(18, 0)));
+        env.exec("create table t(a,b)");
+        env.exec("create index ti on t(a)");
+        env.exec("insert into t values(1,'x'),(2,'y'),(3,'z')");
+        env.exec("PRAGMA writable_schema=ON");
+        env.exec("update sqlite_master set sql='CREATE INDEX ti ON t(b)' where name='ti'");
+        env.exec("PRAGMA writable_schema=OFF");
+        Db::close();
+        QVERIFY(Db::open(env.dbPath()));
+        QVERIFY(env.value("PRAGMA integrity_check").toString() != "ok");
+        TFrmDataBack w(0);
+        w.edtBackPath->setText(env.dir());
+        env.prompts.answers << 1; // compact
+        w.BackData->click();
+        QVERIFY(QFile::exists(env.dir() + "dp20240305.back"));
+        QCOMPARE(env.prompts.texts(), (QStringList{QStringLiteral("是否需要压缩当前数据库！"),
+                                                   QStringLiteral("压缩数据库失败！"), QStringLiteral("数据备份成功！")}));
+        QCOMPARE(env.prompts.kindOf(QStringLiteral("压缩数据库失败！")), 3);
+        QVERIFY(Db::isOpen());
+    }
+
     void restoreRefused_data()
     {
         QTest::addColumn<QString>("password");
