@@ -3,6 +3,7 @@
 //   bench_board [rounds]      (runs headless; QT_QPA_PLATFORM defaults to offscreen)
 #include "data/apppaths.h"
 #include "data/database.h"
+#include "quietprompts.h"
 #include "tools/demodata.h"
 #include "widgets/prompts.h"
 #include "data/schema.h"
@@ -21,20 +22,6 @@
 #include <cstdio>
 
 namespace {
-
-// Messages go to the terminal; no dialog ever waits.
-class QuietPrompts : public DesktopPrompts {
-public:
-    int message(const QString& text, int kind) override
-    {
-        std::fprintf(stderr, "message (%d): %s\n", kind, qPrintable(text));
-        return 1;
-    }
-    void errorBox(const QString& text, const QString& title) override
-    {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
-    }
-};
 
 // Looks one value up on the shared connection.
 QString firstText(const QString& sql)

@@ -354,12 +354,14 @@ void TfrmRZlistGL::updateButtons()
 
 bool TfrmRZlistGL::handleKey(QKeyEvent* e)
 {
-    if (e->modifiers() == Qt::ControlModifier && e->key() == Qt::Key_Q) {
-        if (tbQuery->isEnabled())
-            tbQuery->click();
-        return true;
-    }
-    return HandleListKey(e, {nullptr, nullptr, nullptr, tbFirst, tbPrior, tbNext, tbLast, tbExit});
+    ListKeyButtons keys;
+    keys.first = tbFirst;
+    keys.prior = tbPrior;
+    keys.next = tbNext;
+    keys.last = tbLast;
+    keys.exit = tbExit;
+    keys.query = tbQuery;
+    return HandleListKey(e, keys);
 }
 
 bool TfrmRZlistGL::eventFilter(QObject* watched, QEvent* e)

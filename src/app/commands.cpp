@@ -15,6 +15,15 @@
 #include "reference/empman.h"
 #include "reference/fangtaiset.h"
 #include "reference/goodset.h"
+#include "reports/canzhuodetailtj.h"
+#include "reports/canzhuototaltj.h"
+#include "reports/fwempdetailtj.h"
+#include "reports/fwemptotaltj.h"
+#include "reports/gooddetailtj.h"
+#include "reports/goodtotaltj.h"
+#include "reports/yingyedetailtj.h"
+#include "reports/yingyetotaltj.h"
+#include "widgets/helperlib.h"
 
 // The screens behind the menu commands. One line per screen, for example
 //
@@ -61,4 +70,12 @@ void wireCommands(TFrmMain* w)
     w->setCommand("Action104", [w, over] { TFrmMain::openModal(new TfrmRZlistGL(w), over); },
                   QStringLiteral("操作员日志管理！"));
     w->setCommand("SQL1", [w, over] { TFrmMain::openModal(new TDlgZhiXingSQL(w), over); });
+    w->setCommand("Action401", [w] { TFrmMain::openModal(new TfrmYingYeDetailTJ(w), FormPlacement::OverMainWindow); });
+    w->setCommand("Action402", [w] { TFrmMain::openModal(new TfrmYingYeTotalTJ(w), FormPlacement::OverMainWindow); });
+    w->setCommand("Action403", [w] { TFrmMain::openModal(new TfrmCanZhuoDetailTJ(w), FormPlacement::OverMainWindow); });
+    w->setCommand("Action404", [w] { TFrmMain::openModal(new TfrmCanZhuoTotalTJ(w), FormPlacement::OverMainWindow); });
+    w->setCommand("Action405", [w] { TFrmMain::openModal(new TfrmGoodDetailTJ(w), FormPlacement::OverMainWindow); });
+    w->setCommand("Action406", [w] { TFrmMain::openModal(new TfrmGoodTotalTJ(w), FormPlacement::OverMainWindow); });
+    w->setCommand("Action407", [w] { TFrmMain::openModal(new TfrmFWempDetailTJ(w), FormPlacement::OverMainWindow); });
+    w->setCommand("Action408", [w] { TFrmMain::openModal(new TfrmFWempTotalTJ(w), FormPlacement::OverMainWindow); });
 }

@@ -163,17 +163,22 @@ QString createTable(const QString& name, const Table& t, bool archive)
     return "CREATE TABLE " + name + " (" + cols.join(", ") + ")";
 }
 
-// Non-unique indexes on the columns screens look up, join or filter on.
+// Non-unique indexes on the columns screens look up, join or filter on. The line indexes on
+// the consumption time also hold quantity and amount, so that the item reports' counts and sums
+// over a period read the index alone; those on the item give the item totals in item order
+// without sorting every line.
 const QStringList kIndexes = {
     "OperLimit(F_OperName)", "LogRec(F_OperDate)", "cfg_Grid(F_name)", "t_code(F_type)",
     "t_treecode(F_flag, F_code)", "t_Goods(F_type)", "T_goodJHrec(F_GoodCode)", "t_czInfo(F_CTname)",
     "t_YuDingD(F_YDcode)", "t_YuDingD(F_CZcode)", "t_YuDingD(F_DDtime)", "t_YuDingDold(F_YDcode)",
     "t_YuDingDold(F_CZcode)", "t_kaiDanD(F_KDcode)", "t_kaiDanD(F_CZcode)", "t_kaiDanD(F_JZtime)",
     "t_kaiDanDold(F_KDcode)", "t_kaiDanDold(F_CZcode)", "t_kaiDanDold(F_JZtime)", "t_kaiDanDetail(F_KDcode)",
-    "t_kaiDanDetail(F_czCode)", "t_kaiDanDetail(F_date)", "t_kaiDanDetailold(F_KDcode)",
-    "t_kaiDanDetailold(F_czCode)", "t_kaiDanDetailold(F_date)", "t_jieZ(F_JZcode)", "t_jieZ(F_JZdate)",
-    "t_jieZ(F_HyCode)", "t_xuFeiRec(F_HYcode)", "JiaoBanR(F_toDate)", "t_RuZhuD(F_Hycode)",
-    "t_RuZhuDold(F_Hycode)",
+    "t_kaiDanDetail(F_czCode)", "t_kaiDanDetail(F_date, F_amount, F_totalprice)", "t_kaiDanDetailold(F_KDcode)",
+    "t_kaiDanDetailold(F_czCode)", "t_kaiDanDetailold(F_date, F_amount, F_totalprice)", "t_jieZ(F_JZcode)",
+    "t_jieZ(F_JZdate)", "t_jieZ(F_HyCode)", "t_xuFeiRec(F_HYcode)", "JiaoBanR(F_toDate)", "t_RuZhuD(F_Hycode)",
+    "t_RuZhuDold(F_Hycode)", "t_kaiDanD(F_KDtime)", "t_kaiDanDold(F_KDtime)",
+    "t_kaiDanDetail(F_goodCode, F_goodName, F_unit, F_amount, F_totalprice)",
+    "t_kaiDanDetailold(F_goodCode, F_goodName, F_unit, F_amount, F_totalprice)",
 };
 
 // The values the system's rules keep unique. The text columns compare without regard to
@@ -286,6 +291,14 @@ QStringList Schema::columnsOf(const QString& table)
         for (const Col& c : t->cols)
             names << c.name;
     return names;
+}
+
+QString Schema::createTemporarySql(const QString& table)
+{
+    const Table* t = findTable(table);
+    if (!t)
+        return {};
+    return createTable(t->name, *t, false).replace("CREATE TABLE ", "CREATE TEMP TABLE IF NOT EXISTS ");
 }
 
 QStringList Schema::createStatements()

@@ -5,8 +5,9 @@
 #include <QStringList>
 
 // The tables of the system and the rows delivered with its database. The builder (hewu-mkdb)
-// and the tests create files with it; the program never creates, alters or drops a table, and
-// only adds the unique indexes to an older file when it opens it.
+// and the tests create files with it; the program never creates, alters or drops a table of the
+// file (the reports keep their scratch rows in temporary tables of the connection), and only
+// adds the unique indexes to an older file when it opens it.
 namespace Schema {
 // Every CREATE statement, tables first, then indexes.
 QStringList createStatements();
@@ -26,4 +27,7 @@ enum class ColumnType { Unknown, Identity, Text, Integer, Number, DateTime, Bool
 ColumnType columnType(const QString& table, const QString& column);
 // The rows of cfg_import delivered with the database: table, column, title, heading, flag.
 QList<QStringList> deliveredImportMapping();
+// "CREATE TEMP TABLE IF NOT EXISTS <table> (...)" with the columns and types of the stored
+// table; empty for an unknown table.
+QString createTemporarySql(const QString& table);
 }

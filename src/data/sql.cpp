@@ -29,7 +29,9 @@ QSqlDatabase connection()
 
 SqlStatus run(const QSqlDatabase& db, QSqlQuery& query, const QString& sql, const QVariantList& params)
 {
+    const bool forwardOnly = query.isForwardOnly();
     query = QSqlQuery(db);
+    query.setForwardOnly(forwardOnly);
     if (!db.isOpen())
         return SqlStatus::failure(QStringLiteral("the database is not open"));
     if (!query.prepare(sql)) {

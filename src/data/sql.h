@@ -40,7 +40,8 @@ struct SqlValue : SqlStatus {
 namespace Sql {
 QSqlDatabase connection();
 
-// Prepares and runs; the query holds the rows.
+// Prepares and runs; the query holds the rows. A query set forward-only beforehand stays so
+// (its rows are not kept once read).
 SqlStatus run(QSqlQuery& query, const QString& sql, const QVariantList& params = {});
 SqlStatus run(const QSqlDatabase& db, QSqlQuery& query, const QString& sql, const QVariantList& params = {});
 // A statement without rows; insertedId (when given) receives the new row's identity.

@@ -91,13 +91,7 @@ CanZhuoPicker::CanZhuoPicker(const CanZhuoPickerSpec& spec, QWidget* parent) : Q
     DBGridEh1->setSourceModel(qryList);
     // The list opens with its own columns; a stored layout is only written ("保存当前设置").
     DBGridEh1->setLayoutName(spec.layoutName);
-    if (spec.sortable) {
-        QHeaderView* h = DBGridEh1->horizontalHeader();
-        h->setSectionsClickable(true);
-        h->setSortIndicatorShown(true);
-        h->setSortIndicator(-1, Qt::AscendingOrder);
-        connect(h, &QHeaderView::sectionClicked, this, &CanZhuoPicker::sortByTitle);
-    }
+    DBGridEh1->setTitleSorting(spec.sortable);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(bbAddCZ);
@@ -167,26 +161,6 @@ void CanZhuoPicker::runQuery()
     m_lastParams = params;
     if (!Dm::OpenQuery(qryList, sql, params))
         qryList->clear();
-    if (DBGridEh1->recordCount() > 0)
-        DBGridEh1->setCurrentRecord(0);
-}
-
-void CanZhuoPicker::sortByTitle(int section)
-{
-    if (section < 0 || section >= DBGridEh1->gridModel()->columnCount())
-        return;
-    // A title without a mark, or with a descending one, turns ascending; an ascending mark
-    // turns descending. Only the title clicked last carries a mark.
-    const Qt::SortOrder order = section == m_sortSection && m_sortOrder == Qt::AscendingOrder
-        ? Qt::DescendingOrder
-        : Qt::AscendingOrder;
-    m_sortSection = section;
-    m_sortOrder = order;
-    DBGridEh1->horizontalHeader()->setSortIndicator(section, order);
-    const QString field = DBGridEh1->gridModel()->columns()[section].field;
-    if (field.contains(QLatin1String("mem"), Qt::CaseInsensitive))
-        return;
-    DBGridEh1->gridModel()->sort(section, order);
     if (DBGridEh1->recordCount() > 0)
         DBGridEh1->setCurrentRecord(0);
 }

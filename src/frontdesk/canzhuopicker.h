@@ -81,13 +81,10 @@ protected:
     virtual void fillPick(CanZhuoPick*) const {}
 
 private:
-    void sortByTitle(int section);
 
     CanZhuoPickerSpec m_spec;
     QString m_baseCondition;
     QVariantList m_baseParams;
     QString m_lastSql;
     QVariantList m_lastParams;
-    int m_sortSection = -1;
-    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

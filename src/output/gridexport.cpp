@@ -220,7 +220,8 @@ QString MakeExportFolder()
     return {};
 }
 
-bool WriteGridWorkbook(DataGrid* grid, const QString& sheetName, const QString& path, QString* error)
+bool WriteGridWorkbook(DataGrid* grid, const QString& sheetName, const QString& path, QString* error,
+                       const QString& pageHeader)
 {
     lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
     if (!wb) {
@@ -231,6 +232,11 @@ bool WriteGridWorkbook(DataGrid* grid, const QString& sheetName, const QString& 
     lxw_worksheet* ws = workbook_add_worksheet(wb, SanitizeSheetName(sheetName).toUtf8().constData());
     if (!ws)
         ws = workbook_add_worksheet(wb, nullptr);
+    if (!pageHeader.trimmed().isEmpty()) {
+        QString header = pageHeader;
+        header.replace('&', QLatin1String("&&"));
+        worksheet_set_header(ws, ("&L" + header.left(250)).toUtf8().constData());
+    }
     lxw_format* textFormat = workbook_add_format(wb);
     format_set_num_format(textFormat, "@");
     QHash<QString, lxw_format*> formats;
@@ -301,7 +307,7 @@ bool WriteGridWorkbook(DataGrid* grid, const QString& sheetName, const QString& 
     return true;
 }
 
-void ExportToExcel(DataGrid* grid, const QString& sheetName, bool show)
+void ExportToExcel(DataGrid* grid, const QString& sheetName, bool show, const QString& pageHeader)
 {
     if (!grid)
         return;
@@ -310,7 +316,7 @@ void ExportToExcel(DataGrid* grid, const QString& sheetName, bool show)
     const QString folder = MakeExportFolder();
     const QString path = folder.isEmpty() ? QString() : folder + '/' + name + ".xlsx";
     QString error = QStringLiteral("cannot make a folder in %1").arg(QDir::tempPath());
-    const bool ok = !folder.isEmpty() && WriteGridWorkbook(grid, name, path, &error);
+    const bool ok = !folder.isEmpty() && WriteGridWorkbook(grid, name, path, &error, pageHeader);
     grid->setCurrentRecord(0);
     QApplication::restoreOverrideCursor();
     if (!ok) {

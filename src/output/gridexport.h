@@ -12,7 +12,9 @@ class QPrinter;
 
 // Export of a grid to a spreadsheet workbook opened with the desktop's program, to a file
 // chosen by the user (xls, txt, htm, rtf, csv), and printing of a grid with preview.
-void ExportToExcel(DataGrid* grid, const QString& sheetName, bool show);
+// A page header (a report's period, for example) is printed at the top left of each page
+// when the sheet is printed; the cells are the same with or without it.
+void ExportToExcel(DataGrid* grid, const QString& sheetName, bool show, const QString& pageHeader = {});
 void ExportToFile(DataGrid* grid, const QString& proposedName, int filterIndex);
 void PrintGrid(DataGrid* grid, const QString& title, int fitMode, const QString& footer, const QString& header);
 
@@ -40,7 +42,8 @@ double ExcelSerial(const QDateTime& moment);
 
 // Writes the grid's sheet as an .xlsx workbook: titles in row 1 at each visible column's
 // position among all columns in on-screen order, one row per record from row 2.
-bool WriteGridWorkbook(DataGrid* grid, const QString& sheetName, const QString& path, QString* error = nullptr);
+bool WriteGridWorkbook(DataGrid* grid, const QString& sheetName, const QString& path, QString* error = nullptr,
+                       const QString& pageHeader = {});
 // Folder QDir::tempPath()/hewu-export-<n> made for one export; empty when it cannot be made.
 QString MakeExportFolder();
 

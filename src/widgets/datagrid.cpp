@@ -3,6 +3,8 @@
 #include "widgets/dataservices.h"
 #include "widgets/dispfieldxz.h"
 #include "data/numberformat.h"
+#include "data/sqlpagemodel.h"
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -87,11 +89,18 @@ int GridModel::sourceColumnOf(const QString& field) const
     return -1;
 }
 
+SqlPageModel* GridModel::paged() const { return qobject_cast<SqlPageModel*>(m_source.data()); }
+
 void GridModel::rebuild()
 {
     beginResetModel();
     resolve();
     m_order.clear();
+    if (paged()) {
+        // rows stay in the source's order: it sorts itself
+        endResetModel();
+        return;
+    }
     const int n = m_source ? m_source->rowCount() : 0;
     m_order.reserve(n);
     for (int i = 0; i < n; ++i)
@@ -107,9 +116,14 @@ void GridModel::resort()
         sort(m_sortColumn, m_sortOrder);
 }
 
-int GridModel::sourceRow(int row) const { return row >= 0 && row < m_order.size() ? m_order[row] : -1; }
+int GridModel::sourceRow(int row) const
+{
+    if (paged())
+        return row >= 0 && row < m_source->rowCount() ? row : -1;
+    return row >= 0 && row < m_order.size() ? m_order[row] : -1;
+}
 
-int GridModel::rowOf(int sourceRow) const { return m_order.indexOf(sourceRow); }
+int GridModel::rowOf(int sourceRow) const { return paged() ? this->sourceRow(sourceRow) : m_order.indexOf(sourceRow); }
 
 QVariant GridModel::rawValue(int row, const QString& field) const
 {
@@ -138,13 +152,20 @@ double GridModel::sum(int column) const
     const int sc = m_sourceColumns.value(column, -1);
     if (sc < 0)
         return 0;
+    if (SqlPageModel* p = paged())
+        return p->sum(m_columns[column].field).value_or(0);
     double total = 0;
     for (int r = 0; r < m_source->rowCount(); ++r)
         total += m_source->data(m_source->index(r, sc), Qt::EditRole).toDouble();
     return total;
 }
 
-int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_order.size()); }
+int GridModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return paged() ? m_source->rowCount() : int(m_order.size());
+}
 int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const
@@ -219,6 +240,16 @@ void GridModel::sort(int column, Qt::SortOrder order)
 {
     if (!m_source)
         return;
+    if (SqlPageModel* p = paged()) {
+        const bool valid = column >= 0 && column < m_columns.size();
+        const int sc = valid ? m_sourceColumns.value(column, -1) : -1;
+        if (valid && sc < 0)
+            return;
+        m_sortColumn = valid ? column : -1;
+        m_sortOrder = order;
+        p->sort(sc, order);
+        return;
+    }
     if (column < 0 || column >= m_columns.size()) {
         // no sort column: back to the dataset's own order
         if (m_sortColumn < 0)
@@ -426,6 +457,43 @@ void DataGrid::setSortable(bool on)
     setSortingEnabled(on);
     horizontalHeader()->setSortIndicatorShown(on);
     horizontalHeader()->setSectionsClickable(true);
+}
+
+void DataGrid::setTitleSorting(bool on)
+{
+    disconnect(m_titleSorting);
+    QHeaderView* h = horizontalHeader();
+    h->setSectionsClickable(on);
+    h->setSortIndicatorShown(on);
+    clearTitleSort();
+    if (on)
+        m_titleSorting = connect(h, &QHeaderView::sectionClicked, this, &DataGrid::sortByTitle);
+}
+
+void DataGrid::clearTitleSort()
+{
+    m_sortSection = -1;
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
+void DataGrid::sortByTitle(int section)
+{
+    if (section < 0 || section >= m_model->columnCount())
+        return;
+    const Qt::SortOrder order = section == m_sortSection && m_sortOrder == Qt::AscendingOrder
+        ? Qt::DescendingOrder
+        : Qt::AscendingOrder;
+    m_sortSection = section;
+    m_sortOrder = order;
+    horizontalHeader()->setSortIndicator(section, order);
+    if (m_model->columns()[section].field.contains(QLatin1String("mem"), Qt::CaseInsensitive))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_model->sort(section, order);
+    if (recordCount() > 0)
+        setCurrentRecord(0);
+    QApplication::restoreOverrideCursor();
+    emit titleSorted(section);
 }
 
 void DataGrid::refresh()

@@ -35,8 +35,11 @@ struct GridColumn {
     }
 };
 
+class SqlPageModel;
+
 // The grid's own model: the grid's columns over a source model's fields, formatted by
-// each column's display format. Sorting reorders rows without touching the source.
+// each column's display format. Sorting reorders rows without touching the source, except
+// over a paged source (SqlPageModel), which sorts and sums in the database itself.
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -66,6 +69,7 @@ public:
 private:
     void rebuild();
     void resolve();
+    SqlPageModel* paged() const;
 
     QPointer<QAbstractItemModel> m_source;
     QList<GridColumn> m_columns;
@@ -108,6 +112,12 @@ public:
     QVariant value(int row, const QString& field) const { return m_model->rawValue(row, field); }
     QString footerText(int logical) const;
     void setSortable(bool on);
+    // A click on a title sorts the rows by that column, ascending at first and reversed by each
+    // further click on the same title; a column whose field name contains "mem" only takes the
+    // mark. Only the title clicked last carries a mark.
+    void setTitleSorting(bool on);
+    // Forgets the title sort (the rows of a new query come in the query's order).
+    void clearTitleSort();
     void refresh(); // re-reads the footer after the source changed
     void setContextMenuEnabled(bool on) { m_menuEnabled = on; }
     // A screen's own commands, shown above the two layout entries of the context menu
@@ -117,6 +127,7 @@ public:
 signals:
     void recordChanged(int row);
     void recordActivated(int row); // double click or Enter
+    void titleSorted(int section);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -126,6 +137,7 @@ protected:
 
 private:
     void placeFooter();
+    void sortByTitle(int section);
 
     GridModel* m_model;
     GridFooter* m_footer = nullptr;
@@ -133,6 +145,9 @@ private:
     QString m_layoutName;
     bool m_menuEnabled = true;
     QList<QAction*> m_contextActions;
+    QMetaObject::Connection m_titleSorting;
+    int m_sortSection = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
 
 // Stored layouts (cfg_Grid).

@@ -7,7 +7,9 @@
 namespace {
 bool press(QAbstractButton* b)
 {
-    if (b && b->isEnabled() && b->isVisible())
+    if (!b)
+        return false;
+    if (b->isEnabled() && b->isVisible())
         b->click();
     return true;
 }
@@ -20,14 +22,17 @@ bool HandleListKey(QKeyEvent* e, const ListKeyButtons& b)
             return press(b.add);
         if (e->key() == Qt::Key_E)
             return press(b.edit);
+        if (e->key() == Qt::Key_Q)
+            return press(b.query);
         return false;
     }
     if (e->modifiers() & ~Qt::KeypadModifier)
         return false;
     switch (e->key()) {
     case Qt::Key_Escape:
-        if (b.exit)
-            b.exit->click();
+        if (!b.exit)
+            return false;
+        b.exit->click();
         return true;
     case Qt::Key_PageUp:
         return press(b.prior);

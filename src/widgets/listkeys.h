@@ -14,10 +14,12 @@ struct ListKeyButtons {
     QAbstractButton* next = nullptr;  // Page Down
     QAbstractButton* last = nullptr;  // End
     QAbstractButton* exit = nullptr;  // Esc, always
+    QAbstractButton* query = nullptr; // Ctrl+Q
 };
 
 // A list screen's keys: each presses its button when that is enabled and shown. True when the
-// key is one of them (then it is used up, pressed or not).
+// key is one of them (then it is used up, pressed or not); a key whose button the screen does
+// not have stays with the focused control.
 bool HandleListKey(QKeyEvent* e, const ListKeyButtons& buttons);
 
 // Delete, Home and End typed into an edit box belong to its text, not to the list.

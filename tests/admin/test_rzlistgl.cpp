@@ -144,7 +144,8 @@ private slots:
         fill(env);
         TfrmRZlistGL w;
         w.show();
-        w.tbQuery->click();
+        QTest::keyClick(w.cbbEmpName, Qt::Key_Q, Qt::ControlModifier); // "查询" from a filter box
+        QCOMPARE(w.DBGridEh1->recordCount(), 3);
         QCOMPARE(w.DBGridEh1->currentRecord(), 0);
         QVERIFY(!w.tbFirst->isEnabled() && !w.tbPrior->isEnabled());
         QVERIFY(w.tbNext->isEnabled() && w.tbLast->isEnabled());
@@ -169,6 +170,9 @@ private slots:
         const QString text = QString::fromUtf8(csv.readAll());
         QVERIFY(text.contains(QStringLiteral("前台管理")));
         QVERIFY(text.contains("10:00:00"));
+
+        QTest::keyClick(w.DBGridEh1, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
     }
 
     // Titles of the work-log grid sort it.

@@ -8,9 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
-#include <QProcess>
 #include <QStandardItemModel>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -51,18 +49,6 @@ void buildGrid(DataGrid& grid)
     code.footerValue = "合计";
     grid.setBuiltInColumns({code, hidden, {"F_name", "名称"}, price, qty, time, {"F_memo", "说明", 150}});
     grid.setSourceModel(m);
-}
-
-QByteArray unzipEntry(const QString& zip, const QString& entry)
-{
-    QProcess p;
-    if (!QStandardPaths::findExecutable("unzip").isEmpty())
-        p.start("unzip", {"-p", zip, entry});
-    else
-        p.start("python3", {"-c", "import sys,zipfile;sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))",
-                            zip, entry});
-    p.waitForFinished(30000);
-    return p.readAllStandardOutput();
 }
 
 // The cells of the first sheet of an .xlsx file: reference -> value (strings resolved) and

@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QStandardPaths>
 #include <QSqlQuery>
 #include <QTest>
 #include <QThread>
@@ -253,6 +254,18 @@ void clickButton(QWidget* w, const QString& name)
     if (!b)
         qFatal("no button %s", qPrintable(name));
     b->click();
+}
+
+QByteArray unzipEntry(const QString& zip, const QString& entry)
+{
+    QProcess p;
+    if (!QStandardPaths::findExecutable("unzip").isEmpty())
+        p.start("unzip", {"-p", zip, entry});
+    else
+        p.start("python3", {"-c", "import sys,zipfile;sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))",
+                            zip, entry});
+    p.waitForFinished(30000);
+    return p.readAllStandardOutput();
 }
 
 bool crashInTransaction(const QString& dbPath)

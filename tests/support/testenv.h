@@ -119,3 +119,5 @@ void whenShown(std::function<void(T*)> fn)
             fn(w);
     });
 }
+// One file of a zip archive (an .xlsx workbook's parts), empty when it cannot be read.
+QByteArray unzipEntry(const QString& zip, const QString& entry);

@@ -1,0 +1,359 @@
+#include "data/sqlpagemodel.h"
+#include "data/sql.h"
+#include "data/numberformat.h"
+#include <QSqlError>
+#include <QSqlRecord>
+#include <algorithm>
+#include <limits>
+
+namespace {
+// Reading on with the open statement beats a new one unless the jump is longer than this.
+constexpr int kSkipRows = 8 * SqlPageModel::kPageRows;
+// Pages one jump reads.
+constexpr int kJumpPages = 16;
+
+QString quoted(const QString& identifier)
+{
+    QString inner = identifier;
+    inner.replace('"', QLatin1String("\"\""));
+    return '"' + inner + '"';
+}
+
+int compareValues(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+    bool okA = false, okB = false;
+    const double da = a.toDouble(&okA), db = b.toDouble(&okB);
+    if ((IsNumericValue(a) || IsNumericValue(b)) && okA && okB)
+        return da < db ? -1 : (da > db ? 1 : 0);
+    return QString::localeAwareCompare(a.toString(), b.toString());
+}
+}
+
+SqlPageModel::SqlPageModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+bool SqlPageModel::run(QSqlQuery& q, const QString& sql, const QVariantList& params) const
+{
+    q = QSqlQuery();
+    q.setForwardOnly(true);
+    const SqlStatus status = Sql::run(q, sql, params);
+    if (!status)
+        m_error = status.error + " | " + sql;
+    return bool(status);
+}
+
+bool SqlPageModel::readRows(QSqlQuery& q, int count, QList<Row>* out) const
+{
+    const int columns = q.record().count();
+    while ((count < 0 || out->size() < count) && q.next()) {
+        Row row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << q.value(c);
+        out->append(std::move(row));
+    }
+    if (q.lastError().isValid()) {
+        m_error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+QString SqlPageModel::rowsSelect() const
+{
+    if (m_query.table.isEmpty())
+        return m_query.select;
+    return "select " + (m_query.columns.isEmpty() ? QStringLiteral("*") : m_query.columns) + " from " + m_query.table;
+}
+
+QString SqlPageModel::orderText(bool reversed) const
+{
+    QStringList terms;
+    for (const SortTerm& t : m_order)
+        terms << t.expr + ((t.descending != reversed) ? QLatin1String(" desc") : QLatin1String(""));
+    return terms.join(QLatin1String(", "));
+}
+
+bool SqlPageModel::openCursorAt(qint64 row, QSqlQuery& q) const
+{
+    if (byRowid()) // rowid n is row n - 1
+        return run(q, rowsSelect() + " where rowid > ? order by rowid", {row});
+    if (row == 0)
+        return run(q, rowsSelect() + " order by " + orderText(false), m_query.params);
+    return run(q, rowsSelect() + " order by " + orderText(false) + " limit -1 offset ?",
+               m_query.params + QVariantList{row});
+}
+
+bool SqlPageModel::byRowid() const
+{
+    return !m_query.table.isEmpty() && m_order.size() == 1 && m_order[0].expr == QLatin1String("rowid")
+        && !m_order[0].descending;
+}
+
+bool SqlPageModel::open(const PagedQuery& query)
+{
+    closeCursor();
+    m_error.clear();
+    const PagedQuery previous = m_query;
+    const QList<SortTerm> previousOrder = m_order;
+    m_query = query;
+    m_order = query.order;
+    auto restore = [&] {
+        m_query = previous;
+        m_order = previousOrder;
+        return false;
+    };
+
+    QSqlQuery first;
+    QList<Row> rows;
+    qint64 count = 0;
+    QHash<QString, double> sums;
+    if (query.loadAll) {
+        const QString sql = rowsSelect() + (m_order.isEmpty() ? QString() : " order by " + orderText(false));
+        if (!run(first, sql, query.params) || !readRows(first, -1, &rows))
+            return restore();
+        count = rows.size();
+    } else {
+        QSqlQuery totals;
+        if (!run(totals, query.totalsSql, query.totalsParams))
+            return restore();
+        if (totals.next()) {
+            count = totals.value(0).toLongLong();
+            for (int i = 0; i < query.sumFields.size(); ++i)
+                sums.insert(query.sumFields[i].toLower(), totals.value(i + 1).toDouble());
+        }
+        totals.finish();
+        if (!openCursorAt(0, first) || !readRows(first, kPageRows, &rows))
+            return restore();
+    }
+    QStringList fields;
+    const QSqlRecord rec = first.record();
+    for (int c = 0; c < rec.count(); ++c)
+        fields << rec.fieldName(c);
+
+    beginResetModel();
+    m_fields = fields;
+    m_rowCount = count;
+    m_sums = sums;
+    m_pages.clear();
+    m_all.clear();
+    m_pageReads = 0;
+    if (query.loadAll) {
+        m_all = std::move(rows);
+    } else {
+        storePage(0, std::move(rows));
+        if (count > kPageRows) {
+            m_cursor = std::move(first);
+            m_cursorRow = kPageRows;
+        }
+    }
+    endResetModel();
+    return true;
+}
+
+void SqlPageModel::clear()
+{
+    closeCursor();
+    beginResetModel();
+    m_query = PagedQuery();
+    m_order.clear();
+    m_fields.clear();
+    m_rowCount = 0;
+    m_sums.clear();
+    m_all.clear();
+    m_pages.clear();
+    endResetModel();
+}
+
+void SqlPageModel::closeCursor()
+{
+    if (m_cursor.isActive())
+        m_cursor.finish();
+    m_cursor = QSqlQuery();
+    m_cursorRow = -1;
+}
+
+int SqlPageModel::fieldIndex(const QString& name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void SqlPageModel::storePage(int page, QList<Row> rows) const
+{
+    if (m_pages.size() >= kCachedPages) {
+        auto oldest = m_pages.begin();
+        for (auto it = m_pages.begin(); it != m_pages.end(); ++it)
+            if (it->used < oldest->used)
+                oldest = it;
+        m_pages.erase(oldest);
+    }
+    m_pages.insert(page, Page{std::move(rows), ++m_useClock});
+}
+
+bool SqlPageModel::loadPage(int page) const
+{
+    const qint64 start = qint64(page) * kPageRows;
+    const int n = int(std::min<qint64>(kPageRows, m_rowCount - start));
+    if (n <= 0)
+        return false;
+    ++m_pageReads;
+    QList<Row> rows;
+    rows.reserve(n);
+    QSqlQuery q;
+    const bool readOn = m_cursorRow >= 0 && m_cursorRow <= start && start - m_cursorRow <= kSkipRows;
+    if (!readOn && byRowid()) {
+        // a table in display order starts reading anywhere at once
+        const_cast<SqlPageModel*>(this)->closeCursor();
+        if (!openCursorAt(start, q))
+            return false;
+        m_cursor = std::move(q);
+        m_cursorRow = start;
+    }
+    if (readOn || byRowid()) {
+        while (m_cursorRow < start && m_cursor.next())
+            ++m_cursorRow;
+        if (!readRows(m_cursor, n, &rows)) {
+            const_cast<SqlPageModel*>(this)->closeCursor();
+            return false;
+        }
+        m_cursorRow += rows.size();
+        storePage(page, std::move(rows));
+        return true;
+    }
+    // A jump: the statement has to step over every row before the place it reads (or after
+    // it, read backwards), so one such statement reads a block of pages on the side the user
+    // is moving to.
+    const int lastPage = int((m_rowCount - 1) / kPageRows);
+    int first = page, last = page;
+    if (m_pages.contains(page - 1) && !m_pages.contains(page + 1))
+        last = std::min(lastPage, page + kJumpPages - 1);
+    else if (m_pages.contains(page + 1) && !m_pages.contains(page - 1))
+        first = std::max(0, page - kJumpPages + 1);
+    else
+        first = std::max(0, page - kJumpPages / 2), last = std::min(lastPage, page + kJumpPages / 2 - 1);
+    const qint64 from = qint64(first) * kPageRows;
+    const qint64 to = std::min<qint64>(m_rowCount, qint64(last + 1) * kPageRows); // rows [from, to)
+    QList<Row> block;
+    if (m_rowCount - to < from) {
+        // nearer the end: read backwards from there
+        const QString sql = rowsSelect() + " order by " + orderText(true) + " limit ? offset ?";
+        if (!run(q, sql, m_query.params + QVariantList{to - from, m_rowCount - to})
+            || !readRows(q, int(to - from), &block))
+            return false;
+        std::reverse(block.begin(), block.end());
+    } else {
+        const_cast<SqlPageModel*>(this)->closeCursor();
+        if (!openCursorAt(from, q) || !readRows(q, int(to - from), &block))
+            return false;
+        m_cursor = std::move(q);
+        m_cursorRow = from + block.size();
+    }
+    for (int p = first; p <= last; ++p) {
+        const qint64 offset = qint64(p - first) * kPageRows;
+        if (offset >= block.size())
+            break;
+        if (p != page && m_pages.contains(p))
+            continue;
+        storePage(p, block.mid(offset, kPageRows));
+    }
+    return m_pages.contains(page);
+}
+
+const SqlPageModel::Row* SqlPageModel::rowAt(int row) const
+{
+    if (row < 0 || row >= m_rowCount)
+        return nullptr;
+    if (m_query.loadAll)
+        return row < m_all.size() ? &m_all[row] : nullptr;
+    const int page = row / kPageRows;
+    auto it = m_pages.find(page);
+    if (it == m_pages.end()) {
+        if (!loadPage(page))
+            return nullptr;
+        it = m_pages.find(page);
+    }
+    it->used = ++m_useClock;
+    const int offset = row - page * kPageRows;
+    return offset < it->rows.size() ? &it->rows[offset] : nullptr;
+}
+
+QVariant SqlPageModel::value(int row, int column) const
+{
+    if (column < 0 || column >= m_fields.size())
+        return {};
+    const Row* r = rowAt(row);
+    return r && column < r->size() ? r->at(column) : QVariant();
+}
+
+std::optional<double> SqlPageModel::sum(const QString& field) const
+{
+    const int column = fieldIndex(field);
+    if (column < 0)
+        return std::nullopt;
+    const QString key = field.toLower();
+    if (auto it = m_sums.constFind(key); it != m_sums.constEnd())
+        return *it;
+    double total = 0;
+    if (m_query.loadAll) {
+        for (const Row& r : m_all)
+            total += r.value(column).toDouble();
+    } else {
+        QSqlQuery q;
+        if (!run(q, "select total(" + quoted(m_fields[column]) + ") from (" + rowsSelect() + ")", m_query.params)
+            || !q.next())
+            return std::nullopt;
+        total = q.value(0).toDouble();
+    }
+    m_sums.insert(key, total);
+    return total;
+}
+
+int SqlPageModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(std::min<qint64>(m_rowCount, std::numeric_limits<int>::max()));
+}
+
+int SqlPageModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_fields.size()); }
+
+QVariant SqlPageModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return value(index.row(), index.column());
+}
+
+QVariant SqlPageModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_fields.size())
+        return m_fields[section];
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void SqlPageModel::sort(int column, Qt::SortOrder order)
+{
+    if (column >= m_fields.size())
+        return;
+    const bool descending = order == Qt::DescendingOrder;
+    if (m_query.loadAll) {
+        if (column < 0)
+            return;
+        emit layoutAboutToBeChanged();
+        std::stable_sort(m_all.begin(), m_all.end(), [&](const Row& a, const Row& b) {
+            const int c = compareValues(a.value(column), b.value(column));
+            return descending ? c > 0 : c < 0;
+        });
+        emit layoutChanged();
+        return;
+    }
+    closeCursor();
+    beginResetModel();
+    m_order = m_query.order;
+    if (column >= 0)
+        m_order.prepend(SortTerm{quoted(m_fields[column]), descending});
+    m_pages.clear();
+    endResetModel();
+}

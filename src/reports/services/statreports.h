@@ -1,0 +1,79 @@
+#pragma once
+#include "data/sqlpagemodel.h"
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+class SqlPageModel;
+
+// The business statistics: what was taken in a period per day, table, item and employee,
+// each as totals and as details. Orders and lines are always read from the live table and
+// its archive together.
+namespace StatReports {
+
+enum class Report {
+    DailyTotals,  // one row per settlement day (tempTotal)
+    DailyDetails, // one row per order, identical rows merged (tempDetail)
+    TableTotals,  // one row per table code (tempTotal)
+    TableDetails, // the orders themselves
+    ItemTotals,   // one row per item code, name and unit
+    ItemDetails,  // the consumption lines themselves
+    StaffTotals,  // one row per collecting employee (tempTotal)
+    StaffDetails, // as the daily details, filtered by waiter and opening time (tempDetail)
+};
+inline constexpr Report kAllReports[] = {Report::DailyTotals,  Report::DailyDetails, Report::TableTotals,
+                                         Report::TableDetails, Report::ItemTotals,   Report::ItemDetails,
+                                         Report::StaffTotals,  Report::StaffDetails};
+
+// A period as picked: each end counts only when ticked, and both ends count whole days.
+struct Period {
+    bool fromOn = false;
+    QDate from;
+    bool toOn = false;
+    QDate to;
+};
+
+// The filter texts as typed (blank ones are left out; the others are trimmed) and the ticks.
+struct Filters {
+    Period period;       // the period of the report's own time column
+    Period settled;      // the table details' second period, on the settlement time
+    QString staff;       // 服务人员
+    QString table;       // 餐桌编号
+    QString hall;        // 餐厅
+    QString order;       // 开单单号
+    QString guest;       // 宾客姓名 / 宾客信息
+    QString member;      // 会员编号
+    QString item;        // 项目名称
+    QString settlement;  // 结帐单号
+    QString payKind;     // 收款方式
+    QString collector;   // 收款人
+    bool includeOpen = false; // 包含未结帐: the table details list unsettled orders too
+};
+
+// The report's condition after "where (1=1) ", and its values.
+struct Condition {
+    QString text;
+    QVariantList params;
+};
+Condition conditionOf(Report report, const Filters& filters);
+
+// How the shown rows of a report are read. The scratch-table reports must have been filled
+// (fill()) for it to show their rows.
+PagedQuery queryOf(Report report, const Filters& filters);
+// The columns that carry a sum in the footer.
+QStringList sumFieldsOf(Report report);
+// The scratch table a report fills (tempTotal / tempDetail), empty for the direct reports.
+QString scratchTableOf(Report report);
+
+// Empties the report's scratch table and writes the shown rows into it (flag 1): one row per
+// group whose receipts are not 0, or per distinct order row with its amounts summed. The
+// scratch tables are temporary tables of the connection. Call inside a transaction.
+bool fill(Report report, const Filters& filters, QString* error = nullptr);
+
+// Runs the report in one transaction and opens its shown rows in the model. On failure
+// nothing changes (the model keeps its rows, the scratch table its content) and the step that
+// failed is returned, with the reason in *error.
+enum class Outcome { Shown, FillFailed, OpenFailed };
+Outcome open(Report report, const Filters& filters, SqlPageModel* model, QString* error = nullptr);
+}

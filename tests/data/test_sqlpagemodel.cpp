@@ -1,0 +1,130 @@
+#include "data/database.h"
+#include "data/sqlpagemodel.h"
+#include "testenv.h"
+#include <QSqlQuery>
+#include <QTest>
+#include <algorithm>
+#include <random>
+
+namespace {
+constexpr int kRows = 9345; // more pages than the model keeps
+
+// A table whose sort key repeats, so that only the key and the id together order it.
+void makeTable(TestEnv& env)
+{
+    QVERIFY(env.exec("create table tt(id integer primary key, k integer, name text, amount double)"));
+    QVERIFY(env.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
+                     "insert into tt(id,k,name,amount) select i, (i * 7919) % 40, 'n' || i, i * 0.5 from n",
+                     {kRows}));
+}
+
+QList<int> idsInOrder(const QString& sql)
+{
+    QList<int> ids;
+    QSqlQuery q(Db::connection());
+    q.exec(sql);
+    while (q.next())
+        ids << q.value(0).toInt();
+    return ids;
+}
+
+PagedQuery pagedTt()
+{
+    PagedQuery p;
+    p.select = "select id,k,name,amount from tt where id > ?";
+    p.params = {0};
+    p.order = {SortTerm{"k"}, SortTerm{"id"}};
+    p.totalsSql = "select count(*), total(amount) from tt where id > ?";
+    p.totalsParams = {0};
+    p.sumFields = {"amount"};
+    return p;
+}
+}
+
+class TestSqlPageModel : public QObject {
+    Q_OBJECT
+private slots:
+    // Whatever order the pages are asked for in (on, back from the end, jumping about),
+    // every row is the one at that place of the ordered result, and few pages are kept.
+    void readsRowsInAnyOrder_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("forward") << "forward";
+        QTest::newRow("backward") << "backward";
+        QTest::newRow("jumping") << "jumping";
+    }
+    void readsRowsInAnyOrder()
+    {
+        QFETCH(QString, pattern);
+        TestEnv env;
+        makeTable(env);
+        const QList<int> expected = idsInOrder("select id from tt order by k, id");
+        SqlPageModel m;
+        QVERIFY(m.open(pagedTt()));
+        QCOMPARE(m.rowCount(), kRows);
+        QCOMPARE(m.fieldNames(), (QStringList{"id", "k", "name", "amount"}));
+        QList<int> rows;
+        for (int i = 0; i < kRows; ++i)
+            rows << i;
+        if (pattern == "backward")
+            std::reverse(rows.begin(), rows.end());
+        else if (pattern == "jumping") {
+            std::shuffle(rows.begin(), rows.end(), std::mt19937(11));
+            rows.resize(700);
+        }
+        for (int r : rows)
+            QCOMPARE(m.value(r, 0).toInt(), expected[r]);
+        QVERIFY(m.cachedPages() <= SqlPageModel::kCachedPages);
+        if (pattern == "forward") // one statement read on from page to page
+            QCOMPARE(m.pageReads(), kRows / SqlPageModel::kPageRows);
+    }
+
+    // Sums come from the database; sorting by a column reads the rows again in that order
+    // (ties in the result's own order); a scratch table is read by rowid.
+    void sortsSumsAndReadsTablesByRowid()
+    {
+        TestEnv env;
+        makeTable(env);
+        SqlPageModel m;
+        QVERIFY(m.open(pagedTt()));
+        QCOMPARE(m.sum("amount").value_or(0), kRows * (kRows + 1) / 2 * 0.5);
+        QCOMPARE(m.sum("id").value_or(0), double(kRows) * (kRows + 1) / 2); // asked for later
+        QVERIFY(!m.sum("missing"));
+        m.sort(1, Qt::DescendingOrder);
+        const QList<int> desc = idsInOrder("select id from tt order by k desc, k, id");
+        for (int r : {0, 1, 777, kRows - 1, 1500})
+            QCOMPARE(m.value(r, "id").toInt(), desc[r]);
+
+        QVERIFY(env.exec("create temp table scratch(k integer, amount double)"));
+        QVERIFY(env.exec("insert into scratch select k, amount from tt order by amount desc"));
+        PagedQuery t;
+        t.table = "scratch";
+        t.order = {SortTerm{"rowid"}};
+        t.totalsSql = "select count(*), total(amount) from scratch";
+        t.sumFields = {"amount"};
+        QVERIFY(m.open(t));
+        QCOMPARE(m.rowCount(), kRows);
+        QCOMPARE(m.value(0, "amount").toDouble(), kRows * 0.5);
+        QCOMPARE(m.value(kRows - 1, "amount").toDouble(), 0.5);
+        QCOMPARE(m.value(1200, "amount").toDouble(), (kRows - 1200) * 0.5);
+    }
+
+    // A failing statement leaves the rows shown before.
+    void failureKeepsRows()
+    {
+        TestEnv env;
+        makeTable(env);
+        SqlPageModel m;
+        QVERIFY(m.open(pagedTt()));
+        PagedQuery bad = pagedTt();
+        bad.select = "select * from nowhere";
+        bad.totalsSql = "select count(*) from nowhere";
+        QVERIFY(!m.open(bad));
+        QVERIFY(!m.lastError().isEmpty());
+        QCOMPARE(m.rowCount(), kRows);
+        QCOMPARE(m.value(kRows - 1, "name").toString().left(1), QString("n"));
+    }
+};
+
+HEWU_TEST(TestSqlPageModel)
+#include "test_sqlpagemodel.moc"

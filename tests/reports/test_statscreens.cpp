@@ -1,0 +1,321 @@
+#include "app/mainwindow.h"
+#include "data/clock.h"
+#include "widgets/datecheckedit.h"
+#include "output/gridexport.h"
+#include "output/reportlayer.h"
+#include "data/session.h"
+#include "reports/canzhuodetailtj.h"
+#include "reports/canzhuototaltj.h"
+#include "reports/fwempdetailtj.h"
+#include "reports/fwemptotaltj.h"
+#include "reports/gooddetailtj.h"
+#include "reports/goodtotaltj.h"
+#include "reports/yingyedetailtj.h"
+#include "reports/yingyetotaltj.h"
+#include "statfixture.h"
+#include <QAction>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+
+namespace {
+// The family, with what each member shows on the fixture of business() when nothing is typed.
+struct Member {
+    std::function<StatScreen*()> make;
+    const char* objectName;
+    const char* caption;
+    const char* action;     // main window command
+    const char* period;     // label of the first period pair
+    const char* sumField;   // a column with a footer sum ("" for none)
+    int rows;
+    const char* sum;
+};
+const QList<Member>& family()
+{
+    static const QList<Member> m = {
+        {[] { return new TfrmYingYeTotalTJ; }, "frmYingYeTotalTJ", "日营业额汇总统计", "Action402", "营业日期：",
+         "F_XFtotal", 2, "60.75"},
+        {[] { return new TfrmYingYeDetailTJ; }, "frmYingYeDetailTJ", "日营业额明细统计", "Action401", "营业日期：",
+         "F_YSprice", 4, "60.75"},
+        {[] { return new TfrmCanZhuoTotalTJ; }, "frmCanZhuoTotalTJ", "餐桌营业额汇总统计", "Action404", "营业日期：",
+         "F_XFtotal", 2, "60.75"},
+        {[] { return new TfrmCanZhuoDetailTJ; }, "frmCanZhuoDetailTJ", "餐桌营业明细统计表", "Action403", "开单日期：",
+         "", 3, ""},
+        {[] { return new TfrmGoodTotalTJ; }, "frmGoodTotalTJ", "商品销售汇总统计", "Action406", "消费日期：",
+         "F_totalPrice", 3, "68.75"},
+        {[] { return new TfrmGoodDetailTJ; }, "frmGoodDetailTJ", "商品销售明细统计", "Action405", "消费日期：",
+         "F_totalprice", 4, "68.75"},
+        {[] { return new TfrmFWempTotalTJ; }, "frmFWempTotalTJ", "服务人员收款汇总统计", "Action408", "营业日期：",
+         "F_XFtotal", 2, "60.75"},
+        {[] { return new TfrmFWempDetailTJ; }, "frmFWempDetailTJ", "服务人员收款明细统计", "Action407", "营业日期：",
+         "F_YSprice", 4, "60.75"},
+    };
+    return m;
+}
+
+void addMembers()
+{
+    QTest::addColumn<int>("member");
+    for (int i = 0; i < family().size(); ++i)
+        QTest::newRow(family()[i].objectName) << i;
+}
+
+// Three settled orders on two days, tables and collectors, and an open one with a line.
+void business(TestEnv& env)
+{
+    addOrder(env, {.kd = "K1", .settled = "2026-03-09 12:00:00", .paid = 10.5, .opened = "2026-03-09 11:00:00"});
+    addOrder(env, {.kd = "K2", .settled = "2026-03-10 12:00:00", .paid = 20, .table = "B02", .collector = "王五"});
+    addOrder(env, {.kd = "K3", .settled = "2026-03-10 13:00:00", .paid = 30.25});
+    addOrder(env, {.kd = "K4", .opened = "2026-03-12 18:00:00", .live = true});
+    addLine(env, {.kd = "K1", .date = "2026-03-09 11:10:00", .qty = 2, .price = 5.25});
+    addLine(env, {.kd = "K2", .code = "RC002", .name = QStringLiteral("清蒸鲈鱼"), .price = 20, .memo = "b"});
+    addLine(env, {.kd = "K3", .date = "2026-03-10 12:10:00", .price = 30.25, .memo = "a"});
+    addLine(env, {.kd = "K4", .date = "2026-03-12 18:10:00", .code = "RC003", .name = QStringLiteral("米饭"), .price = 8,
+                  .live = true});
+}
+
+QStringList labels(QWidget* w)
+{
+    QStringList out;
+    for (QLabel* l : w->findChildren<QLabel*>())
+        out << l->text();
+    return out;
+}
+
+void clickTitle(DataGrid* grid, int section)
+{
+    QHeaderView* h = grid->horizontalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(section) + 5, 5));
+}
+
+QStringList shownTexts(DataGrid* grid, const QString& field)
+{
+    QStringList out;
+    const int column = grid->columnIndex(field);
+    for (int r = 0; r < grid->recordCount(); ++r)
+        out << grid->gridModel()->displayText(r, column);
+    return out;
+}
+}
+
+class TestStatScreens : public QObject {
+    Q_OBJECT
+private slots:
+    // Opening: caption, period pickers unticked from the first of the month to today, the
+    // stored layout, nothing to move through, print or export, and no query yet.
+    void opening_data() { addMembers(); }
+    void opening()
+    {
+        QFETCH(int, member);
+        const Member& m = family()[member];
+        TestEnv env;
+        Clock::setFixed(QDateTime(QDate(2026, 3, 15), QTime(10, 30)));
+        std::unique_ptr<StatScreen> s(m.make());
+        QCOMPARE(s->objectName(), QString(m.objectName));
+        QCOMPARE(s->windowTitle(), QString::fromUtf8(m.caption));
+        QVERIFY(labels(s.get()).contains(QString::fromUtf8(m.period)));
+        QList<DateCheckEdit*> pickers{s->dtpFromDate, s->dtpToDate};
+        if (s->dtpFromDate1)
+            pickers << s->dtpFromDate1 << s->dtpToDate1;
+        QCOMPARE(pickers.size(), member == 3 ? 4 : 2);
+        for (int i = 0; i < pickers.size(); ++i) {
+            QVERIFY(!pickers[i]->isChecked());
+            QCOMPARE(pickers[i]->date(), i % 2 ? QDate(2026, 3, 15) : QDate(2026, 3, 1));
+        }
+        for (const char* name : {"tbFirst", "tbPrior", "tbNext", "tbLast", "tbPrint", "tbSet", "tbExpert"})
+            QVERIFY2(!s->findChild<QToolButton*>(name)->isEnabled(), name);
+        QVERIFY(s->tbQuery->isEnabled() && s->tbExit->isEnabled());
+        QCOMPARE(s->panelText(2), QString());
+        QCOMPARE(s->panelText(3), QStringLiteral("禾梧餐饮娱乐管理软件  "));
+        QCOMPARE(s->model()->rowCount(), 0);
+        // the delivered layout, saved under the screen's key
+        const QString key = s->spec().layoutKey;
+        QCOMPARE(s->DBGridEh1->gridModel()->columnCount(), env.count("cfg_Grid", "F_name = ?", {key}));
+        QCOMPARE(s->DBGridEh1->layoutName().toLower(), key.toLower());
+        const bool totals = QString(m.objectName).contains("Total");
+        QCOMPARE(s->DBChart1 != nullptr, totals);
+        QCOMPARE(s->cbIncludeOpen != nullptr, member == 2 || member == 3 || member >= 6);
+    }
+
+    // "查询" (Ctrl+Q) shows the rows, the footer sums, "记录数/<n>" and the chart, and enables
+    // the navigation, print, design and export buttons.
+    void query_data() { addMembers(); }
+    void query()
+    {
+        QFETCH(int, member);
+        const Member& m = family()[member];
+        TestEnv env;
+        business(env);
+        std::unique_ptr<StatScreen> s(m.make());
+        s->show();
+        QTest::keyClick(s.get(), Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(s->DBGridEh1->recordCount(), m.rows);
+        QCOMPARE(s->panelText(2), QStringLiteral("记录数/%1").arg(m.rows));
+        if (*m.sumField)
+            QCOMPARE(s->DBGridEh1->footerText(s->DBGridEh1->columnIndex(m.sumField)), QString(m.sum));
+        for (const char* name : {"tbFirst", "tbPrior", "tbNext", "tbLast", "tbPrint", "tbSet", "tbExpert"})
+            QVERIFY2(s->findChild<QToolButton*>(name)->isEnabled(), name);
+        if (s->DBChart1) {
+            const auto series = s->DBChart1->chart()->series();
+            QCOMPARE(series.size(), 1);
+            QCOMPARE(qobject_cast<QLineSeries*>(series[0])->count(), m.rows);
+            QVERIFY(!s->DBChart1->chart()->title().isEmpty());
+        }
+    }
+
+    // Home, End, Page Up and Page Down press the navigation buttons; "前项" at the first row
+    // (and "后项" at the last) turns itself off.
+    void navigation()
+    {
+        TestEnv env;
+        business(env);
+        TfrmYingYeDetailTJ s;
+        s.show();
+        s.runQuery();
+        DataGrid* g = s.DBGridEh1;
+        auto state = [&] {
+            return QString("%1:%2%3%4%5").arg(g->currentRecord()).arg(s.tbFirst->isEnabled()).arg(s.tbPrior->isEnabled())
+                .arg(s.tbNext->isEnabled()).arg(s.tbLast->isEnabled());
+        };
+        const QList<QPair<Qt::Key, QString>> steps = {
+            {Qt::Key_End, "3:1100"},    {Qt::Key_PageDown, "3:1100"}, {Qt::Key_PageUp, "2:1111"},
+            {Qt::Key_Home, "0:0011"},   {Qt::Key_PageDown, "1:1111"}, {Qt::Key_PageUp, "0:1111"},
+            {Qt::Key_PageUp, "0:0011"}, {Qt::Key_PageUp, "0:0011"},
+        };
+        for (const auto& [key, expected] : steps) {
+            QTest::keyClick(g, key);
+            QCOMPARE(state(), expected);
+        }
+    }
+
+    // The table details show unsettled orders only while "包含未结帐" is ticked; ticking it
+    // runs the query again.
+    void includeUnsettled()
+    {
+        TestEnv env;
+        business(env);
+        TfrmCanZhuoDetailTJ s;
+        s.show();
+        s.runQuery();
+        QCOMPARE(s.panelText(2), QStringLiteral("记录数/3"));
+        s.cbIncludeOpen->click();
+        QCOMPARE(s.panelText(2), QStringLiteral("记录数/4"));
+        QCOMPARE(shownTexts(s.DBGridEh1, "F_KDcode").last(), QString("K4"));
+        s.cbIncludeOpen->click();
+        QCOMPARE(s.DBGridEh1->recordCount(), 3);
+    }
+
+    // A click on a title sorts ascending, the next one descending; a memo column only moves
+    // the mark.
+    void sortByTitle()
+    {
+        TestEnv env;
+        business(env);
+        TfrmGoodDetailTJ s;
+        s.show();
+        s.runQuery();
+        DataGrid* g = s.DBGridEh1;
+        const int amount = g->columnIndex("F_totalprice");
+        clickTitle(g, amount);
+        QCOMPARE(shownTexts(g, "F_totalprice"), (QStringList{"8.00", "10.50", "20.00", "30.25"}));
+        QCOMPARE(g->horizontalHeader()->sortIndicatorSection(), amount);
+        clickTitle(g, amount);
+        QCOMPARE(shownTexts(g, "F_totalprice"), (QStringList{"30.25", "20.00", "10.50", "8.00"}));
+        const int memo = g->columnIndex("F_memo1");
+        clickTitle(g, memo);
+        QCOMPARE(g->horizontalHeader()->sortIndicatorSection(), memo);
+        QCOMPARE(shownTexts(g, "F_totalprice"), (QStringList{"30.25", "20.00", "10.50", "8.00"}));
+        QCOMPARE(g->footerText(amount), QString("68.75"));
+    }
+
+    // The export and both print formats carry the period text; the first format gives the
+    // template the enterprise name as well.
+    void exportAndPrintCarryThePeriod()
+    {
+        TestEnv env;
+        env.loginAs("admin");
+        business(env);
+        TfrmYingYeTotalTJ s;
+        s.show();
+        s.dtpFromDate->setChecked(true);
+        s.dtpFromDate->setDate(QDate(2026, 3, 1));
+        s.runQuery();
+        const QString period = QStringLiteral("统计日期：自 2026年03月01日 至 记帐最后一天");
+        QCOMPARE(s.periodText(), period);
+
+        s.tbExpert->click();
+        QCOMPARE(env.prompts.opened.size(), 1);
+        const QString book = env.prompts.opened.first();
+        QVERIFY(QString::fromUtf8(unzipEntry(book, "xl/worksheets/sheet1.xml")).contains(period));
+        QVERIFY(QString::fromUtf8(unzipEntry(book, "xl/workbook.xml")).contains(QStringLiteral("日营业额汇总统计列表")));
+        QDir(QFileInfo(book).absolutePath()).removeRecursively();
+
+        const QString html = RenderReportHtml(ShippedReportTemplate("frYingYeTotalTJ"), s.model(), s.reportVariables());
+        QVERIFY(html.contains(period));
+        QVERIFY(html.contains(Login().CompanyName) && !Login().CompanyName.isEmpty());
+        QVERIFY(html.contains("50.25"));
+        env.prompts.previewPdfFolder = env.dir();
+        s.actPrintFormat1->trigger();
+        QCOMPARE(env.prompts.previews.size(), 1);
+        QVERIFY(QFileInfo(env.dir() + "1.pdf").size() > 0);
+
+        s.actPrintFormat2->trigger();
+        QCOMPARE(env.prompts.previews.last(), QStringLiteral("日营业额汇总统计"));
+        const GridPrintContent kept = BuildGridPrint(s.DBGridEh1, QString(), -1, QString(), QString());
+        QCOMPARE(kept.headerLeft, period);
+        QVERIFY(kept.footerRight.startsWith(QStringLiteral("打印日期：")));
+        QCOMPARE(kept.rows.size(), 2);
+    }
+
+    // The drop-downs fill with the active employees when they get the focus, keeping the text
+    // typed into them.
+    void dropDownsRefillOnFocus()
+    {
+        TestEnv env;
+        QVERIFY(env.exec("insert into t_employee(F_Code,F_Name,F_Flag) values('001','张三',0),('002','李四',1),"
+                         "('003','王五',0)"));
+        TfrmFWempDetailTJ s;
+        s.show();
+        QApplication::setActiveWindow(&s);
+        auto* staff = s.findChild<QComboBox*>("cbbFWemp");
+        staff->setEditText(QStringLiteral("张"));
+        staff->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(staff->count(), 3);
+        QCOMPARE(staff->itemText(1), QStringLiteral("张三"));
+        QCOMPARE(staff->itemText(2), QStringLiteral("王五"));
+        QCOMPARE(staff->currentText(), QStringLiteral("张"));
+    }
+
+    // The main window's report commands open their screens.
+    void commands_data() { addMembers(); }
+    void commands()
+    {
+        QFETCH(int, member);
+        const Member& m = family()[member];
+        TestEnv env;
+        TFrmMain w;
+        QString opened;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened = modal->objectName();
+                static_cast<QDialog*>(modal)->reject();
+            }
+        });
+        QAction* action = w.command(m.action);
+        QVERIFY(action && action->isEnabled());
+        action->trigger();
+        QCOMPARE(opened, QString(m.objectName));
+    }
+};
+
+HEWU_TEST(TestStatScreens)
+#include "test_statscreens.moc"
