@@ -162,8 +162,8 @@ Db::OpenResult Db::openFile(const QString& path, QString* error)
                  {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=OFF"})
                 Sql::run(db, q, pragma);
             g_path = path;
-            // An older file gains the unique indexes here; one that holds duplicates still opens.
-            g_duplicates = Schema::ensureUniqueIndexes(db);
+            // An older file gains the missing indexes here; one that holds duplicates still opens.
+            g_duplicates = Schema::ensureIndexes(db);
         } else {
             db.close();
         }

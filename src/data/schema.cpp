@@ -5,6 +5,7 @@
 #include "data/sql.h"
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -199,6 +200,16 @@ const std::vector<UniqueRule> kUniqueRules = {
     {"ux_member_hycode", "t_member", "F_hycode", "F_hycode <> ''", "会员卡号"},
 };
 
+// Named after what they cover, so a file built from an older list gains the missing ones by name.
+QString plainIndexSql(const QString& idx)
+{
+    QString name = "ix_" + idx.toLower();
+    name.replace(QRegularExpression("[^a-z0-9]+"), "_");
+    if (name.endsWith('_'))
+        name.chop(1);
+    return QString("CREATE INDEX IF NOT EXISTS %1 ON %2").arg(name, idx);
+}
+
 QString uniqueIndexSql(const UniqueRule& r)
 {
     QString sql = QString("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2(%3)").arg(r.index, r.table, r.column);
@@ -308,16 +319,25 @@ QStringList Schema::createStatements()
         out << createTable(t.name, t, false);
     for (const auto& [archive, source] : kArchives)
         out << createTable(archive, *findTable(source), true);
-    int n = 0;
     for (const QString& idx : kIndexes)
-        out << QString("CREATE INDEX ix_%1 ON %2").arg(++n).arg(idx);
+        out << plainIndexSql(idx);
     for (const UniqueRule& r : kUniqueRules)
         out << uniqueIndexSql(r);
     return out;
 }
 
-QStringList Schema::ensureUniqueIndexes(const QSqlDatabase& db)
+QStringList Schema::ensureIndexes(const QSqlDatabase& db)
 {
+    QSqlQuery q;
+    // Files built by earlier versions numbered their indexes; the named ones replace them.
+    QStringList numbered;
+    if (Sql::run(db, q, "select name from sqlite_master where type = 'index' and name glob 'ix_[0-9]*'"))
+        while (q.next())
+            numbered << q.value(0).toString();
+    for (const QString& name : numbered)
+        Sql::run(db, q, QString("DROP INDEX IF EXISTS \"%1\"").arg(name));
+    for (const QString& idx : kIndexes)
+        Sql::run(db, q, plainIndexSql(idx));
     QStringList duplicates;
     for (const UniqueRule& r : kUniqueRules) {
         QSqlQuery q;

@@ -15,11 +15,11 @@ bool createTables(QSqlDatabase& db, QString* error = nullptr);
 bool insertDeliveredRows(QSqlDatabase& db, QString* error = nullptr);
 // Writes a new database file (replacing none: fails when the file exists).
 bool buildDatabaseFile(const QString& path, QString* error = nullptr);
-// Creates the unique indexes the file lacks (values a rule keeps unique: hall names, table
+// Creates the indexes the file lacks: the lookup indexes, and the unique indexes (values a rule keeps unique: hall names, table
 // codes, catalogue codes, employee numbers, operator names, member card numbers). For an index
 // that cannot be made because the table holds duplicates, one line "<caption>：<value>、<value>"
 // names them; the file stays usable.
-QStringList ensureUniqueIndexes(const QSqlDatabase& db);
+QStringList ensureIndexes(const QSqlDatabase& db);
 // Column names of a table in their order (for checks and archive moves).
 QStringList columnsOf(const QString& table);
 // What a column holds; Unknown for a table or column the schema lacks.

@@ -95,6 +95,25 @@ private slots:
         QCOMPARE(uniqueIndexes(), all);
     }
 
+    // A file whose lookup indexes were numbered by an earlier builder, or that lacks some,
+    // has the named set after opening: the reports' range and item indexes included.
+    void olderFileGainsLookupIndexes()
+    {
+        TestEnv env;
+        auto names = [&] {
+            return env.value("select group_concat(name, ' ') from (select name from sqlite_master "
+                             "where type = 'index' and name like 'ix%' order by name)").toString();
+        };
+        const QString all = names();
+        QVERIFY(all.contains("ix_t_kaidand_f_kdtime"));
+        QVERIFY(env.exec("drop index ix_t_kaidand_f_kdtime"));
+        QVERIFY(env.exec("drop index ix_t_jiez_f_jzdate"));
+        QVERIFY(env.exec("create index ix_7 on t_jieZ(F_JZdate)"));
+        Db::close();
+        QVERIFY(Db::open(env.dbPath()));
+        QCOMPARE(names(), all);
+    }
+
     // The archive move names its columns: an archive table whose columns stand in another
     // order still receives every value in its own column, with the live F_ID.
     void archiveMoveNamesColumns()
