@@ -1,4 +1,12 @@
 #include "app/mainwindow.h"
+#include "admin/databack.h"
+#include "admin/dataclear.h"
+#include "admin/dlgzhixingsql.h"
+#include "admin/excelimport.h"
+#include "admin/modpass.h"
+#include "admin/opergl.h"
+#include "admin/rzlistgl.h"
+#include "admin/userinfo.h"
 #include "app/operlogin.h"
 #include "data/codes.h"
 #include "frontdesk/addxiaofeiedit.h"
@@ -62,6 +70,29 @@ void wireCommands(TFrmMain* w)
     w->setCommand("Action113", [w] { OpenJiBieSet(w); });
     w->setCommand("Action204", [w] { OpenGoodSet(w); }, QStringLiteral("项目服务资料设置！"));
     w->setCommand("Action205", [w] { OpenCodeMan(w); });
+
+    // Administration.
+    const int over = FormPlacement::OverMainWindow;
+    w->setCommand("Action101", [w, over] { TFrmMain::openModal(new TFrmUserInfo(w), over); },
+                  QStringLiteral("宾馆档案管理！"));
+    w->setCommand("Action102", [w, over] { TFrmMain::openModal(new TfrmModPass(w), over); });
+    w->setCommand("Action103", [w, over] { TFrmMain::openModal(new TfrmOperGl(w), over); });
+    w->setCommand("Action106", [w, over] {
+        auto* screen = new TFrmDataBack(w->BackupOnClose, w);
+        QObject::connect(screen, &TFrmDataBack::backupOnCloseChanged, w, [w](int ibak) { w->BackupOnClose = ibak; });
+        QObject::connect(screen, &TFrmDataBack::restartRequested, w, &TFrmMain::endProgram);
+        QObject::connect(screen, &TFrmDataBack::databaseRestored, w, &TFrmMain::connectionReopened);
+        TFrmMain::openModal(screen, over);
+    });
+    w->setCommand("Action107", [w, over] { TFrmMain::openModal(new TFrmDataClear(w), over); },
+                  QStringLiteral("系统资料清理！"));
+    w->setCommand("Action108", [w, over] { TFrmMain::openModal(new TfrmExcelImport("t_employee", w), over); },
+                  QStringLiteral("导入员工资料！"));
+    w->setCommand("Action109", [w, over] { TFrmMain::openModal(new TfrmExcelImport("t_CZinfo", w), over); },
+                  QStringLiteral("导入餐桌档案信息！"));
+    w->setCommand("Action104", [w, over] { TFrmMain::openModal(new TfrmRZlistGL(w), over); },
+                  QStringLiteral("操作员日志管理！"));
+    w->setCommand("SQL1", [w, over] { TFrmMain::openModal(new TDlgZhiXingSQL(w), over); });
     w->setCommand("Action401", [w] { TFrmMain::openModal(new TfrmYingYeDetailTJ(w), FormPlacement::OverMainWindow); });
     w->setCommand("Action402", [w] { TFrmMain::openModal(new TfrmYingYeTotalTJ(w), FormPlacement::OverMainWindow); });
     w->setCommand("Action403", [w] { TFrmMain::openModal(new TfrmCanZhuoDetailTJ(w), FormPlacement::OverMainWindow); });

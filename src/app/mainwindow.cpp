@@ -157,6 +157,12 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
     setCommand("N7", [this] { showAbout(); });
     setCommand("N27", [this] { openWebPage(); });
     wireCommands(this);
+    // The board shows what the database holds after compaction or a restore.
+    connect(this, &TFrmMain::connectionReopened, this, [this] {
+        if (m_board)
+            if (auto* refresh = m_board->findChild<QAbstractButton*>("bbRefRoom"))
+                refresh->click();
+    });
 
     ConfigIni::reopenShared();
     DispFormPos(this, FormPlacement::ScreenCentre);
@@ -647,6 +653,12 @@ void TFrmMain::runUpgrade()
                  MessageKind::Warning);
         return;
     }
+    m_ending = true;
+    AppControl::requestExit();
+}
+
+void TFrmMain::endProgram()
+{
     m_ending = true;
     AppControl::requestExit();
 }

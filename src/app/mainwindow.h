@@ -77,7 +77,8 @@ public:
     static QString findProgram(const QStringList& candidates);
 
 signals:
-    // The shared connection was closed and opened again (compaction); screens reload.
+    // The shared connection was closed and opened again (compaction, a restore); the board
+    // reloads, screens opened later read the data anew.
     void connectionReopened();
 
 public slots:
@@ -87,6 +88,9 @@ public slots:
     void compactDatabase();    // Action110
     void relogin();            // ToolButton1
     void runUpgrade();         // N59
+    // Ends the program at once, without the exit question or the backup offer (after a
+    // restore the user chose to start the program again).
+    void endProgram();
     void openHelp();           // N8
     void showAbout();          // N7
     void openWebPage();        // N27

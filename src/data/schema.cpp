@@ -260,6 +260,46 @@ QList<QStringList> readTsv(const QString& resource)
 
 } // namespace
 
+Schema::ColumnType Schema::columnType(const QString& table, const QString& column)
+{
+    const Table* t = findTable(table);
+    if (!t)
+        return ColumnType::Unknown;
+    for (const Col& c : t->cols) {
+        if (column.compare(c.name, Qt::CaseInsensitive) != 0)
+            continue;
+        switch (c.kind) {
+        case Auto:
+            return ColumnType::Identity;
+        case Text:
+        case Memo:
+            return ColumnType::Text;
+        case Int:
+            return ColumnType::Integer;
+        case Dbl:
+        case Cur:
+            return ColumnType::Number;
+        case Date:
+            return ColumnType::DateTime;
+        case Bool:
+            return ColumnType::Boolean;
+        case Blob:
+            return ColumnType::Binary;
+        }
+    }
+    return ColumnType::Unknown;
+}
+
+QList<QStringList> Schema::deliveredImportMapping()
+{
+    HewuInitResources();
+    QList<QStringList> rows;
+    for (const QStringList& r : readTsv(":/db/cfg_import.tsv"))
+        if (r.size() >= 5)
+            rows << r.mid(0, 5);
+    return rows;
+}
+
 QStringList Schema::columnsOf(const QString& table)
 {
     QString live = table;
@@ -412,9 +452,7 @@ bool Schema::insertDeliveredRows(QSqlDatabase& db, QString* error)
                   r[9].toInt(), r[10].toInt()}))
             return false;
     }
-    for (const QStringList& r : readTsv(":/db/cfg_import.tsv")) {
-        if (r.size() < 5)
-            continue;
+    for (const QStringList& r : deliveredImportMapping()) {
         if (!run("insert into cfg_import(F_tablename,S_Field,F_FieldName,F_Field,F_iFlag) values(?,?,?,?,?)",
                  {r[0], r[1], r[2], r[3], r[4].toInt()}))
             return false;

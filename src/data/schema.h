@@ -1,6 +1,7 @@
 #pragma once
 #include <QSqlDatabase>
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 // The tables of the system and the rows delivered with its database. The builder (hewu-mkdb)
@@ -21,6 +22,11 @@ bool buildDatabaseFile(const QString& path, QString* error = nullptr);
 QStringList ensureIndexes(const QSqlDatabase& db);
 // Column names of a table in their order (for checks and archive moves).
 QStringList columnsOf(const QString& table);
+// What a column holds; Unknown for a table or column the schema lacks.
+enum class ColumnType { Unknown, Identity, Text, Integer, Number, DateTime, Boolean, Binary };
+ColumnType columnType(const QString& table, const QString& column);
+// The rows of cfg_import delivered with the database: table, column, title, heading, flag.
+QList<QStringList> deliveredImportMapping();
 // "CREATE TEMP TABLE IF NOT EXISTS <table> (...)" with the columns and types of the stored
 // table; empty for an unknown table.
 QString createTemporarySql(const QString& table);

@@ -76,6 +76,29 @@ SqlValue<int> changed(const QString& sql, const QVariantList& params)
     return q.numRowsAffected();
 }
 
+SqlStatus execEach(const QString& sql, const QList<QVariantList>& rows, int* failedAt)
+{
+    const QSqlDatabase db = connection();
+    QSqlQuery query(db);
+    if (!db.isOpen())
+        return SqlStatus::failure(QStringLiteral("the database is not open"));
+    if (!query.prepare(sql)) {
+        qWarning("SQL prepare failed: %s | %s", qPrintable(query.lastError().text()), qPrintable(sql));
+        return SqlStatus::from(query.lastError());
+    }
+    for (int i = 0; i < rows.size(); ++i) {
+        for (int p = 0; p < rows[i].size(); ++p)
+            query.bindValue(p, rows[i][p]);
+        if (!query.exec()) {
+            qWarning("SQL failed: %s | %s", qPrintable(query.lastError().text()), qPrintable(sql));
+            if (failedAt)
+                *failedAt = i;
+            return SqlStatus::from(query.lastError());
+        }
+    }
+    return {};
+}
+
 SqlValue<QVariant> value(const QString& sql, const QVariantList& params)
 {
     QSqlQuery q;

@@ -51,6 +51,10 @@ SqlStatus exec(const QString& sql, const QVariantList& params = {}, QVariant* in
 // A statement without rows; gives the number of rows it inserted, changed or deleted.
 SqlValue<int> changed(const QString& sql, const QVariantList& params = {});
 
+// One statement run once for each list of values, prepared once (many rows in one
+// transaction). Stops at the first failure; failedAt (when given) receives its index.
+SqlStatus execEach(const QString& sql, const QList<QVariantList>& rows, int* failedAt = nullptr);
+
 // The first column of the first row. No value when there is no row; text(), integer() and
 // number() also give no value for NULL (so "select sum(..)" over no rows gives none).
 SqlValue<QVariant> value(const QString& sql, const QVariantList& params = {});

@@ -13,13 +13,16 @@
 #include "data/database.h"
 #include "data/session.h"
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -83,15 +86,15 @@ private slots:
                       work = QStringLiteral("业务管理"), rep = QStringLiteral("报表中心"),
                       win = QStringLiteral("窗体"), tools = QStringLiteral("辅助功能");
         const QList<std::tuple<QString, const char*, const char*, QString, bool>> rows = {
-            {sys, "N1", "Action101", QStringLiteral("企业信息资料"), false},
-            {sys, "N4", "Action102", QStringLiteral("更改用户密码"), false},
-            {sys, "N66", "Action103", QStringLiteral("用户权限管理"), false},
-            {sys, "N33", "Action106", QStringLiteral("数据备份恢复"), false},
-            {sys, "N34", "Action107", QStringLiteral("系统数据清理"), false},
+            {sys, "N1", "Action101", QStringLiteral("企业信息资料"), true},
+            {sys, "N4", "Action102", QStringLiteral("更改用户密码"), true},
+            {sys, "N66", "Action103", QStringLiteral("用户权限管理"), true},
+            {sys, "N33", "Action106", QStringLiteral("数据备份恢复"), true},
+            {sys, "N34", "Action107", QStringLiteral("系统数据清理"), true},
             {sys, "N62", "Action110", QStringLiteral("压缩修复数据"), true},
-            {QStringLiteral("Excel导数据"), "N61", "Action108", QStringLiteral("导入员工档案"), false},
-            {QStringLiteral("Excel导数据"), "N57", "Action109", QStringLiteral("导入客房档案"), false},
-            {sys, "N2", "Action104", QStringLiteral("工作日志管理"), false},
+            {QStringLiteral("Excel导数据"), "N61", "Action108", QStringLiteral("导入员工档案"), true},
+            {QStringLiteral("Excel导数据"), "N57", "Action109", QStringLiteral("导入客房档案"), true},
+            {sys, "N2", "Action104", QStringLiteral("工作日志管理"), true},
             {sys, "N67", "Action112", QStringLiteral("员工交班管理"), false},
             {sys, "N68", "Action113", QStringLiteral("会员级别设置"), false},
             {sys, "N5", "", QStringLiteral("退出系统"), true},
@@ -120,7 +123,7 @@ private slots:
             {win, "vw5", "", QStringLiteral("关闭"), true},
             {win, "vw6", "", QStringLiteral("全部关闭"), true},
             {tools, "N59", "", QStringLiteral("升级工具"), true},
-            {tools, "SQL1", "", QStringLiteral("SQL 执行"), false},
+            {tools, "SQL1", "", QStringLiteral("SQL 执行"), true},
             {tools, "N24", "", QStringLiteral("计算器"), true},
             {tools, "N25", "", QStringLiteral("记事本"), true},
             {tools, "N8", "", QStringLiteral("软件帮助"), true},
@@ -203,6 +206,82 @@ private slots:
         w.setCommand("Action302", [] {});
         QVERIFY(reserve->isEnabled());
         QVERIFY(w.command("N14")->isEnabled());
+    }
+
+    void administrationScreens_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("log");
+        QTest::newRow("enterprise") << "Action101" << "FrmUserInfo" << QStringLiteral("宾馆信息设置") << QStringLiteral("宾馆档案管理！");
+        QTest::newRow("password") << "Action102" << "frmModPass" << QStringLiteral("更改当前用户密码") << "";
+        QTest::newRow("operators") << "Action103" << "frmOperGl" << QStringLiteral("操作员权限管理") << "";
+        QTest::newRow("backup") << "Action106" << "FrmDataBack" << QStringLiteral("系统备份及恢复") << "";
+        QTest::newRow("clearing") << "Action107" << "FrmDataClear" << QStringLiteral("数据清理") << QStringLiteral("系统资料清理！");
+        QTest::newRow("import employees") << "Action108" << "frmExcelImport" << QStringLiteral("Excel 数据导入") << QStringLiteral("导入员工资料！");
+        QTest::newRow("import tables") << "Action109" << "frmExcelImport" << QStringLiteral("Excel 数据导入") << QStringLiteral("导入餐桌档案信息！");
+        QTest::newRow("work log") << "Action104" << "frmRZlistGL" << QStringLiteral("工作日志管理") << QStringLiteral("操作员日志管理！");
+        QTest::newRow("console") << "SQL1" << "DlgZhiXingSQL" << QStringLiteral("项目备注") << "";
+    }
+
+    // Each administration command opens its screen modally, and logs after it has closed.
+    void administrationScreens()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, window);
+        QFETCH(QString, caption);
+        QFETCH(QString, log);
+        TestEnv env;
+        env.loginAs("admin");
+        TFrmMain w;
+        QString opened, title;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened = modal->objectName();
+                title = modal->windowTitle();
+                modal->close();
+            }
+        });
+        w.command(command)->trigger();
+        QCOMPARE(opened, window);
+        QCOMPARE(title, caption);
+        QCOMPARE(env.count("LogRec", "F_OperType = ?", {log}), log.isEmpty() ? 0 : 1);
+    }
+
+    // The backup screen's setting reaches the main window at once; after a restore the board
+    // shows the restored data.
+    void backupScreenTellsMainWindow()
+    {
+        TestEnv env;
+        env.loginAs("admin");
+        const QString backup = env.dir() + "dp20240305.back";
+        QVERIFY(BackupDatabaseTo(backup));
+        TFrmMain w;
+        FakeBoard* board = nullptr;
+        w.setBoardFactory([&] { return board = new FakeBoard; });
+        w.show();
+        auto* refresh = new QPushButton(QStringLiteral("房态刷新"), board);
+        refresh->setObjectName("bbRefRoom");
+        int refreshed = 0;
+        connect(refresh, &QPushButton::clicked, [&] { ++refreshed; });
+        QTimer::singleShot(0, [&] {
+            QWidget* screen = QApplication::activeModalWidget();
+            QVERIFY(screen && screen->objectName() == "FrmDataBack");
+            screen->findChild<QLineEdit*>("edtBackPath")->setText(env.dir());
+            screen->findChild<QRadioButton*>("RadioGroup1_3")->click();
+            clickButton(screen, "Button1");
+            env.prompts.textAnswers << "482957";
+            env.prompts.fileAnswers << backup;
+            env.prompts.answers << 1 << 2; // continue; no restart
+            clickButton(screen, "RecoverData");
+            screen->close();
+        });
+        w.command("Action106")->trigger();
+        QCOMPARE(w.BackupOnClose, 3);
+        QCOMPARE(refreshed, 1);
+        QVERIFY(env.prompts.has(QStringLiteral("数据恢复成功,重新启动当前程序吗？")));
+        QVERIFY(Db::isOpen());
     }
 
     // The command runs first; its log entry is written after the screen closed.
@@ -321,18 +400,6 @@ private slots:
         QCOMPARE(rowsIn(QDir::cleanPath(folder) + "/dp20240306.back", "LogRec"), logRows + 1);
     }
 
-    // A file left with a hot journal by a crash is copied with its committed rows.
-    void copyOfACrashedFileHoldsCommittedRows()
-    {
-        TestEnv env(false);
-        const QString source = env.dir() + "crashed.mdb";
-        QVERIFY(QFile::copy(env.dbPath(), source));
-        const int committed = rowsIn(source, "LogRec");
-        QVERIFY(crashInTransaction(source));
-        QVERIFY(CopyDatabaseFile(source, env.dir() + "copy.back"));
-        QCOMPARE(rowsIn(env.dir() + "copy.back", "LogRec"), committed);
-    }
-
     void autoBackupFailures_data()
     {
         QTest::addColumn<QString>("folder"); // relative to the program folder unless absolute
@@ -371,27 +438,6 @@ private slots:
         // no temporary file is left behind
         const QStringList leftovers = QDir(env.dir()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden);
         QVERIFY(leftovers.isEmpty());
-    }
-
-    // A backup copied back over a closed database file (what a restore does) is a working database.
-    void copyDatabaseFile()
-    {
-        TestEnv env;
-        const QString backup = env.dir() + "copy.back";
-        QVERIFY(BackupDatabaseTo(backup));
-        env.exec("delete from t_code");
-        Db::close();
-        QVERIFY(CopyDatabaseFile(backup, env.dbPath()));
-        QVERIFY(Db::open(env.dbPath()));
-        QVERIFY(env.count("t_code") > 0);
-        // not a database: the target stays as it was
-        QFile junk(env.dir() + "junk.back");
-        QVERIFY(junk.open(QIODevice::WriteOnly));
-        junk.write("this is not a database file at all, just some text........");
-        junk.close();
-        Db::close();
-        QVERIFY(!CopyDatabaseFile(junk.fileName(), env.dbPath()));
-        QVERIFY(Db::open(env.dbPath()));
     }
 
     // Compaction minimises the children, reopens the connection and logs after reopening;

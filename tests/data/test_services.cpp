@@ -6,6 +6,7 @@
 #include "widgets/dataservices.h"
 #include "data/session.h"
 #include "testenv.h"
+#include <sqlite3.h>
 #include <QComboBox>
 #include <QFile>
 #include <QTest>
@@ -249,6 +250,51 @@ private slots:
         f.write("this is not a database at all");
         f.close();
         QVERIFY(!CompactDatabase(f.fileName(), "pradovelma"));
+    }
+
+    // A file that opens and reads but fails the integrity check is reported and left as it
+    // was, never rebuilt.
+    void compactionRefusesDamagedFile()
+    {
+        TestEnv env(false);
+        const QString path = env.dir() + "damaged.mdb";
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db,
+                              "create table t(a,b); create index ti on t(a);"
+                              "insert into t values(1,'x'),(2,'y'),(3,'z');"
+                              "PRAGMA writable_schema=ON;"
+                              "update sqlite_master set sql='CREATE INDEX ti ON t(b)' where name='ti';"
+                              "PRAGMA writable_schema=OFF;",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        QVERIFY(!CompactDatabase(path, "pradovelma"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
+    // A WAL database whose last writes are still in its -wal file (the program was killed):
+    // compaction keeps them and leaves a single file.
+    void compactionOfWalDatabase()
+    {
+        TestEnv env;
+        QSqlQuery q(Db::connection());
+        QVERIFY(q.exec("PRAGMA journal_mode=WAL"));
+        QVERIFY(q.exec("PRAGMA wal_autocheckpoint=0"));
+        QVERIFY(q.exec("insert into LogRec(F_EmpName,F_OperType,F_OperDate) values('a','in the wal','2024-03-05 10:00:00')"));
+        const QString crashed = env.dir() + "crashed.mdb";
+        QVERIFY(QFile::copy(env.dbPath(), crashed));
+        QVERIFY(QFile::copy(env.dbPath() + "-wal", crashed + "-wal"));
+        QVERIFY(CompactDatabase(crashed, "pradovelma"));
+        QVERIFY(!QFile::exists(crashed + "-wal"));
+        QVERIFY(!QFile::exists(crashed + "-shm"));
+        QVERIFY(Db::open(crashed));
+        QCOMPARE(env.count("LogRec", "F_OperType = 'in the wal'"), 1);
     }
 
     void configKeysIgnoreLetterCase()

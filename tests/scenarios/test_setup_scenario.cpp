@@ -19,19 +19,6 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
-// Runs fn on the modal window of type T as soon as it is shown.
-template <class T>
-void whenShown(std::function<void(T*)> fn)
-{
-    QTimer::singleShot(0, [fn] {
-        auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
-        QVERIFY2(w, "the expected window did not open");
-        fn(w);
-    });
-}
-}
-
 // A new restaurant sets up its first hall and table from the menu and sees them on the board.
 class TestSetupScenario : public QObject {
     Q_OBJECT

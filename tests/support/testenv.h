@@ -6,6 +6,9 @@
 #include <QQueue>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QApplication>
 #include <functional>
 #include <memory>
 
@@ -104,5 +107,17 @@ void addPickByRows();
 // Presses the button (any QAbstractButton) with that object name inside w.
 void clickButton(QWidget* w, const QString& name);
 
+// Runs fn on the modal window of type T as soon as it is shown (at the next turn of the event
+// loop, which the code that opens the window starts).
+template <class T>
+void whenShown(std::function<void(T*)> fn)
+{
+    QTimer::singleShot(0, [fn] {
+        auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
+        QVERIFY2(w, "the expected window did not open");
+        if (w)
+            fn(w);
+    });
+}
 // One file of a zip archive (an .xlsx workbook's parts), empty when it cannot be read.
 QByteArray unzipEntry(const QString& zip, const QString& entry);

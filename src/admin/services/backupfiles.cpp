@@ -5,90 +5,227 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 #include <cstdio>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
-// Copies the main database of src page by page into a temporary file beside target, then
-// renames it over target. The rename replaces an existing file in one step.
-bool copyInto(sqlite3* src, const QString& target)
+const QRegularExpression kDatedBackup(QStringLiteral("^dp\\d{8}\\.back$"));
+const QStringList kSideFiles = {"-journal", "-wal", "-shm"};
+
+// Pages copied per step: between steps the source is free for other readers and writers.
+constexpr int kPagesPerStep = 256;
+
+void removeWithSideFiles(const QString& file)
+{
+    QFile::remove(file);
+    for (const QString& suffix : kSideFiles)
+        QFile::remove(file + suffix);
+}
+
+// Makes a rename in folder durable.
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+// Copies the main database of src into a new temporary file beside target and returns its
+// name; empty on failure (nothing is left behind then).
+QString copyToTemp(sqlite3* src, const QString& target, const CopyProgress& progress)
 {
     const QFileInfo info(target);
     if (info.fileName().isEmpty() || !info.absoluteDir().exists())
-        return false;
+        return {};
+    RemoveCopyLeftovers(info.absoluteFilePath());
     const QString temp = info.absoluteDir().filePath(
         "." + info.fileName() + "." + QUuid::createUuid().toString(QUuid::Id128).left(12) + ".tmp");
-    const QByteArray tempName = QFile::encodeName(temp);
 
     sqlite3* dst = nullptr;
-    bool ok = sqlite3_open_v2(tempName.constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+    bool ok = sqlite3_open_v2(QFile::encodeName(temp).constData(), &dst,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr)
         == SQLITE_OK;
+    // The file is renamed into place only when complete, so it needs no journal: an
+    // interrupted copy leaves just this one file.
+    ok = ok && exec(dst, "PRAGMA journal_mode=OFF") && exec(dst, "PRAGMA synchronous=FULL");
     if (ok) {
         sqlite3_backup* backup = sqlite3_backup_init(dst, "main", src, "main");
         ok = backup != nullptr;
         if (backup) {
             int rc = SQLITE_OK;
-            for (int tries = 0; tries < 50; ++tries) {
-                rc = sqlite3_backup_step(backup, -1);
-                if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
-                    break;
-                sqlite3_sleep(100);
+            int busy = 0;
+            while (true) {
+                rc = sqlite3_backup_step(backup, kPagesPerStep);
+                if (rc == SQLITE_OK) {
+                    if (progress)
+                        progress(sqlite3_backup_remaining(backup), sqlite3_backup_pagecount(backup));
+                    continue;
+                }
+                if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++busy < 50) {
+                    sqlite3_sleep(100);
+                    continue;
+                }
+                break;
             }
             const int finish = sqlite3_backup_finish(backup);
             ok = rc == SQLITE_DONE && finish == SQLITE_OK;
         }
     }
+    // A copy of a WAL database carries the WAL mark in its header; the finished copy is a
+    // plain single file.
+    ok = ok && exec(dst, "PRAGMA journal_mode=DELETE");
     if (sqlite3_close(dst) != SQLITE_OK)
         ok = false;
-    if (ok)
-        ok = std::rename(tempName.constData(), QFile::encodeName(info.absoluteFilePath()).constData()) == 0;
-    if (!ok)
-        QFile::remove(temp);
-    return ok;
-}
-
-bool copyFromFile(const QString& sourceFile, const QString& targetFile)
-{
-    if (!QFileInfo(sourceFile).isFile())
-        return false;
-    sqlite3* src = nullptr;
-    const QByteArray name = QFile::encodeName(sourceFile);
-    // Read-write where the file allows it, so that a journal a crash left behind is rolled back
-    // and the copy holds the committed state; a read-only connection would refuse such a file.
-    bool ok = sqlite3_open_v2(name.constData(), &src, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    for (const QString& suffix : kSideFiles)
+        ok = ok && !QFileInfo::exists(temp + suffix);
     if (!ok) {
-        sqlite3_close(src);
-        src = nullptr;
-        ok = sqlite3_open_v2(name.constData(), &src, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+        removeWithSideFiles(temp);
+        return {};
     }
-    // A file that is not an SQLite database fails here rather than during the copy.
-    ok = ok && sqlite3_exec(src, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (ok) {
-        sqlite3_busy_timeout(src, 5000);
-        ok = copyInto(src, targetFile);
-    }
-    sqlite3_close(src);
+    return temp;
+}
+
+// Renames the finished temporary copy over target in one step.
+bool commitTemp(const QString& temp, const QString& target)
+{
+    const QFileInfo info(target);
+    const bool ok =
+        std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(info.absoluteFilePath()).constData())
+        == 0;
+    if (!ok)
+        removeWithSideFiles(temp);
+    else
+        syncFolder(info.absolutePath());
     return ok;
+}
+
+bool copyInto(sqlite3* src, const QString& target, const CopyProgress& progress)
+{
+    const QString temp = copyToTemp(src, target, progress);
+    return !temp.isEmpty() && commitTemp(temp, target);
+}
+
+// Opens an existing SQLite file for reading its data; a journal or WAL left by a crash is
+// settled on the way when the file may be written. Null when it is no SQLite database.
+sqlite3* openExisting(const QString& file)
+{
+    if (!QFileInfo(file).isFile())
+        return nullptr;
+    const QByteArray name = QFile::encodeName(file);
+    // Read-write where the file allows it, so that a journal a crash left behind is rolled back
+    // and the copy holds the committed state; read-only only when writing is refused.
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        db = nullptr;
+        if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            return nullptr;
+        }
+    }
+    sqlite3_busy_timeout(db, 5000);
+    if (!exec(db, "select count(*) from sqlite_master")) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+bool passesQuickCheck(const QString& file)
+{
+    sqlite3* db = openExisting(file);
+    if (!db)
+        return false;
+    sqlite3_stmt* stmt = nullptr;
+    bool ok = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW
+        && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "ok") == 0;
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return ok;
+}
+
+bool anySideFile(const QString& file)
+{
+    for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal")})
+        if (QFileInfo::exists(file + suffix))
+            return true;
+    return false;
 }
 }
 
-bool BackupDatabaseTo(const QString& file)
+void RemoveCopyLeftovers(const QString& target)
+{
+    const QFileInfo info(target);
+    const bool dated = kDatedBackup.match(info.fileName()).hasMatch();
+    static const QRegularExpression temp(QStringLiteral("^\\.(.+)\\.[0-9a-f]{12}\\.tmp(-journal|-wal|-shm)?$"));
+    const QDir dir = info.absoluteDir();
+    for (const QString& name : dir.entryList({".*.tmp*"}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = temp.match(name);
+        if (!m.hasMatch())
+            continue;
+        const QString stem = m.captured(1);
+        if (dated ? kDatedBackup.match(stem).hasMatch() : stem == info.fileName())
+            QFile::remove(dir.filePath(name));
+    }
+}
+
+bool BackupDatabaseTo(const QString& file, const CopyProgress& progress)
 {
     if (Db::isOpen()) {
         sqlite3* handle = Db::nativeHandle();
-        return handle && copyInto(handle, file);
+        return handle && copyInto(handle, file, progress);
     }
-    const QString source = Db::path().isEmpty() ? AppPaths::defaultDatabasePath() : Db::path();
-    return copyFromFile(source, file);
+    sqlite3* src = openExisting(CurrentDatabaseFile());
+    if (!src)
+        return false;
+    const bool ok = copyInto(src, file, progress);
+    sqlite3_close(src);
+    return ok;
 }
 
-bool CopyDatabaseFile(const QString& sourceFile, const QString& targetFile)
+RestoreResult RestoreDatabaseFile(const QString& backupFile, const QString& databaseFile)
 {
-    if (QFileInfo(sourceFile).absoluteFilePath() == QFileInfo(targetFile).absoluteFilePath())
-        return false;
-    return copyFromFile(sourceFile, targetFile);
+    const QFileInfo target(databaseFile);
+    if (QFileInfo(backupFile).absoluteFilePath() == target.absoluteFilePath())
+        return RestoreResult::Failed;
+    sqlite3* src = openExisting(backupFile);
+    if (!src)
+        return RestoreResult::NotADatabase;
+    const QString temp = copyToTemp(src, databaseFile, {});
+    sqlite3_close(src);
+    if (temp.isEmpty())
+        return RestoreResult::Failed;
+    if (!Db::isSystemDatabase(temp) || !passesQuickCheck(temp)) {
+        removeWithSideFiles(temp);
+        return RestoreResult::NotADatabase;
+    }
+
+    Db::close();
+    // A journal or WAL beside the database belongs to the old file and must never be applied
+    // to the new one: settle it into the old file first. What stays belongs to a program that
+    // still has the database open.
+    if (target.exists() && anySideFile(databaseFile)) {
+        if (sqlite3* old = openExisting(databaseFile))
+            sqlite3_close(old);
+    }
+    if (anySideFile(databaseFile)) {
+        removeWithSideFiles(temp);
+        return RestoreResult::InUse;
+    }
+    QFile::remove(databaseFile + "-shm");
+    return commitTemp(temp, databaseFile) ? RestoreResult::Restored : RestoreResult::Failed;
 }
+
+QString CurrentDatabaseFile() { return Db::path().isEmpty() ? AppPaths::defaultDatabasePath() : Db::path(); }
 
 QString BackupFileName(const QString& folder, const QDate& day)
 {
@@ -105,3 +242,5 @@ SqlValue<QString> BackupFolder()
         return folder;
     return folder.valueOr(QString()).trimmed();
 }
+
+SqlStatus SetBackupFolder(const QString& folder) { return Sql::exec("update sysInfo set F_bakPath = ?", {folder}); }

@@ -1,0 +1,381 @@
+#include "admin/rzlistgl.h"
+#include "admin/services/worklog.h"
+#include "data/clock.h"
+#include "output/gridexport.h"
+#include "widgets/datagrid.h"
+#include "widgets/datecheckedit.h"
+#include "widgets/dataservices.h"
+#include "widgets/entertab.h"
+#include "widgets/helperlib.h"
+#include "widgets/dialogbuttons.h"
+#include "widgets/listkeys.h"
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQueryModel>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+QComboBox* choiceBox(QWidget* parent, const char* name)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setMinimumWidth(130);
+    return box;
+}
+
+// Replaces a drop-down's choices (an empty one first) and keeps what is typed in it.
+void setChoices(QComboBox* box, const SqlValue<QStringList>& names)
+{
+    const QString typed = box->currentText();
+    QStringList items = {QString()};
+    for (const QString& n : Dm::ValueOr(names, QStringList()))
+        if (!n.trimmed().isEmpty())
+            items << n;
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    box->setEditText(typed);
+}
+
+QTimeEdit* timeEdit(QWidget* parent, const char* name)
+{
+    auto* t = new QTimeEdit(parent);
+    t->setObjectName(name);
+    t->setDisplayFormat("HH:mm:ss");
+    return t;
+}
+
+DateCheckEdit* dateEdit(QWidget* parent, const char* name)
+{
+    auto* d = new DateCheckEdit(parent);
+    d->setObjectName(name);
+    d->setMinimumWidth(130);
+    return d;
+}
+
+// "自 <date> <time> 至 <date> <time>" in one row.
+QHBoxLayout* dateRange(QWidget* parent, DateCheckEdit* fromDate, QTimeEdit* fromTime, DateCheckEdit* toDate,
+                       QTimeEdit* toTime)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("自"), parent));
+    row->addWidget(fromDate);
+    row->addWidget(fromTime);
+    row->addSpacing(8);
+    row->addWidget(new QLabel(QStringLiteral("至"), parent));
+    row->addWidget(toDate);
+    row->addWidget(toTime);
+    row->addStretch(1);
+    return row;
+}
+
+QList<GridColumn> columns(const QList<std::tuple<const char*, QString, int, QString>>& defs)
+{
+    QList<GridColumn> out;
+    for (const auto& [field, caption, width, format] : defs) {
+        GridColumn c;
+        c.field = field;
+        c.caption = caption;
+        c.width = width;
+        c.displayFormat = format;
+        out << c;
+    }
+    return out;
+}
+}
+
+TfrmRZlistGL::TfrmRZlistGL(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("frmRZlistGL");
+    setWindowTitle(QStringLiteral("工作日志管理"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    auto* bar = new QToolBar(this);
+    bar->setObjectName("ToolBar1");
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->setIconSize(QSize(22, 22));
+    bar->addWidget(tbQuery = ToolBarButton(this, "tbQuery", QStringLiteral("查询"), QStyle::SP_FileDialogContentsView));
+    bar->addWidget(tbDel = ToolBarButton(this, "tbDel", QStringLiteral("清除"), QStyle::SP_TrashIcon));
+    bar->addSeparator();
+    bar->addWidget(tbFirst = ToolBarButton(this, "tbFirst", QStringLiteral("首项"), QStyle::SP_MediaSkipBackward));
+    bar->addWidget(tbPrior = ToolBarButton(this, "tbPrior", QStringLiteral("前项"), QStyle::SP_MediaSeekBackward));
+    bar->addWidget(tbNext = ToolBarButton(this, "tbNext", QStringLiteral("后项"), QStyle::SP_MediaSeekForward));
+    bar->addWidget(tbLast = ToolBarButton(this, "tbLast", QStringLiteral("末项"), QStyle::SP_MediaSkipForward));
+    bar->addSeparator();
+    bar->addWidget(tbPrint = ToolBarButton(this, "tbPrint", QStringLiteral("打印"), QStyle::SP_FileDialogDetailedView));
+    bar->addWidget(tbExpert = ToolBarButton(this, "tbExpert", QStringLiteral("导出"), QStyle::SP_DialogSaveButton));
+    bar->addSeparator();
+    bar->addWidget(tbExit = ToolBarButton(this, "tbExit", QStringLiteral("退出"), QStyle::SP_DialogCloseButton));
+    connect(tbQuery, &QToolButton::clicked, this, &TfrmRZlistGL::query);
+    connect(tbDel, &QToolButton::clicked, this, &TfrmRZlistGL::clearLog);
+    connect(tbFirst, &QToolButton::clicked, this, &TfrmRZlistGL::moveFirst);
+    connect(tbPrior, &QToolButton::clicked, this, &TfrmRZlistGL::movePrior);
+    connect(tbNext, &QToolButton::clicked, this, &TfrmRZlistGL::moveNext);
+    connect(tbLast, &QToolButton::clicked, this, &TfrmRZlistGL::moveLast);
+    connect(tbPrint, &QToolButton::clicked, this, &TfrmRZlistGL::printList);
+    connect(tbExpert, &QToolButton::clicked, this, &TfrmRZlistGL::exportList);
+    connect(tbExit, &QToolButton::clicked, this, &QDialog::reject);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName("PageControl1");
+    PageControl1->setTabPosition(QTabWidget::South);
+
+    // the work log
+    auto* logPage = new QWidget;
+    logPage->setObjectName("TabSheet1");
+    auto* logFilter = new QGroupBox(logPage);
+    dtpFromDate = dateEdit(logFilter, "dtpFromDate");
+    dtpFromTime = timeEdit(logFilter, "dtpFromTime");
+    dtpToDate = dateEdit(logFilter, "dtpToDate");
+    dtpToTime = timeEdit(logFilter, "dtpToTime");
+    cbbEmpName = choiceBox(logFilter, "cbbEmpName");
+    auto* logGrid = new QGridLayout(logFilter);
+    logGrid->addWidget(new QLabel(QStringLiteral("操作日期："), logFilter), 0, 0);
+    logGrid->addLayout(dateRange(logFilter, dtpFromDate, dtpFromTime, dtpToDate, dtpToTime), 0, 1);
+    logGrid->addWidget(new QLabel(QStringLiteral("操 作 员："), logFilter), 1, 0);
+    auto* operRow = new QHBoxLayout;
+    operRow->addWidget(cbbEmpName);
+    operRow->addStretch(1);
+    logGrid->addLayout(operRow, 1, 1);
+    m_log = new QSqlQueryModel(this);
+    DBGridEh1 = new DataGrid(logPage);
+    DBGridEh1->setObjectName("DBGridEh1");
+    DBGridEh1->setLayoutName("rzlistgl");
+    DBGridEh1->setBuiltInColumns(columns({{"F_EmpName", QStringLiteral("操作员"), 90, {}},
+                                          {"F_OperType", QStringLiteral("操作类型"), 260, {}},
+                                          {"F_OperDate", QStringLiteral("操作日期"), 100, "yyyy-MM-dd"},
+                                          {"F_OperDate", QStringLiteral("操作时间"), 90, "hh:nn:ss"}}));
+    DBGridEh1->setSourceModel(m_log);
+    DBGridEh1->setSortable(true);
+    auto* logLayout = new QVBoxLayout(logPage);
+    logLayout->addWidget(logFilter);
+    logLayout->addWidget(DBGridEh1, 1);
+    PageControl1->addTab(logPage, QStringLiteral(" 工作日志 "));
+
+    // the shift handovers
+    auto* shiftPage = new QWidget;
+    shiftPage->setObjectName("TabSheet2");
+    auto* shiftFilter = new QGroupBox(shiftPage);
+    cbbBanCI = choiceBox(shiftFilter, "cbbBanCI");
+    cbbJBemp = choiceBox(shiftFilter, "cbbJBemp");
+    dtpFromDate1 = dateEdit(shiftFilter, "dtpFromDate1");
+    dtpFromTime1 = timeEdit(shiftFilter, "dtpFromTime1");
+    dtpToDate1 = dateEdit(shiftFilter, "dtpToDate1");
+    dtpToTime1 = timeEdit(shiftFilter, "dtpToTime1");
+    auto* shiftGrid = new QGridLayout(shiftFilter);
+    auto* who = new QHBoxLayout;
+    who->addWidget(cbbBanCI);
+    who->addSpacing(16);
+    who->addWidget(new QLabel(QStringLiteral("交班员工："), shiftFilter));
+    who->addWidget(cbbJBemp);
+    who->addStretch(1);
+    shiftGrid->addWidget(new QLabel(QStringLiteral("班次："), shiftFilter), 0, 0);
+    shiftGrid->addLayout(who, 0, 1);
+    shiftGrid->addWidget(new QLabel(QStringLiteral("操作日期："), shiftFilter), 1, 0);
+    shiftGrid->addLayout(dateRange(shiftFilter, dtpFromDate1, dtpFromTime1, dtpToDate1, dtpToTime1), 1, 1);
+    m_shifts = new QSqlQueryModel(this);
+    DBGridEh2 = new DataGrid(shiftPage);
+    DBGridEh2->setObjectName("DBGridEh2");
+    DBGridEh2->setLayoutName("jblistgl");
+    const QString money = ",0.00##;-,0.00##";
+    DBGridEh2->setBuiltInColumns(columns({{"F_fromDate", QStringLiteral("开始日期"), 140, "yyyy-MM-dd hh:nn:ss"},
+                                          {"F_toDate", QStringLiteral("交班日期"), 140, "yyyy-MM-dd hh:nn:ss"},
+                                          {"F_beginPrice", QStringLiteral("前班余额"), 90, money},
+                                          {"F_enterPrice", QStringLiteral("本班收入"), 90, money},
+                                          {"F_SJprice", QStringLiteral("上交营业款"), 90, money},
+                                          {"F_BCprice", QStringLiteral("补充营业款"), 90, money},
+                                          {"F_endPrice", QStringLiteral("交班金额"), 90, money},
+                                          {"F_banCI", QStringLiteral("班次"), 70, {}},
+                                          {"F_JBemp", QStringLiteral("交班员工"), 80, {}},
+                                          {"F_memo1", QStringLiteral("备注"), 150, {}}}));
+    DBGridEh2->setSourceModel(m_shifts);
+    auto* shiftLayout = new QVBoxLayout(shiftPage);
+    shiftLayout->addWidget(shiftFilter);
+    shiftLayout->addWidget(DBGridEh2, 1);
+    PageControl1->addTab(shiftPage, QStringLiteral(" 交班日志 "));
+
+    auto* status = new QStatusBar(this);
+    status->setObjectName("StatusBar1");
+    status->setSizeGripEnabled(false);
+    const int widths[4] = {80, 120, 140, 0};
+    for (int i = 0; i < 4; ++i) {
+        m_panels[i] = new QLabel(status);
+        m_panels[i]->setMinimumWidth(widths[i]);
+        status->addWidget(m_panels[i], i == 3 ? 1 : 0);
+    }
+    m_panels[3]->setText(QStringLiteral("禾梧餐饮娱乐管理软件  "));
+    m_panels[3]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->setSpacing(2);
+    main->addWidget(bar);
+    main->addWidget(PageControl1, 1);
+    main->addWidget(status);
+    resize(960, 580);
+    for (DataGrid* g : {DBGridEh1, DBGridEh2})
+        g->horizontalHeader()->setStretchLastSection(true);
+
+    // Both tabs start from the first day of the month to the end of today; nothing is queried
+    // until "查询" or a change of tab.
+    const QDate today = Clock::today();
+    for (DateCheckEdit* d : {dtpFromDate, dtpFromDate1})
+        d->setDate(QDate(today.year(), today.month(), 1));
+    for (DateCheckEdit* d : {dtpToDate, dtpToDate1})
+        d->setDate(today);
+    for (QTimeEdit* t : {dtpFromTime, dtpFromTime1})
+        t->setTime(QTime(0, 0, 1));
+    for (QTimeEdit* t : {dtpToTime, dtpToTime1})
+        t->setTime(QTime(23, 59, 59));
+    LoadGridLayout(DBGridEh1, "rzlistgl");
+    LoadGridLayout(DBGridEh2, "jblistgl");
+    fillChoices();
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TfrmRZlistGL::query);
+    connect(DBGridEh1, &DataGrid::recordChanged, this, &TfrmRZlistGL::updateButtons);
+    connect(DBGridEh2, &DataGrid::recordChanged, this, &TfrmRZlistGL::updateButtons);
+    InstallEnterAsTab(this);
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+    updateButtons();
+}
+
+void TfrmRZlistGL::fillChoices()
+{
+    setChoices(cbbEmpName, WorkLog::operatorNames());
+    setChoices(cbbBanCI, WorkLog::shiftNames());
+    setChoices(cbbJBemp, WorkLog::shiftEmployees());
+}
+
+bool TfrmRZlistGL::logTabShown() const { return PageControl1->currentIndex() == 0; }
+DataGrid* TfrmRZlistGL::shownGrid() const { return logTabShown() ? DBGridEh1 : DBGridEh2; }
+
+QString TfrmRZlistGL::panelText(int panel) const
+{
+    return panel >= 0 && panel < 4 ? m_panels[panel]->text() : QString();
+}
+
+void TfrmRZlistGL::query()
+{
+    SqlStatus s;
+    if (logTabShown()) {
+        WorkLog::LogFilter f;
+        f.fromChecked = dtpFromDate->isChecked();
+        f.from = QDateTime(dtpFromDate->date(), dtpFromTime->time());
+        f.toChecked = dtpToDate->isChecked();
+        f.to = QDateTime(dtpToDate->date(), dtpToTime->time());
+        f.operatorName = cbbEmpName->currentText();
+        s = WorkLog::openLog(m_log, f);
+        m_logQueried = m_logQueried || s.ok;
+    } else {
+        WorkLog::ShiftFilter f;
+        f.fromChecked = dtpFromDate1->isChecked();
+        f.from = QDateTime(dtpFromDate1->date(), dtpFromTime1->time());
+        f.toChecked = dtpToDate1->isChecked();
+        f.to = QDateTime(dtpToDate1->date(), dtpToTime1->time());
+        f.employee = cbbJBemp->currentText();
+        f.shift = cbbBanCI->currentText();
+        s = WorkLog::openShifts(m_shifts, f);
+        m_shiftsQueried = m_shiftsQueried || s.ok;
+    }
+    Dm::Report(s, Dm::kOpenFailed);
+    DataGrid* grid = shownGrid();
+    grid->refresh();
+    if (grid->recordCount() > 0)
+        grid->setCurrentRecord(0);
+    m_panels[2]->setText(QStringLiteral("记录数/") + QString::number(grid->recordCount()));
+    updateButtons();
+}
+
+void TfrmRZlistGL::clearLog()
+{
+    if (!logTabShown() || DBGridEh1->recordCount() == 0)
+        return;
+    if (ShowMess(QStringLiteral("真的要清除当前所有工作日志记录吗？"), MessageKind::Confirmation) != Answer::Yes)
+        return;
+    Dm::Report(WorkLog::clear());
+    query();
+    fillChoices();
+}
+
+void TfrmRZlistGL::printList()
+{
+    DataGrid* grid = shownGrid();
+    if (grid->recordCount() == 0)
+        return;
+    PrintGrid(grid, logTabShown() ? QStringLiteral("工作日志列表") : QStringLiteral("交班日志列表"), 1, "date", QString());
+}
+
+void TfrmRZlistGL::exportList()
+{
+    ExportToFile(shownGrid(), logTabShown() ? QStringLiteral("工作日志列表") : QStringLiteral("交班日志列表"), 1);
+}
+
+void TfrmRZlistGL::moveFirst() { move(RecordStep::First); }
+void TfrmRZlistGL::movePrior() { move(RecordStep::Prior); }
+void TfrmRZlistGL::moveNext() { move(RecordStep::Next); }
+void TfrmRZlistGL::moveLast() { move(RecordStep::Last); }
+
+void TfrmRZlistGL::move(int step)
+{
+    shownGrid()->moveRecord(step);
+    updateButtons();
+}
+
+void TfrmRZlistGL::updateButtons()
+{
+    DataGrid* grid = shownGrid();
+    const int count = grid->recordCount();
+    const int row = grid->currentRecord();
+    const bool queried = logTabShown() ? m_logQueried : m_shiftsQueried;
+    tbFirst->setEnabled(count > 0 && row > 0);
+    tbPrior->setEnabled(count > 0 && row > 0);
+    tbNext->setEnabled(count > 0 && row < count - 1);
+    tbLast->setEnabled(count > 0 && row < count - 1);
+    // Shift records are never cleared here; only the work log is.
+    tbDel->setEnabled(logTabShown() && m_logQueried);
+    tbPrint->setEnabled(queried);
+    tbExpert->setEnabled(queried);
+}
+
+bool TfrmRZlistGL::handleKey(QKeyEvent* e)
+{
+    ListKeyButtons keys;
+    keys.first = tbFirst;
+    keys.prior = tbPrior;
+    keys.next = tbNext;
+    keys.last = tbLast;
+    keys.exit = tbExit;
+    keys.query = tbQuery;
+    return HandleListKey(e, keys);
+}
+
+bool TfrmRZlistGL::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (!IsTextEditingKey(watched, key) && handleKey(key))
+            return true;
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void TfrmRZlistGL::keyPressEvent(QKeyEvent* e)
+{
+    if (!handleKey(e))
+        QDialog::keyPressEvent(e);
+}

@@ -1,0 +1,103 @@
+#include "admin/services/operators.h"
+#include "data/database.h"
+#include "data/helperlib.h"
+#include <QSqlQuery>
+
+namespace Operators {
+
+bool isAdministrator(const QString& name) { return name.trimmed().toLower() == QLatin1String("admin"); }
+
+SqlValue<Operator> load(int id)
+{
+    return Sql::firstRow<Operator>(
+        "select F_ID,F_Name,F_PassWord,F_Mem,F_flag,F_clFlag,F_carS from OperList where F_ID = ?", {id},
+        [](const QSqlQuery& q) {
+            Operator op;
+            op.id = q.value(0).toInt();
+            op.name = q.value(1).toString();
+            op.password = GetPass(q.value(2).toString());
+            op.mem = q.value(3).toString();
+            op.disabled = q.value(4).toInt() != 0;
+            op.clFlag = q.value(5).toInt();
+            op.carS = q.value(6).toString();
+            return op;
+        });
+}
+
+SqlValue<QList<OfferedPermission>> offered()
+{
+    return Sql::rows<OfferedPermission>("select F_code,F_name from Limits where F_flag = 1 order by F_code", {},
+                                        [](const QSqlQuery& q) {
+                                            return OfferedPermission{q.value(0).toString(), q.value(1).toString()};
+                                        });
+}
+
+SqlValue<QStringList> granted(const QString& name)
+{
+    const auto rows = Sql::rows<QString>("select F_lmtName from OperLimit where F_OperName = ?", {name.trimmed()},
+                                         [](const QSqlQuery& q) { return q.value(0).toString(); });
+    if (!rows)
+        return static_cast<const SqlStatus&>(rows);
+    return QStringList(*rows.value);
+}
+
+SqlStatus save(const Operator& op, const QStringList& permissionNames)
+{
+    const QString name = op.name.trimmed();
+    Transaction t;
+    if (const SqlStatus began = t.began(); !began)
+        return began;
+    const SqlValue<int> found = Sql::integer("Select F_ID from OperList Where F_Name = ?", {name});
+    if (!found)
+        return t.finish(found);
+    const int owner = found.valueOr(0);
+    if (owner > 0 && (op.id == 0 || owner != op.id))
+        return t.finish(SqlStatus::failure(QStringLiteral("duplicate"), true));
+
+    QVariantList values = {name, SavePass(op.password), op.mem, op.disabled ? 1 : 0, op.clFlag, op.carS};
+    SqlStatus s;
+    if (op.id == 0) {
+        s = Sql::exec("Insert into OperList(F_Name,F_password,F_mem,F_flag,F_clFlag,F_carS) Values(?,?,?,?,?,?)",
+                      values);
+    } else {
+        values << op.id;
+        s = Sql::exec("Update OperList Set F_Name = ?,F_Password = ?, F_mem = ?,F_Flag = ?,F_clFlag = ?,"
+                      "F_carS = ? Where F_ID = ?",
+                      values);
+    }
+    if (s)
+        s = Sql::exec("delete from OperLimit where F_OperName = ?", {name});
+    for (const QString& permission : permissionNames) {
+        if (!s)
+            break;
+        s = Sql::exec("insert into OperLimit(F_OperName,F_lmtName) Values(?,?)", {name, permission});
+    }
+    return t.finish(s);
+}
+
+SqlStatus remove(int id) { return Sql::exec("delete from OperList where F_ID = ?", {id}); }
+
+SqlValue<PasswordChange> changePassword(const QString& operName, const QString& oldPassword,
+                                        const QString& newPassword, const QString& repeated)
+{
+    struct Row {
+        int id;
+        QString stored;
+    };
+    const SqlValue<Row> row = Sql::firstRow<Row>(
+        "Select F_ID,F_PassWord From OperList Where (F_Name = ?)", {operName},
+        [](const QSqlQuery& q) { return Row{q.value(0).toInt(), q.value(1).toString()}; });
+    if (!row)
+        return static_cast<const SqlStatus&>(row);
+    if (!row.value)
+        return PasswordChange::NoOperator;
+    if (GetPass(row.value->stored) != oldPassword)
+        return PasswordChange::WrongOld;
+    if (newPassword.trimmed() != repeated.trimmed())
+        return PasswordChange::Mismatch;
+    const SqlStatus s = Sql::exec("update OperList set F_PassWord = ? where F_ID = ?", {SavePass(newPassword), row.value->id});
+    if (!s)
+        return s;
+    return PasswordChange::Changed;
+}
+}

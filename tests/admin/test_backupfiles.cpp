@@ -1,0 +1,218 @@
+#include "admin/services/backupfiles.h"
+#include "data/database.h"
+#include "testenv.h"
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTest>
+#include <sqlite3.h>
+
+namespace {
+QByteArray bytesOf(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& file, const QByteArray& bytes)
+{
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+void addLogRows(const TestEnv& env, int n, const QString& text, int size = 10)
+{
+    for (int i = 0; i < n; ++i)
+        env.exec("insert into LogRec(F_EmpName,F_OperType,F_OperDate) values(?,?,'2024-03-05 10:00:00')",
+                 {text, QString(size, QChar('x'))});
+}
+
+QStringList sideFiles(const QString& file)
+{
+    QStringList out;
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        if (QFile::exists(file + suffix))
+            out << file + suffix;
+    return out;
+}
+}
+
+class TestBackupFiles : public QObject {
+    Q_OBJECT
+private slots:
+    // Leftovers of interrupted backups are removed before the next one; other files stay.
+    void backupRemovesLeftovers()
+    {
+        TestEnv env;
+        const QString folder = env.dir() + QStringLiteral("备份 文件夹/");
+        QVERIFY(QDir().mkpath(folder));
+        const QStringList leftovers = {".dp20240301.back.0123456789ab.tmp", ".dp20240301.back.0123456789ab.tmp-journal",
+                                       ".dp20240304.back.abcdef012345.tmp-wal"};
+        const QStringList kept = {"notes.txt", ".other.back.0123456789ab.tmp", "dp20240301.back"};
+        for (const QString& name : leftovers + kept)
+            writeFile(folder + name, "left");
+        QVERIFY(BackupDatabaseTo(folder + "dp20240305.back"));
+        QStringList expected = kept + QStringList{"dp20240305.back"};
+        expected.sort();
+        QStringList present = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        present.sort();
+        QCOMPARE(present, expected);
+        QVERIFY(Db::isSystemDatabase(folder + "dp20240305.back"));
+    }
+
+    // While the copy runs, the temporary file has no journal beside it, so a copy killed at
+    // any moment leaves only that one file.
+    void copyRunsWithoutJournal()
+    {
+        TestEnv env;
+        addLogRows(env, 300, "big", 8000); // several steps of the copy
+        const QString folder = env.dir() + "bak/";
+        QVERIFY(QDir().mkpath(folder));
+        int steps = 0;
+        QStringList seen;
+        QVERIFY(BackupDatabaseTo(folder + "dp20240305.back", [&](int, int) {
+            ++steps;
+            seen << QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        }));
+        QVERIFY(steps > 1);
+        QVERIFY(!seen.isEmpty());
+        for (const QString& name : seen)
+            QVERIFY2(name.endsWith(".tmp"), qPrintable(name));
+        QCOMPARE(rowsIn(folder + "dp20240305.back", "LogRec"), env.count("LogRec"));
+    }
+
+    // A database in WAL mode is copied with what its WAL holds, into a plain single file.
+    void backupOfWalDatabase()
+    {
+        TestEnv env;
+        QSqlQuery q(Db::connection());
+        QVERIFY(q.exec("PRAGMA journal_mode=WAL"));
+        QVERIFY(q.exec("PRAGMA wal_autocheckpoint=0"));
+        addLogRows(env, 5, "wal");
+        QVERIFY(QFile::exists(env.dbPath() + "-wal"));
+        const QString file = env.dir() + "dp20240305.back";
+        QVERIFY(BackupDatabaseTo(file));
+        QCOMPARE(bytesOf(file).mid(18, 2), QByteArray("\x01\x01", 2)); // rollback-journal mode
+        QCOMPARE(rowsIn(file, "LogRec where F_EmpName = 'wal'"), 5);
+        QVERIFY(sideFiles(file).isEmpty());
+    }
+
+    void restore_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("result");
+        QTest::newRow("backup") << "backup" << int(RestoreResult::Restored);
+        QTest::newRow("text file") << "text" << int(RestoreResult::NotADatabase);
+        QTest::newRow("truncated backup") << "truncated" << int(RestoreResult::NotADatabase);
+        QTest::newRow("foreign database") << "foreign" << int(RestoreResult::NotADatabase);
+        QTest::newRow("folder") << "folder" << int(RestoreResult::NotADatabase);
+        QTest::newRow("the database itself") << "self" << int(RestoreResult::Failed);
+    }
+
+    // A restore replaces the database only with a sound database of this system; otherwise the
+    // database file stays byte for byte as it was.
+    void restore()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, result);
+        TestEnv env;
+        const QString folder = env.dir() + QStringLiteral("备份 目录/");
+        QVERIFY(QDir().mkpath(folder));
+        const QString backup = folder + "dp20240305.back";
+        QVERIFY(BackupDatabaseTo(backup));
+        addLogRows(env, 7, "after the backup");
+        const int codes = env.count("t_code");
+
+        QString chosen = backup;
+        if (source == "text") {
+            chosen = folder + "notes.back";
+            writeFile(chosen, QByteArray("this is not a database file at all, just some text.").repeated(100));
+        } else if (source == "truncated") {
+            chosen = folder + "half.back";
+            const QByteArray whole = bytesOf(backup);
+            writeFile(chosen, whole.left(whole.size() / 2));
+        } else if (source == "foreign") {
+            chosen = folder + "other.back";
+            sqlite3* db = nullptr;
+            sqlite3_open(QFile::encodeName(chosen).constData(), &db);
+            sqlite3_exec(db, "create table t(a); insert into t values(1);", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        } else if (source == "folder") {
+            chosen = folder;
+        } else if (source == "self") {
+            chosen = env.dbPath();
+        }
+        Db::close();
+        const QByteArray before = bytesOf(env.dbPath());
+        QCOMPARE(int(RestoreDatabaseFile(chosen, env.dbPath())), result);
+        QVERIFY(sideFiles(env.dbPath()).isEmpty());
+        QVERIFY(QDir(env.dir() + "data").entryList({"*.tmp*"}, QDir::Files | QDir::Hidden).isEmpty());
+        if (result != int(RestoreResult::Restored))
+            QCOMPARE(bytesOf(env.dbPath()), before);
+        QVERIFY(Db::open(env.dbPath()));
+        QCOMPARE(env.count("LogRec", "F_EmpName = 'after the backup'"),
+                 result == int(RestoreResult::Restored) ? 0 : 7);
+        QCOMPARE(env.count("t_code"), codes);
+    }
+
+    // The WAL a killed program left beside the database belongs to the old file: it is settled
+    // into the old file before the backup replaces it, never applied to the restored one.
+    void restoreOverStaleWal()
+    {
+        TestEnv env;
+        const QString backup = env.dir() + "dp20240305.back";
+        addLogRows(env, 3, "in the backup");
+        QVERIFY(BackupDatabaseTo(backup));
+        QSqlQuery q(Db::connection());
+        QVERIFY(q.exec("PRAGMA journal_mode=WAL"));
+        QVERIFY(q.exec("PRAGMA wal_autocheckpoint=0"));
+        env.exec("delete from LogRec");
+        addLogRows(env, 9, "only in the wal", 3000);
+        // the state a killed program leaves: the file and its WAL, no connection
+        const QString crashed = env.dir() + "data/crashed.mdb";
+        QVERIFY(QFile::copy(env.dbPath(), crashed));
+        QVERIFY(QFile::copy(env.dbPath() + "-wal", crashed + "-wal"));
+        Db::close();
+
+        QCOMPARE(RestoreDatabaseFile(backup, crashed), RestoreResult::Restored);
+        QVERIFY(sideFiles(crashed).isEmpty());
+        QVERIFY(Db::open(crashed));
+        QCOMPARE(env.count("LogRec", "F_EmpName = 'in the backup'"), 3);
+        QCOMPARE(env.count("LogRec", "F_EmpName = 'only in the wal'"), 0);
+        QCOMPARE(env.value("PRAGMA integrity_check").toString(), QString("ok"));
+    }
+
+    // A backup left with a hot journal by a crash is restored with its committed rows.
+    void restoreOfACrashedBackup()
+    {
+        TestEnv env(false);
+        const QString source = env.dir() + "crashed.back";
+        QVERIFY(QFile::copy(env.dbPath(), source));
+        const int committed = rowsIn(source, "LogRec");
+        QVERIFY(crashInTransaction(source));
+        QCOMPARE(RestoreDatabaseFile(source, env.dir() + "copy.mdb"), RestoreResult::Restored);
+        QCOMPARE(rowsIn(env.dir() + "copy.mdb", "LogRec"), committed);
+    }
+
+    // Another program holding the database in WAL mode: nothing is replaced.
+    void restoreRefusedWhileInUse()
+    {
+        TestEnv env;
+        const QString backup = env.dir() + "dp20240305.back";
+        QVERIFY(BackupDatabaseTo(backup));
+        Db::close();
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(env.dbPath()).constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "PRAGMA journal_mode=WAL; insert into t_code(F_type,F_name) values('x','y');",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(RestoreDatabaseFile(backup, env.dbPath()), RestoreResult::InUse);
+        sqlite3_close(other);
+        QVERIFY(Db::open(env.dbPath()));
+        QCOMPARE(env.count("t_code", "F_type = 'x'"), 1);
+    }
+};
+
+HEWU_TEST(TestBackupFiles)
+#include "test_backupfiles.moc"
