@@ -105,6 +105,9 @@ private slots:
         QTest::newRow("backup") << "backup" << int(RestoreResult::Restored);
         QTest::newRow("text file") << "text" << int(RestoreResult::NotADatabase);
         QTest::newRow("truncated backup") << "truncated" << int(RestoreResult::NotADatabase);
+        QTest::newRow("backup missing its last byte") << "byte" << int(RestoreResult::NotADatabase);
+        QTest::newRow("noise after the header") << "noise" << int(RestoreResult::NotADatabase);
+        QTest::newRow("empty file") << "empty" << int(RestoreResult::NotADatabase);
         QTest::newRow("foreign database") << "foreign" << int(RestoreResult::NotADatabase);
         QTest::newRow("folder") << "folder" << int(RestoreResult::NotADatabase);
         QTest::newRow("the database itself") << "self" << int(RestoreResult::Failed);
@@ -132,6 +135,18 @@ private slots:
             chosen = folder + "half.back";
             const QByteArray whole = bytesOf(backup);
             writeFile(chosen, whole.left(whole.size() / 2));
+        } else if (source == "byte" || source == "noise") {
+            chosen = folder + "damaged.back";
+            QByteArray bytes = bytesOf(backup);
+            if (source == "byte")
+                bytes.chop(1);
+            else
+                for (qsizetype i = 100; i < bytes.size(); i += 3)
+                    bytes[i] = char(bytes[i] ^ 0xA5);
+            writeFile(chosen, bytes);
+        } else if (source == "empty") {
+            chosen = folder + "empty.back";
+            writeFile(chosen, {});
         } else if (source == "foreign") {
             chosen = folder + "other.back";
             sqlite3* db = nullptr;

@@ -197,6 +197,10 @@ RestoreResult RestoreDatabaseFile(const QString& backupFile, const QString& data
     const QFileInfo target(databaseFile);
     if (QFileInfo(backupFile).absoluteFilePath() == target.absoluteFilePath())
         return RestoreResult::Failed;
+    // The copy below would read a backup cut short as a whole file (SQLite fills the missing end
+    // of its last page with zeros), so the backup itself is checked first.
+    if (!Db::isSystemDatabase(backupFile))
+        return RestoreResult::NotADatabase;
     sqlite3* src = openExisting(backupFile);
     if (!src)
         return RestoreResult::NotADatabase;
