@@ -236,6 +236,54 @@ private slots:
         QCOMPARE(w.PageControl1->currentIndex(), 0);
     }
 
+    // A workbook cut short or broken inside is refused with a message wherever the wizard meets
+    // the damage, however often "下一步" / "完成" is pressed: no row is written.
+    void damagedWorkbookWritesNothing_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("xls cut in half") << "half";
+        QTest::newRow("xls cut to its first block") << "block";
+        QTest::newRow("xls with noise after the header") << "noise";
+        QTest::newRow("csv with an open quote") << "quote";
+    }
+    void damagedWorkbookWritesNothing()
+    {
+        QFETCH(QString, damage);
+        TestEnv env;
+        const QString file = folderIn(env) + QStringLiteral("名单.") + (damage == "quote" ? "csv" : "xls");
+        QList<QStringList> rows;
+        for (int i = 0; i < 300; ++i) // past the first blocks of the file
+            rows << QStringList{QString("E%1").arg(i, 3, 10, QChar('0')), QStringLiteral("员工%1").arg(i)};
+        if (damage == "quote") {
+            csvFile(file, kEmployeeHeadings, rows);
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::Append));
+            f.write("E999,\"never closed\r\nE998,x\r\n");
+        } else {
+            xlsFile(file, kEmployeeHeadings, rows);
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QByteArray bytes = f.readAll();
+            f.close();
+            if (damage == "half")
+                bytes.truncate(bytes.size() / 2);
+            else if (damage == "block")
+                bytes.truncate(1024);
+            else
+                for (qsizetype i = 512; i < bytes.size(); i += 7)
+                    bytes[i] = char(bytes[i] ^ 0x5A);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+        const int before = env.count("t_employee");
+        TfrmExcelImport w("t_employee");
+        w.edtXlsFileName->setText(file);
+        for (int i = 0; i < 6; ++i)
+            w.Button4->click();
+        QCOMPARE(env.count("t_employee"), before);
+        QVERIFY2(!env.prompts.messages.isEmpty(), qPrintable(damage));
+    }
+
     // Tables: states by word or code, the halls they name are created and their seats counted.
     void importTables()
     {

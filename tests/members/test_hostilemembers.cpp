@@ -45,9 +45,8 @@ MemberRecord memberTyped(const QString& typed)
     return m;
 }
 
-// What a LIKE search for the text finds: the row, except for a text with a NUL, which a LIKE
-// pattern cannot hold and which therefore finds nothing (never everything).
-QList<int> likeFinds(const QString& typed, int id) { return typed.contains(QChar(0)) ? QList<int>{} : QList<int>{id}; }
+// What a LIKE search for the text finds of the member holding it.
+QList<int> likeFinds(const QString& typed, int id) { return HostileText::likeCanFind(typed) ? QList<int>{id} : QList<int>{}; }
 
 QStringList cards(DataGrid* grid)
 {

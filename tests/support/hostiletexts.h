@@ -45,6 +45,10 @@ void checkStored(TestEnv& env, const QString& table, const QStringList& columns,
 // The values of one field in the grid's rows, in order.
 QStringList gridColumn(DataGrid* grid, const QString& field);
 
+// Whether a LIKE search for the typed text can find it: SQLite reads a pattern only up to a NUL,
+// so a text holding one is searched as a pattern that matches nothing (never everything).
+inline bool likeCanFind(const QString& typed) { return !typed.contains(QChar(0)); }
+
 // A text that holds none of the hostile characters and contains no hostile text: a row that a
 // search for any of them must not find.
 QString plain();
