@@ -8,6 +8,7 @@
 QString GetPass(const QString& stored);
 // The stored form of a password (at most 255 characters) for OperList.F_PassWord.
 QString SavePass(const QString& plain);
-// Rebuilds the database file in place (integrity check, then VACUUM); true on success.
+// Rebuilds the database file in place (integrity check, then VACUUM, then the log written back
+// and emptied); true on success. A file failing the integrity check is left untouched.
 // The store keeps no password of its own; password is accepted and ignored.
 bool CompactDatabase(const QString& path, const QString& password);

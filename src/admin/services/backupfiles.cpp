@@ -39,8 +39,21 @@ bool copyInto(sqlite3* src, const QString& target)
             ok = rc == SQLITE_DONE && finish == SQLITE_OK;
         }
     }
+    // The copy is one self-contained file in the rollback journal's mode, whatever the
+    // source's mode: no log beside it is needed to read it, even from read-only media.
+    if (ok)
+        ok = sqlite3_exec(dst, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (sqlite3_close(dst) != SQLITE_OK)
         ok = false;
+    if (ok) {
+        // A log or journal left beside the file replaced belongs to the old content: were it
+        // kept, the next opening would play it into the new file. The old content is being
+        // replaced anyway, so they go first.
+        const QString old = info.absoluteFilePath();
+        for (const char* suffix : {"-wal", "-shm", "-journal"})
+            if (QFileInfo::exists(old + suffix) && !QFile::remove(old + suffix))
+                ok = false;
+    }
     if (ok)
         ok = std::rename(tempName.constData(), QFile::encodeName(info.absoluteFilePath()).constData()) == 0;
     if (!ok)
@@ -86,6 +99,9 @@ bool BackupDatabaseTo(const QString& file)
 bool CopyDatabaseFile(const QString& sourceFile, const QString& targetFile)
 {
     if (QFileInfo(sourceFile).absoluteFilePath() == QFileInfo(targetFile).absoluteFilePath())
+        return false;
+    // The open database is never replaced under its connection (its log would go with it).
+    if (Db::isOpen() && QFileInfo(Db::path()).absoluteFilePath() == QFileInfo(targetFile).absoluteFilePath())
         return false;
     return copyFromFile(sourceFile, targetFile);
 }

@@ -10,7 +10,9 @@
 // file the connection used last is copied instead. False on any failure; file is then untouched.
 bool BackupDatabaseTo(const QString& file);
 // Copies the SQLite database sourceFile to targetFile the same way (for restoring a backup
-// over the closed database file). False when the source is not an SQLite database.
+// over the closed database file): a log (-wal, -shm) or journal left beside the target is
+// removed with the content it belongs to. False when the source is not an SQLite database, or
+// when targetFile is the database open on the shared connection.
 bool CopyDatabaseFile(const QString& sourceFile, const QString& targetFile);
 
 // "<folder>/dp<yyyyMMdd>.back"; a relative folder is taken under the program folder.
