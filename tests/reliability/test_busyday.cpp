@@ -1,6 +1,6 @@
 #include "data/database.h"
 #include "deskfixture.h"
-#include "tools/deskdriver.h"
+#include "deskdriver.h"
 #include <QTest>
 
 // A busy day worked through the services the screens call: orders opened, filled in two

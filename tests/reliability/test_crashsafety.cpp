@@ -3,7 +3,7 @@
 #include "data/sql.h"
 #include "deskfixture.h"
 #include "members/services/membercards.h"
-#include "tools/deskdriver.h"
+#include "deskdriver.h"
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>

@@ -1,4 +1,4 @@
-#include "tools/deskdriver.h"
+#include "deskdriver.h"
 #include "data/clock.h"
 #include "data/codes.h"
 #include "data/money.h"
