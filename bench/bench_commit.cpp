@@ -2,7 +2,7 @@
 // (journal_mode=DELETE) and the write-ahead log (journal_mode=WAL), both with synchronous=FULL
 // so that a committed transaction survives a power cut. For each it times a single one-row
 // commit and a whole guest through the front desk's services (an order opened, lines saved
-// twice, the checkout), on a small demo restaurant in a file on disk.
+// twice, the checkout: four commits), on a small demo restaurant in a file on disk.
 //   bench_commit [commits] [guests] [folder]     (runs headless; the folder defaults to /tmp)
 #include "data/apppaths.h"
 #include "data/database.h"
@@ -101,6 +101,11 @@ int main(int argc, char** argv)
         if (!DemoData::fill(db, size, &error))
             die(error);
     }
+    // No guest at table yet: every guest timed is a whole one (four commits).
+    for (const char* sql : {"delete from t_kaiDanDetail", "delete from t_kaiDanD",
+                            "update t_czInfo set F_status = 0 where F_status = 2"})
+        if (!Sql::exec(sql))
+            die(sql);
     Db::close();
     QList<std::pair<QString, Result>> results;
     // The two modes take turns, so that both meet the same disk.

@@ -50,6 +50,27 @@ private slots:
         QVERIFY(!QFile::exists(env.dbPath() + "-shm"));
     }
 
+    // A file in the log's mode whose log or index cannot be made beside it (a folder that takes
+    // no new file, here a link into a missing folder) is reported as read-only at opening, not
+    // at the first save; the program then asks for another file.
+    void unusableLogIsReadOnly_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("log") << "-wal";
+        QTest::newRow("index") << "-shm";
+    }
+    void unusableLogIsReadOnly()
+    {
+        QFETCH(QString, suffix);
+        TestEnv env;
+        Db::close(); // the file stays in the log's mode
+        QCOMPARE(journalModeByte(env.dbPath()), 2);
+        QVERIFY(QFile::link(env.dir() + "no-such-folder/x", env.dbPath() + suffix));
+        QString error;
+        QCOMPARE(Db::openFile(env.dbPath(), &error), Db::OpenResult::ReadOnly);
+        QVERIFY(!Db::isOpen());
+    }
+
     // Commits a crash left in the log are in the file when it is opened again, and in a backup
     // taken from the closed file; the backup is one file readable on its own.
     void commitsInTheLogSurviveAndAreBackedUp()
