@@ -67,6 +67,23 @@ bool holdsSystemTables(QSqlDatabase& db)
     return q.next() && q.value(0).toInt() == 5;
 }
 
+// A database file is a whole number of pages. One that ends inside a page was cut short (a copy
+// that stopped, a full disk): its first page and its tables still show, its last rows do not.
+// SQLite itself refuses a file shorter than the page count its header names.
+bool cutShort(sqlite3* handle)
+{
+    const char* file = sqlite3_db_filename(handle, "main");
+    if (!file || !*file)
+        return false;
+    int pageSize = 0;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(handle, "PRAGMA page_size", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        pageSize = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    const qint64 size = QFileInfo(QString::fromUtf8(file)).size();
+    return pageSize > 0 && size % pageSize != 0;
+}
+
 // Checks an open connection on the file. The first read rolls back a journal that a crash left
 // behind (which needs write access; a read-only connection would refuse the file). With
 // writable, the file must also take a write: a read-only file, or a folder where no journal
@@ -83,6 +100,11 @@ Db::OpenResult checkConnection(QSqlDatabase& db, bool writable, QString* error)
     Db::OpenResult result = resultOf(execNative(handle, "select count(*) from sqlite_master", error));
     if (result != Db::OpenResult::Opened)
         return result;
+    if (cutShort(handle)) {
+        if (error)
+            *error = QStringLiteral("the file ends inside a page");
+        return Db::OpenResult::Corrupt;
+    }
     if (!holdsSystemTables(db)) {
         if (error)
             *error = QStringLiteral("not a database of this system");

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -155,6 +157,78 @@ private slots:
         QCOMPARE(env.prompts.messages[0].kind, int(MessageKind::Error));
         QCOMPARE(env.prompts.fileDialogDirs.size(), 1);
         QVERIFY(!Db::isOpen());
+    }
+
+    // Start-up on a file that is no database of this system, or only the first part of one:
+    // no crash, the file stays as it was, and the user is asked for the file (after a message
+    // naming it and the reason, when there is one).
+    void damagedFileAtStart_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("empty file") << "empty";
+        QTest::newRow("header only") << "header";
+        QTest::newRow("first page only") << "page";
+        QTest::newRow("cut in half") << "half";
+        QTest::newRow("last byte missing") << "byte";
+        QTest::newRow("random bytes") << "random";
+        QTest::newRow("random bytes after the header") << "random body";
+        QTest::newRow("database of another program") << "foreign";
+    }
+    void damagedFileAtStart()
+    {
+        QFETCH(QString, damage);
+        TestEnv env(false);
+        const QString path = env.dbPath();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray whole = f.readAll();
+        f.close();
+        QByteArray noise(whole.size(), 0);
+        for (char& c : noise)
+            c = char(QRandomGenerator::global()->bounded(256));
+        if (damage == "empty")
+            writeFile(path, {});
+        else if (damage == "header")
+            writeFile(path, whole.left(100));
+        else if (damage == "page")
+            writeFile(path, whole.left(4096));
+        else if (damage == "half")
+            writeFile(path, whole.left(whole.size() / 2));
+        else if (damage == "byte")
+            writeFile(path, whole.left(whole.size() - 1));
+        else if (damage == "random")
+            writeFile(path, noise);
+        else if (damage == "random body")
+            writeFile(path, whole.left(100) + noise.mid(100));
+        else {
+            QVERIFY(QFile::remove(path));
+            {
+                QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-program");
+                other.setDatabaseName(path);
+                QVERIFY(other.open());
+                QSqlQuery q(other);
+                QVERIFY(q.exec("create table recipes(id integer primary key, title text)"));
+                QVERIFY(q.exec("insert into recipes(title) values('noodles')"));
+                other.close();
+            }
+            QSqlDatabase::removeDatabase("other-program");
+        }
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+
+        TfrmSplash* splash = nullptr;
+        QVERIFY(!Startup::connectDatabase(&splash));
+        QVERIFY(!splash);
+        QVERIFY(!Db::isOpen());
+        QCOMPARE(env.prompts.fileDialogDirs.size(), 1);
+        for (const ScriptedPrompts::Message& m : env.prompts.messages) {
+            QVERIFY2(m.text.contains(path), qPrintable(m.text));
+            QCOMPARE(m.kind, int(MessageKind::Error));
+        }
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll() == before);
+        QVERIFY(!QFile::exists(path + "-journal"));
     }
 
     // config.ini cannot be written (a read-only folder, or config.ini being a folder): the

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/sqlpagemodel.h"
+#include "reports/services/statreports.h"
 #include "testenv.h"
 #include <QStringList>
 #include <QTest>
@@ -89,4 +90,21 @@ inline QString keyedAmounts(const SqlPageModel& m, const QString& key, const QSt
     for (int r = 0; r < m.rowCount(); ++r)
         out << m.value(r, key).toString() + '=' + QString::number(m.value(r, amount).toDouble());
     return out.join(';');
+}
+
+// The column that tells a report's rows apart: the day, the table or collector, the item, or
+// the order number.
+inline QString keyOf(StatReports::Report r)
+{
+    switch (r) {
+    case StatReports::Report::DailyTotals:
+        return "F_XFdate";
+    case StatReports::Report::TableTotals:
+    case StatReports::Report::StaffTotals:
+        return "F_CZcode";
+    case StatReports::Report::ItemTotals:
+        return "F_goodName";
+    default:
+        return "F_KDcode";
+    }
 }

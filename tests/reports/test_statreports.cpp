@@ -41,21 +41,6 @@ void setFilter(Filters& f, const QString& field, const QString& text)
     QVERIFY2(names.contains(field), qPrintable(field));
     *targets[names.indexOf(field)] = text;
 }
-
-QString keyOf(Report r)
-{
-    switch (r) {
-    case Report::DailyTotals:
-        return "F_XFdate";
-    case Report::TableTotals:
-    case Report::StaffTotals:
-        return "F_CZcode";
-    case Report::ItemTotals:
-        return "F_goodName";
-    default:
-        return "F_KDcode";
-    }
-}
 }
 
 class TestStatReports : public QObject {

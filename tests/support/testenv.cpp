@@ -216,11 +216,17 @@ int runAll(int argc, char** argv)
 
 void typeText(QWidget* widget, const QString& text)
 {
-    for (const QChar ch : text) {
-        if (ch.unicode() < 0x80 && ch.unicode() >= 0x20)
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch.unicode() < 0x80 && ch.unicode() >= 0x20) {
             QTest::keyClick(widget, ch.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        } else {
+            // A character beyond the first 65,536 (an emoji) comes as its two halves in one event.
+            const bool pair = ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, pair ? 2 : 1), Qt::NoModifier);
+            if (pair)
+                ++i;
+        }
     }
 }
 
