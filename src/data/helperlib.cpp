@@ -40,17 +40,25 @@ bool CompactDatabase(const QString& path, const QString& password)
         return false;
     }
     sqlite3_busy_timeout(db, 5000);
-    // A damaged file is reported, never rebuilt: VACUUM would copy what it can read and drop
-    // the rest without a word. The check yields the single row "ok" for a sound file.
-    sqlite3_stmt* check = nullptr;
-    bool ok = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK
-        && sqlite3_step(check) == SQLITE_ROW
-        && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") == 0
-        && sqlite3_step(check) == SQLITE_DONE;
-    sqlite3_finalize(check);
-    // VACUUM rewrites the file through its journal (or its WAL), so an interruption leaves the
-    // old content.
-    ok = ok && sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr) == SQLITE_OK;
+    // A damaged file is left as it is: rebuilding it could drop what can still be read.
+    QByteArray integrity;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        integrity = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    bool ok = integrity == "ok" && sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr) == SQLITE_OK;
+    // Under the write-ahead log the rebuilt pages sit in the log until written back: write them
+    // now and empty the log, so the file itself is the compacted one.
+    if (ok) {
+        int busy = 0;
+        if (sqlite3_prepare_v2(db, "PRAGMA wal_checkpoint(TRUNCATE)", -1, &st, nullptr) == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_ROW)
+            busy = sqlite3_column_int(st, 0);
+        else
+            ok = false;
+        sqlite3_finalize(st);
+        ok = ok && busy == 0;
+    }
     if (sqlite3_close(db) != SQLITE_OK)
         ok = false;
     return ok;

@@ -8,7 +8,7 @@
 QString GetPass(const QString& stored);
 // The stored form of a password (at most 255 characters) for OperList.F_PassWord.
 QString SavePass(const QString& plain);
-// Rebuilds the database file in place with VACUUM; true on success. A file that fails SQLite's
-// integrity check is left as it is and gives false.
+// Rebuilds the database file in place (integrity check, then VACUUM, then the log written back
+// and emptied); true on success. A file failing the integrity check is left untouched.
 // The store keeps no password of its own; password is accepted and ignored.
 bool CompactDatabase(const QString& path, const QString& password);

@@ -181,6 +181,18 @@ QList<QPair<QString, Factory>>& registry()
 }
 }
 
+QList<QPair<QString, ChildMain>>& children()
+{
+    static QList<QPair<QString, ChildMain>> c;
+    return c;
+}
+
+int addChild(const char* flag, ChildMain main)
+{
+    children() << qMakePair(QString(flag), std::move(main));
+    return children().size();
+}
+
 int add(const char* name, Factory factory)
 {
     registry() << qMakePair(QString(name), std::move(factory));
@@ -336,5 +348,10 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && qstrcmp(argv[1], "--hold-transaction") == 0)
         return holdTransaction(argv[2]);
+    for (const auto& [flag, child] : TestRegistry::children())
+        if (argc >= 2 && flag == QLatin1String(argv[1])) {
+            QCoreApplication app(argc, argv);
+            return child(app.arguments().mid(2));
+        }
     return TestRegistry::runAll(argc, argv);
 }

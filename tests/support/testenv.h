@@ -79,6 +79,11 @@ namespace TestRegistry {
 using Factory = std::function<QObject*()>;
 int add(const char* name, Factory factory);
 int runAll(int argc, char** argv);
+// A second entry point of the test program, for tests that need a child process doing work of
+// its own (killed, say, in the middle of it): "<program> <flag> args..." runs main(args) under a
+// QCoreApplication instead of the tests, and its result is the program's exit code.
+using ChildMain = std::function<int(const QStringList& args)>;
+int addChild(const char* flag, ChildMain main);
 }
 #define HEWU_TEST(Class) static const int hewu_test_reg_##Class = TestRegistry::add(#Class, [] { return new Class; });
 

@@ -1,0 +1,284 @@
+#include "deskdriver.h"
+#include "data/clock.h"
+#include "data/codes.h"
+#include "data/money.h"
+#include "data/session.h"
+#include "data/sql.h"
+#include "frontdesk/services/consumption.h"
+#include "frontdesk/services/handovers.h"
+#include "frontdesk/services/orders.h"
+#include "frontdesk/services/settlements.h"
+#include "members/services/membercards.h"
+#include "reports/services/statreports.h"
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <cmath>
+
+namespace {
+bool fail(QString* error, const QString& what, const SqlStatus& status = {})
+{
+    if (error)
+        *error = what + (status.error.isEmpty() ? QString() : ": " + status.error);
+    return false;
+}
+}
+
+bool DeskDriver::load(QString* error)
+{
+    const auto goods = Sql::rows<Good>("select F_code, F_name, F_unit, F_price1 from t_Goods order by F_code", {},
+                                       [](const QSqlQuery& q) {
+                                           return Good{q.value(0).toString(), q.value(1).toString(),
+                                                       q.value(2).toString(), q.value(3).toDouble()};
+                                       });
+    const auto cards = Sql::rows<Card>("select F_ID, F_hycode, F_name from t_member where F_useFlag = 0 and "
+                                       "F_hycode <> '' and F_HYstatus <> '不可用' order by F_ID",
+                                       {}, [](const QSqlQuery& q) {
+                                           return Card{q.value(0).toInt(), q.value(1).toString(),
+                                                       q.value(2).toString()};
+                                       });
+    auto texts = [](const QString& sql) {
+        return Sql::rows<QString>(sql, {}, [](const QSqlQuery& q) { return q.value(0).toString(); });
+    };
+    const auto waiters = texts("select F_name from t_employee order by F_ID");
+    const auto tables = texts("select F_CZcode from t_czInfo where F_status <> 3 order by F_CZcode");
+    if (!goods || !cards || !waiters || !tables)
+        return fail(error, "reading the restaurant failed");
+    m_goods = goods.valueOr({});
+    m_cards = cards.valueOr({});
+    m_waiters = waiters.valueOr({});
+    m_tables = tables.valueOr({});
+    if (m_goods.isEmpty() || m_tables.isEmpty())
+        return fail(error, "no goods or no tables");
+    return true;
+}
+
+void DeskDriver::useClock(const QDateTime& start, int step)
+{
+    m_clock = start;
+    m_step = step;
+    Clock::setFixed(m_clock);
+}
+
+QDateTime DeskDriver::tick()
+{
+    if (!m_clock.isValid())
+        return Clock::now();
+    m_clock = m_clock.addSecs(m_step);
+    Clock::setFixed(m_clock);
+    return m_clock;
+}
+
+QString DeskDriver::openOrder(QString* table, QString* card, QString* error)
+{
+    const auto free = Sql::rows<QString>("select F_CZcode from t_czInfo where F_status = 0 order by F_CZcode", {},
+                                         [](const QSqlQuery& q) { return q.value(0).toString(); });
+    if (!free || free.valueOr({}).isEmpty()) {
+        fail(error, "no free table", free);
+        return {};
+    }
+    const QStringList tables = free.valueOr({});
+    Order o;
+    o.czCode = tables.at(pick(tables.size()));
+    o.ctName = Sql::text("select F_CTname from t_czInfo where F_CZcode = ?", {o.czCode}).valueOr({});
+    o.khNum = 1 + pick(8);
+    o.fwEmp = m_waiters.isEmpty() ? QString() : m_waiters.at(pick(m_waiters.size()));
+    o.operEmp = Login().OperName;
+    if (!m_cards.isEmpty() && pick(3) == 0) {
+        const Card& c = m_cards.at(pick(m_cards.size()));
+        o.ifHuiY = true;
+        o.hyCode = c.card;
+        o.khName = c.name;
+    } else {
+        o.khName = QStringLiteral("散客");
+    }
+    tick();
+    // The screen proposes the next number; one taken meanwhile is replaced by the next free one.
+    o.kdCode = Orders::nextCode().valueOr({});
+    for (int tries = 0; tries < 3; ++tries) {
+        const Orders::SaveResult saved = Orders::save(o);
+        if (saved.status == Orders::SaveStatus::Saved) {
+            *table = o.czCode;
+            *card = o.hyCode;
+            return saved.code.isEmpty() ? o.kdCode : saved.code;
+        }
+        if (saved.status != Orders::SaveStatus::CodeTaken) {
+            fail(error, "opening failed", saved.failure);
+            return {};
+        }
+        o.kdCode = saved.code;
+    }
+    fail(error, "no free order number");
+    return {};
+}
+
+bool DeskDriver::addLines(const QString& kdCode, const QString& table, int count, QString* error)
+{
+    const SqlValue<Order> order = Orders::findOpen(kdCode);
+    if (!order.found())
+        return fail(error, "the order is not open", order);
+    const QDateTime when = tick();
+    Consumption::Changes changes;
+    for (int i = 0; i < count; ++i) {
+        const Good& g = m_goods.at(pick(m_goods.size()));
+        changes.inserts << Consumption::newLine(*order.value, g.code, g.name, g.unit, g.price, 1 + pick(3),
+                                                Login().OperName, when);
+    }
+    Q_UNUSED(table);
+    const SqlStatus saved = Consumption::save(changes);
+    return saved ? true : fail(error, "saving lines failed", saved);
+}
+
+QString DeskDriver::serveOne(QString* error)
+{
+    QString kd, table, card;
+    // An order some earlier run left open is finished before a new one is opened.
+    QSqlQuery left;
+    if (!Sql::run(left, "select F_KDcode, F_CZcode, F_HYcode from t_kaiDanD where F_status = ? order by F_ID limit 1",
+                  {int(OrderState::Open)}))
+        return fail(error, "reading open orders failed"), QString();
+    if (left.next()) {
+        kd = left.value(0).toString();
+        table = left.value(1).toString();
+        card = left.value(2).toString();
+    } else {
+        kd = openOrder(&table, &card, error);
+        if (kd.isEmpty())
+            return {};
+        if (!addLines(kd, table, 1 + pick(4), error))
+            return {};
+    }
+    // A second round of dishes, as guests order more during the meal.
+    if (!addLines(kd, table, 1 + pick(3), error))
+        return {};
+    const double total = Orders::total(table, kd).valueOr(0);
+
+    Settlement s;
+    s.jzDate = tick();
+    s.czCode = table;
+    s.kdCode = kd;
+    s.khName = Sql::text("select F_KHname from t_kaiDanD where F_KDcode = ?", {kd}).valueOr({});
+    s.xfPrice = total;
+    s.mlPrice = pick(5) == 0 ? Money::round4(total - std::floor(total)) : 0;
+    s.ysPrice = Settlements::amountDue(total, s.mlPrice);
+    s.xfType = "10";
+    s.addJF = Settlements::pointsFor(total, s.xfType, 0);
+    s.operEmp = Login().OperName;
+    s.hyCode = card;
+    const bool fromCard = !card.isEmpty() && Settlements::cardCanPay(card).valueOr(false) && pick(2) == 0;
+    s.jzFlag = fromCard ? SettlementPayment::FromCard : SettlementPayment::PaidNow;
+    if (!fromCard) {
+        static const QStringList kinds{QStringLiteral("现金"), QStringLiteral("刷卡"), QStringLiteral("支票")};
+        s.skType = kinds.at(pick(kinds.size()));
+        s.skEmp = m_waiters.isEmpty() ? Login().OperName : m_waiters.at(pick(m_waiters.size()));
+        s.khzfPrice = std::ceil(s.ysPrice / 100) * 100;
+        s.zlPrice = Money::round4(s.khzfPrice - s.ysPrice);
+    }
+    for (int tries = 0; tries < 3; ++tries) {
+        s.jzCode = Settlements::nextCode().valueOr({});
+        const Settlements::Result r = Settlements::settle(s);
+        if (r.status == Settlements::Status::Settled)
+            return kd;
+        if (r.status != Settlements::Status::Failed) {
+            fail(error, "checkout refused");
+            return {};
+        }
+        fail(error, "checkout failed", r.failure);
+    }
+    return {};
+}
+
+double DeskDriver::topUp(QString* error)
+{
+    if (m_cards.isEmpty())
+        return fail(error, "no cards"), 0;
+    MemberCards::TopUp t;
+    t.memberId = m_cards.at(pick(m_cards.size())).memberId;
+    t.paid = 100 * (1 + pick(10));
+    t.added = t.paid + (t.paid >= 500 ? 50 : 0);
+    t.memo = QStringLiteral("充值");
+    tick();
+    const MemberCards::CardResult r = MemberCards::topUp(t);
+    if (r.error == MemberCards::CardError::Unusable)
+        return 0;
+    if (!r.ok())
+        return fail(error, "top-up failed", r.failure), 0;
+    return t.added;
+}
+
+double DeskDriver::handOver(const QString& shift, QString* error)
+{
+    const SqlValue<ShiftStart> start = Handovers::currentShift();
+    if (!start)
+        return fail(error, "reading the shift failed", start), 0;
+    Handover h;
+    h.fromDate = start.value->from;
+    h.toDate = tick();
+    h.beginPrice = start.value->beginPrice;
+    const SqlValue<double> takings = Handovers::takings(h.fromDate, h.toDate);
+    if (!takings)
+        return fail(error, "reading the takings failed", takings), 0;
+    h.enterPrice = *takings.value;
+    h.sjPrice = Money::round4(h.enterPrice * 0.9);
+    h.endPrice = Handovers::endPrice(h.beginPrice, h.enterPrice, h.sjPrice, 0);
+    h.banCI = shift;
+    h.jbEmp = Login().OperName;
+    const SqlStatus saved = Handovers::save(h);
+    if (!saved)
+        return fail(error, "handover failed", saved), 0;
+    return h.enterPrice;
+}
+
+bool runBusyDay(DeskDriver& desk, const QDate& day, int orders, int shifts, BusyDay* out, QString* error)
+{
+    *out = BusyDay();
+    // About five steps a guest between 10:00 and 23:00.
+    desk.useClock(QDateTime(day, QTime(10, 0)), std::max(1, 13 * 3600 / std::max(1, orders * 5)));
+    QElapsedTimer timer;
+    timer.start();
+    const int perShift = std::max(1, orders / std::max(1, shifts));
+    for (int i = 1; i <= orders; ++i) {
+        if (desk.serveOne(error).isEmpty())
+            return false;
+        ++out->orders;
+        if (i % 10 == 0) {
+            error->clear();
+            desk.topUp(error);
+            if (!error->isEmpty())
+                return false;
+        }
+        if (i % perShift == 0 || i == orders) {
+            error->clear();
+            out->shiftTakings += desk.handOver(QStringLiteral("第%1班").arg(out->handovers + 1), error);
+            if (!error->isEmpty())
+                return false;
+            ++out->handovers;
+        }
+    }
+    out->serveMs = timer.elapsed();
+    const QVariantList range{day.toString("yyyy-MM-dd") + " 00:00:00", day.toString("yyyy-MM-dd") + " 23:59:59"};
+    out->settlements = Sql::number("select total(F_YSprice) from t_jieZ where F_JZdate between ? and ?", range)
+                           .valueOr(-1);
+    out->consumption = Sql::number("select total(F_XFprice) from t_kaiDanDold where F_JZtime between ? and ?", range)
+                           .valueOr(-1);
+
+    static const char* const names[] = {"DailyTotals", "DailyDetails", "TableTotals", "TableDetails",
+                                        "ItemTotals",  "ItemDetails",  "StaffTotals", "StaffDetails"};
+    StatReports::Filters filters;
+    filters.period = {true, day, true, day};
+    timer.restart();
+    for (const StatReports::Report report : StatReports::kAllReports) {
+        const QString name = names[int(report)];
+        SqlPageModel model;
+        if (StatReports::open(report, filters, &model, error) != StatReports::Outcome::Shown) {
+            *error = name + ": " + *error;
+            return false;
+        }
+        if (report == StatReports::Report::TableDetails)
+            out->tableDetailRows = model.rowCount();
+        for (const QString& field : StatReports::sumFieldsOf(report))
+            out->reportSums.append({name + "." + field, model.sum(field).value_or(-1)});
+    }
+    out->reportMs = timer.elapsed();
+    Clock::setFixed(QDateTime());
+    return true;
+}
