@@ -1108,11 +1108,19 @@ private:
         for (const char* pair : {"t_kaiDanD:t_kaiDanDold", "t_kaiDanDetail:t_kaiDanDetailold", "t_YuDingD:t_YuDingDold"}) {
             const QStringList names = QString(pair).split(':');
             QSqlQuery q(m_db);
-            if (!q.exec(QString("select max(m) from (select max(F_ID) as m from %1 union all select max(F_ID) from %2)")
+            if (!q.exec(QString("select max(m) from (select max(F_ID) as m from %1 union all select max(F_ID) from %2) as ids")
                             .arg(names[0], names[1]))
                 || !q.next())
                 throw Failure{q.lastError().text()};
             const qint64 top = q.value(0).toLongLong();
+            if (m_db.driverName() == QLatin1String("QPSQL")) {
+                // The identity continues after the greatest number given.
+                if (top > 0 && !q.exec(QString("select setval(pg_get_serial_sequence('%1', 'f_id'), %2)")
+                                           .arg(names[0].toLower())
+                                           .arg(top)))
+                    throw Failure{q.lastError().text()};
+                continue;
+            }
             QSqlQuery d(m_db);
             d.prepare("delete from sqlite_sequence where name = ?");
             d.addBindValue(names[0]);
@@ -1162,6 +1170,19 @@ bool DemoData::fill(QSqlDatabase& db, const DemoSize& size, QString* error)
     return ok;
 }
 
+bool DemoData::fillRows(QSqlDatabase& db, const DemoSize& size, QString* error)
+{
+    try {
+        Generator g(db, size);
+        g.run();
+    } catch (const Failure& f) {
+        if (error)
+            *error = f.text;
+        return false;
+    }
+    return true;
+}
+
 namespace {
 bool fillInTransaction(QSqlDatabase& db, const DemoSize& size, QString* error)
 {
@@ -1170,13 +1191,8 @@ bool fillInTransaction(QSqlDatabase& db, const DemoSize& size, QString* error)
             *error = db.lastError().text();
         return false;
     }
-    try {
-        Generator g(db, size);
-        g.run();
-    } catch (const Failure& f) {
+    if (!DemoData::fillRows(db, size, error)) {
         db.rollback();
-        if (error)
-            *error = f.text;
         return false;
     }
     if (!db.commit()) {

@@ -28,4 +28,6 @@ struct DemoSize {
 // Runs as one transaction: on failure nothing is written and *error says why.
 namespace DemoData {
 bool fill(QSqlDatabase& db, const DemoSize& size, QString* error = nullptr);
+// The same rows inside the caller's transaction (a server database being built).
+bool fillRows(QSqlDatabase& db, const DemoSize& size, QString* error = nullptr);
 }

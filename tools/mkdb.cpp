@@ -1,4 +1,5 @@
 #include "data/apppaths.h"
+#include "data/database.h"
 #include "tools/demodata.h"
 #include "data/schema.h"
 #include <QCoreApplication>
@@ -9,8 +10,11 @@
 #include <QTextStream>
 
 // hewu-mkdb [--demo [--halls N --tables N --months N --orders-per-day N --members N
-//            --employees N --goods N]] <file>
+//            --employees N --goods N]] <file | connection string>
 // Writes the delivered database; with --demo also fills it with a busy restaurant's data.
+// Given a libpq connection string ("host=db1 dbname=hewu user=hewu") or URI
+// ("postgresql://hewu@db1/hewu") it creates the tables and rows in that server database,
+// which must be empty.
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -20,7 +24,9 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     const QString usage = "usage: hewu-mkdb [--demo [--halls N] [--tables N (per hall)] [--months N]\n"
                           "                 [--orders-per-day N] [--members N] [--employees N] [--goods N]]\n"
-                          "                 <database file>\n";
+                          "                 <database file | connection string>\n"
+                          "A connection string (\"host=db1 dbname=hewu user=hewu\" or postgresql://...) names\n"
+                          "an empty database on a PostgreSQL server; the password comes from ~/.pgpass.\n";
     bool demo = false;
     DemoSize size;
     const QList<QPair<QString, int*>> numbers = {
@@ -63,6 +69,37 @@ int main(int argc, char** argv)
         return 2;
     }
     QString error;
+    if (Db::isConnectionString(path)) {
+        bool parsed = false;
+        const Db::ServerSettings server = Db::parseConnectionString(path, &parsed);
+        if (!parsed) {
+            err << "cannot read the connection string: " << path << "\n";
+            return 2;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        bool ok = false;
+        const bool connected = Db::connectServer(server, "mkdb-server", &error);
+        if (connected) {
+            QSqlDatabase db = QSqlDatabase::database("mkdb-server", false);
+            ok = Schema::buildServerDatabase(db, &error, [&](QSqlDatabase& d, QString* e) {
+                return !demo || DemoData::fillRows(d, size, e);
+            });
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("mkdb-server");
+        if (!connected) {
+            err << "cannot connect to the server " << server.address() << ": " << error << "\n";
+            return 1;
+        }
+        if (!ok) {
+            err << "cannot create the database on " << server.address() << ": " << error << "\n";
+            return 1;
+        }
+        out << (demo ? "database with demo data created on " : "database created on ") << server.address() << " in "
+            << timer.elapsed() << " ms\n";
+        return 0;
+    }
     if (!demo) {
         if (!Schema::buildDatabaseFile(path, &error)) {
             err << "cannot write " << path << ": " << error << "\n";

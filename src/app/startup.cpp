@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "app/dlgserverconnect.h"
 #include "app/splash.h"
 #include "data/apppaths.h"
 #include "data/configini.h"
@@ -7,6 +8,7 @@
 #include "widgets/prompts.h"
 #include <QApplication>
 #include <QDir>
+#include <optional>
 
 namespace {
 int g_attempts = 0;
@@ -24,11 +26,7 @@ void Startup::reportDuplicates()
              MessageKind::Warning);
 }
 
-QString Startup::configuredDatabasePath()
-{
-    const QString ds = ConfigIni::shared().readString("config", "ds");
-    return ds.trimmed().isEmpty() ? AppPaths::defaultDatabasePath() : ds;
-}
+QString Startup::configuredDatabasePath() { return Db::configuredTarget(ConfigIni::shared()).path; }
 
 namespace {
 bool g_configWarned = false;
@@ -61,38 +59,121 @@ void explainOpenFailure(Db::OpenResult result, const QString& path)
 }
 }
 
+namespace {
+// What the user chose after a failed attempt.
+struct NextStep {
+    enum { Retry, Quit } action = Quit;
+    std::optional<Db::Target> target; // the database to try next; none: as config.ini says
+};
+
+// The entry "连接数据库服务器…": the dialog writes the server into config.ini.
+std::optional<Db::Target> askForServer()
+{
+    Db::Target t;
+    t.server = true;
+    if (!TDlgServerConnect::Run(&t.settings))
+        return std::nullopt;
+    return t;
+}
+
+// The open-file dialog, with the server entry; each chosen file is remembered in config.ini
+// before it is tried. Empty when the user cancels.
+std::optional<Db::Target> askForFileOrServer(bool* cancelled)
+{
+    *cancelled = false;
+    for (;;) {
+        bool server = false;
+        const QString chosen = Prompts::instance().openDatabaseFile(nullptr, AppPaths::programDir(), &server);
+        if (server) {
+            if (auto t = askForServer())
+                return t;
+            continue; // back to the file dialog
+        }
+        if (chosen.isEmpty()) {
+            *cancelled = true;
+            return std::nullopt;
+        }
+        Db::writeFileTarget(ConfigIni::shared(), chosen);
+        Db::Target t;
+        t.path = chosen;
+        return t;
+    }
+}
+
+// The server could not be used: the user learns which server and why, and chooses to try it
+// again, to take a file, or to name another server.
+NextStep afterServerFailure(const Db::ServerSettings& server, Db::OpenResult result, const QString& error)
+{
+    const QString text = result == Db::OpenResult::NotSystemDatabase
+        ? QStringLiteral("数据库服务器“%1”上的数据库不是本系统的数据库（其中没有本系统的数据表）！\n"
+                         "请先用 hewu-mkdb 在服务器上建立数据库，或连接另一个数据库。")
+              .arg(server.address())
+        : QStringLiteral("无法连接数据库服务器“%1”！\n\n原因：%2\n\n请检查服务器是否已启动、网络是否畅通，"
+                         "以及服务器地址、端口、数据库名称和用户名是否正确。")
+              .arg(server.address(), error.isEmpty() ? QStringLiteral("未知") : error);
+    const QStringList buttons{QStringLiteral("重试"), QStringLiteral("选择数据库文件…"),
+                              QStringLiteral("连接数据库服务器…"), QStringLiteral("退出")};
+    for (;;) {
+        switch (Prompts::instance().choose(text, MessageKind::Error, buttons)) {
+        case 0:
+            return {NextStep::Retry, std::nullopt};
+        case 1: {
+            bool cancelled = false;
+            if (auto t = askForFileOrServer(&cancelled))
+                return {NextStep::Retry, t};
+            break; // back to the choice
+        }
+        case 2:
+            if (auto t = askForServer())
+                return {NextStep::Retry, t};
+            break;
+        default:
+            return {};
+        }
+    }
+}
+}
+
 bool Startup::connectDatabase(TfrmSplash** splash)
 {
     g_attempts = 0;
     g_configWarned = false;
     ConfigIni::setWriteFailureHandler(warnConfigUnwritable);
-    // The file chosen in the dialog is the one tried next, also when config.ini could not
-    // remember it (then a re-read would give the old ds again).
-    QString chosen;
+    // The database chosen after a failure is the one tried next, also when config.ini could
+    // not remember it (then a re-read would give the old setting again).
+    std::optional<Db::Target> chosen;
     for (;;) {
         ConfigIni::reopenShared();
-        const QString path = chosen.isEmpty() ? configuredDatabasePath() : chosen;
+        const Db::Target target = chosen ? *chosen : Db::configuredTarget(ConfigIni::shared());
         if (*splash) {
             (*splash)->Label1->repaint();
             (*splash)->setStatus(QStringLiteral("正在连接数据库 ....."));
         }
         ++g_attempts;
         QString error;
-        const Db::OpenResult result = Db::openFile(path, &error);
+        const Db::OpenResult result = Db::openTarget(target, &error);
         if (result == Db::OpenResult::Opened) {
             if (*splash)
                 (*splash)->setStatus(QStringLiteral("连接成功，正在登录 ..."));
             reportDuplicates();
             return true;
         }
-        qWarning("cannot open the database %s: %s", qPrintable(path), qPrintable(error));
+        qWarning("cannot open the database %s: %s",
+                 qPrintable(target.server ? target.settings.address() : target.path), qPrintable(error));
         delete *splash;
         *splash = nullptr;
-        explainOpenFailure(result, path);
-        chosen = Prompts::instance().openFileName(nullptr, QStringLiteral("打开"), AppPaths::programDir(), QString());
-        if (chosen.isEmpty())
+        NextStep next;
+        if (target.server) {
+            next = afterServerFailure(target.settings, result, error);
+        } else {
+            explainOpenFailure(result, target.path);
+            bool cancelled = false;
+            next.target = askForFileOrServer(&cancelled);
+            next.action = cancelled ? NextStep::Quit : NextStep::Retry;
+        }
+        if (next.action == NextStep::Quit)
             return false; // main() ends the program
-        ConfigIni::shared().writeString("config", "ds", chosen);
+        chosen = next.target;
         *splash = new TfrmSplash;
         (*splash)->show();
         (*splash)->repaint();

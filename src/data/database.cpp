@@ -1,10 +1,15 @@
 #include "data/database.h"
+#include "data/apppaths.h"
+#include "data/configini.h"
 #include "data/schema.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QUuid>
 #include <sqlite3.h>
 
@@ -12,6 +17,11 @@ namespace {
 const char* kConnection = "hewu";
 QString g_path;
 QStringList g_duplicates;
+// The server of the shared connection, and whether it is the one to reopen.
+Db::ServerSettings g_server;
+bool g_onServer = false;
+// libpq tells no transaction state through Qt: the guard keeps it for the server.
+bool g_serverTransaction = false;
 
 bool hasSqliteHeader(const QString& path)
 {
@@ -60,9 +70,11 @@ Db::OpenResult resultOf(int primaryCode)
 bool holdsSystemTables(QSqlDatabase& db)
 {
     QSqlQuery q;
-    if (!Sql::run(db, q,
-                  "select count(*) from sqlite_master where type = 'table' and lower(name) in "
-                  "('operlist','logrec','sysinfo','t_czinfo','t_kaidand')"))
+    const QString tables = db.driverName() == QLatin1String("QPSQL")
+        ? "select count(*) from information_schema.tables where table_schema = current_schema() and "
+          "lower(table_name) in "
+        : "select count(*) from sqlite_master where type = 'table' and lower(name) in ";
+    if (!Sql::run(db, q, tables + "('operlist','logrec','sysinfo','t_czinfo','t_kaidand')"))
         return false;
     return q.next() && q.value(0).toInt() == 5;
 }
@@ -189,6 +201,7 @@ Db::OpenResult Db::openFile(const QString& path, QString* error)
                  {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=OFF"})
                 Sql::run(db, q, pragma);
             g_path = path;
+            g_onServer = false;
             // An older file gains the missing indexes here; one that holds duplicates still opens.
             g_duplicates = Schema::ensureIndexes(db);
         } else {
@@ -202,8 +215,227 @@ Db::OpenResult Db::openFile(const QString& path, QString* error)
 
 bool Db::open(const QString& path, QString* error) { return openFile(path, error) == OpenResult::Opened; }
 
+QString Db::ServerSettings::address() const
+{
+    QString out = host.isEmpty() ? QStringLiteral("localhost") : host;
+    if (port > 0)
+        out += QLatin1Char(':') + QString::number(port);
+    if (!dbname.isEmpty())
+        out += QLatin1Char('/') + dbname;
+    if (!service.isEmpty())
+        out += QStringLiteral(" (service=%1)").arg(service);
+    return out;
+}
+
+Db::Target Db::configuredTarget(const ConfigIni& ini)
+{
+    Target t;
+    const QString backend = ini.readString("config", "backend").trimmed().toLower();
+    t.server = backend == QLatin1String("postgresql") || backend == QLatin1String("postgres");
+    const QString ds = ini.readString("config", "ds");
+    t.path = ds.trimmed().isEmpty() ? AppPaths::defaultDatabasePath() : ds;
+    t.settings.host = ini.readString("config", "host").trimmed();
+    t.settings.port = ini.readInteger("config", "port", 0);
+    t.settings.dbname = ini.readString("config", "dbname").trimmed();
+    t.settings.user = ini.readString("config", "user").trimmed();
+    t.settings.service = ini.readString("config", "service").trimmed();
+    return t;
+}
+
+void Db::writeServerSettings(ConfigIni& ini, const ServerSettings& s)
+{
+    ini.writeString("config", "backend", "postgresql");
+    ini.writeString("config", "host", s.host);
+    ini.writeString("config", "port", s.port > 0 ? QString::number(s.port) : QString());
+    ini.writeString("config", "dbname", s.dbname);
+    ini.writeString("config", "user", s.user);
+    ini.writeString("config", "service", s.service);
+}
+
+void Db::writeFileTarget(ConfigIni& ini, const QString& path)
+{
+    if (configuredTarget(ini).server)
+        ini.writeString("config", "backend", "sqlite");
+    ini.writeString("config", "ds", path);
+}
+
+bool Db::isConnectionString(const QString& text)
+{
+    const QString t = text.trimmed();
+    return t.startsWith(QLatin1String("postgresql://")) || t.startsWith(QLatin1String("postgres://"))
+        || QRegularExpression(QStringLiteral("^[A-Za-z_]+\\s*=")).match(t).hasMatch();
+}
+
+Db::ServerSettings Db::parseConnectionString(const QString& text, bool* ok)
+{
+    ServerSettings s;
+    bool good = true;
+    auto take = [&](const QString& key, const QString& value) {
+        if (key == QLatin1String("host") || key == QLatin1String("hostaddr"))
+            s.host = value;
+        else if (key == QLatin1String("port"))
+            s.port = value.toInt(&good);
+        else if (key == QLatin1String("dbname"))
+            s.dbname = value;
+        else if (key == QLatin1String("user"))
+            s.user = value;
+        else if (key == QLatin1String("service"))
+            s.service = value;
+        else
+            s.options << key + QLatin1Char('=') + value;
+    };
+    const QString t = text.trimmed();
+    if (t.startsWith(QLatin1String("postgres"))) {
+        const QUrl url(t);
+        good = url.isValid();
+        s.host = url.host();
+        s.port = url.port(0);
+        s.user = url.userName();
+        s.dbname = url.path().mid(1);
+        const QUrlQuery query(url);
+        for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded))
+            take(key, value);
+    } else {
+        // key = value pairs; a value may be quoted with single quotes (\' and \\ inside).
+        qsizetype i = 0;
+        const qsizetype n = t.size();
+        while (good && i < n) {
+            while (i < n && t[i].isSpace())
+                ++i;
+            if (i >= n)
+                break;
+            const qsizetype eq = t.indexOf(QLatin1Char('='), i);
+            if (eq < 0) {
+                good = false;
+                break;
+            }
+            const QString key = t.mid(i, eq - i).trimmed();
+            i = eq + 1;
+            while (i < n && t[i].isSpace())
+                ++i;
+            QString value;
+            if (i < n && t[i] == QLatin1Char('\'')) {
+                ++i;
+                bool closed = false;
+                for (; i < n; ++i) {
+                    if (t[i] == QLatin1Char('\\') && i + 1 < n) {
+                        value += t[++i];
+                    } else if (t[i] == QLatin1Char('\'')) {
+                        closed = true;
+                        ++i;
+                        break;
+                    } else {
+                        value += t[i];
+                    }
+                }
+                good = closed;
+            } else {
+                while (i < n && !t[i].isSpace())
+                    value += t[i++];
+            }
+            if (key.isEmpty())
+                good = false;
+            else
+                take(key, value);
+        }
+    }
+    if (ok)
+        *ok = good;
+    return s;
+}
+
+bool Db::connectServer(const ServerSettings& s, const QString& name, QString* error)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", name);
+    if (!db.isValid()) {
+        if (error)
+            *error = QStringLiteral("the QPSQL driver of Qt is not installed");
+        return false;
+    }
+    db.setHostName(s.host);
+    if (s.port > 0)
+        db.setPort(s.port);
+    db.setDatabaseName(s.dbname);
+    db.setUserName(s.user);
+    QStringList options{QStringLiteral("connect_timeout=10")};
+    if (!s.service.isEmpty())
+        options << QStringLiteral("service=") + s.service;
+    options << s.options;
+    db.setConnectOptions(options.join(QLatin1Char(';')));
+    if (!db.open()) {
+        if (error) {
+            // libpq's own reason, without Qt's "Unable to connect" around it.
+            const QSqlError e = db.lastError();
+            *error = (e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed();
+        }
+        return false;
+    }
+    QSqlQuery q(db);
+    // Notices ("... already exists, skipping") are no news to the user.
+    q.exec("SET client_min_messages = warning");
+    return true;
+}
+
+Db::OpenResult Db::openServer(const ServerSettings& s, QString* error)
+{
+    close();
+    OpenResult result = OpenResult::Unreachable;
+    if (connectServer(s, kConnection, error)) {
+        QSqlDatabase db = QSqlDatabase::database(kConnection, false);
+        if (holdsSystemTables(db)) {
+            result = OpenResult::Opened;
+        } else {
+            result = OpenResult::NotSystemDatabase;
+            if (error)
+                *error = QStringLiteral("not a database of this system: ") + s.address();
+            db.close();
+        }
+    }
+    if (result == OpenResult::Opened) {
+        g_server = s;
+        g_onServer = true;
+        g_serverTransaction = false;
+        g_path.clear();
+        g_duplicates.clear();
+    } else {
+        QSqlDatabase::removeDatabase(kConnection);
+    }
+    return result;
+}
+
+Db::OpenResult Db::openTarget(const Target& target, QString* error)
+{
+    if (target.server)
+        return openServer(target.settings, error);
+    const OpenResult result = openFile(target.path, error);
+    if (result == OpenResult::Opened)
+        g_onServer = false;
+    return result;
+}
+
+Db::OpenResult Db::openConfigured(const ConfigIni& ini, QString* error)
+{
+    return openTarget(configuredTarget(ini), error);
+}
+
+bool Db::reopen()
+{
+    if (g_onServer)
+        return openServer(g_server) == OpenResult::Opened;
+    return !g_path.isEmpty() && open(g_path);
+}
+
+bool Db::isServer()
+{
+    return QSqlDatabase::contains(kConnection)
+        && QSqlDatabase::database(kConnection, false).driverName() == QLatin1String("QPSQL");
+}
+
+Db::ServerSettings Db::server() { return g_server; }
+
 void Db::close()
 {
+    g_serverTransaction = false;
     if (QSqlDatabase::contains(kConnection)) {
         {
             QSqlDatabase db = QSqlDatabase::database(kConnection, false);
@@ -224,10 +456,12 @@ QStringList Db::duplicateValues() { return g_duplicates; }
 
 QSqlDatabase Db::connection() { return QSqlDatabase::database(kConnection, false); }
 
-sqlite3* Db::nativeHandle() { return handleOf(connection()); }
+sqlite3* Db::nativeHandle() { return isServer() ? nullptr : handleOf(connection()); }
 
 bool Db::inTransaction()
 {
+    if (isServer())
+        return isOpen() && g_serverTransaction;
     sqlite3* handle = isOpen() ? nativeHandle() : nullptr;
     return handle && sqlite3_get_autocommit(handle) == 0;
 }
@@ -248,6 +482,7 @@ Transaction::Transaction()
         m_active = db.transaction();
         if (!m_active)
             m_began = SqlStatus::from(db.lastError());
+        g_serverTransaction = m_active && Db::isServer();
         return;
     }
     static int serial = 0;
@@ -273,6 +508,7 @@ void Transaction::rollback()
         runOn("ROLLBACK TO " + m_savepoint);
         runOn("RELEASE " + m_savepoint);
     } else {
+        g_serverTransaction = false;
         Db::connection().rollback();
     }
 }
@@ -298,6 +534,7 @@ SqlStatus Transaction::finish(const SqlStatus& work)
         return work;
     }
     m_active = false;
+    g_serverTransaction = false;
     QSqlDatabase db = Db::connection();
     if (db.commit())
         return work;

@@ -5,9 +5,45 @@
 #include <QStringList>
 
 struct sqlite3;
+class ConfigIni;
 
-// The one database connection the whole program shares (SQLite through Qt SQL).
+// The one database connection the whole program shares: the SQLite file, or a PostgreSQL
+// server that several terminals use (Qt's QPSQL driver over libpq).
 namespace Db {
+// A PostgreSQL server as config.ini names it. Empty fields are left to libpq, which takes
+// them from its environment (PGHOST, ...), the service file, and ~/.pgpass for the password.
+struct ServerSettings {
+    QString host;    // name, address, or a folder holding the Unix socket
+    int port = 0;    // 0: libpq's default
+    QString dbname;
+    QString user;
+    QString service; // a section of the libpq service file
+    QStringList options; // further libpq "key=value" settings (sslmode=require, ...)
+    // "host:port/dbname" as far as given, with the service, for messages.
+    QString address() const;
+    bool operator==(const ServerSettings&) const = default;
+};
+// What config.ini's section "config" asks for: a server (backend=postgresql) or the file.
+struct Target {
+    bool server = false;
+    QString path;            // the file: ds, or the default path when ds is blank
+    ServerSettings settings; // the server
+};
+Target configuredTarget(const ConfigIni& ini);
+// True when text names a server rather than a file: a libpq connection string
+// ("host=db1 dbname=hewu") or URI ("postgresql://db1/hewu").
+bool isConnectionString(const QString& text);
+// The settings of a libpq connection string or URI; ok false when it cannot be read.
+ServerSettings parseConnectionString(const QString& text, bool* ok = nullptr);
+// Opens a connection of its own (Qt connection name) to the server; no check of its tables.
+// The caller removes it (QSqlDatabase::removeDatabase) when done. On failure the error is
+// libpq's reason.
+bool connectServer(const ServerSettings& settings, const QString& name, QString* error = nullptr);
+// Writes backend=postgresql and the server's keys (blank ones emptied).
+void writeServerSettings(ConfigIni& ini, const ServerSettings& settings);
+// Makes the file the configured database again (backend=sqlite, ds=path).
+void writeFileTarget(ConfigIni& ini, const QString& path);
+
 // What became of opening a database file.
 enum class OpenResult {
     Opened,
@@ -16,15 +52,28 @@ enum class OpenResult {
     Corrupt,           // SQLite reports the file as damaged
     ReadOnly,          // the file, or its folder (where the journal goes), cannot be written
     Failed,            // any other failure; the error text says why
+    Unreachable,       // the server could not be reached or refused the login; the error is libpq's reason
 };
 // Opens the file as the shared connection. A journal left by a crash is rolled back first, so
 // the file holds its last committed state. Succeeds only for a writable SQLite file that holds
 // this system's tables; a missing file is never created.
 OpenResult openFile(const QString& path, QString* error = nullptr);
 bool open(const QString& path, QString* error = nullptr);
+// Opens the database on the server as the shared connection. Succeeds only when it holds this
+// system's tables (NotSystemDatabase otherwise).
+OpenResult openServer(const ServerSettings& settings, QString* error = nullptr);
+// Opens what the file names (file or server) as the shared connection.
+OpenResult openTarget(const Target& target, QString* error = nullptr);
+OpenResult openConfigured(const ConfigIni& ini, QString* error = nullptr);
+// Opens the last opened database again (after compaction or a restore closed it).
+bool reopen();
+// True when the shared connection is on a PostgreSQL server.
+bool isServer();
+// The server of the shared connection (when isServer()).
+ServerSettings server();
 void close();
 bool isOpen();
-QString path();
+QString path(); // the file; empty on a server
 QSqlDatabase connection();
 sqlite3* nativeHandle();
 // True when the file is an SQLite database holding this system's tables (a journal left by a

@@ -3,18 +3,29 @@
 #include <QString>
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 // The tables of the system and the rows delivered with its database. The builder (hewu-mkdb)
 // and the tests create files with it; the program never creates, alters or drops a table of the
 // file (the reports keep their scratch rows in temporary tables of the connection), and only
 // adds the unique indexes to an older file when it opens it.
 namespace Schema {
-// Every CREATE statement, tables first, then indexes.
-QStringList createStatements();
+// The file (SQLite) or a PostgreSQL server.
+enum class Backend { File, Server };
+// Every CREATE statement, tables first, then indexes; on the server the extension and the
+// functions the statements use come first.
+QStringList createStatements(Backend backend = Backend::File);
+// The extension and the functions a server database needs besides its tables.
+QStringList serverFunctions();
 bool createTables(QSqlDatabase& db, QString* error = nullptr);
 bool insertDeliveredRows(QSqlDatabase& db, QString* error = nullptr);
 // Writes a new database file (replacing none: fails when the file exists).
 bool buildDatabaseFile(const QString& path, QString* error = nullptr);
+// Creates the tables and the delivered rows in the server database db is open on, in one
+// transaction, with whatever more (demo data) writes in it. Refuses a database that already
+// holds tables.
+bool buildServerDatabase(QSqlDatabase& db, QString* error = nullptr,
+                         const std::function<bool(QSqlDatabase&, QString*)>& more = {});
 // Creates the indexes the file lacks: the lookup indexes, and the unique indexes (values a rule keeps unique: hall names, table
 // codes, catalogue codes, employee numbers, operator names, member card numbers). For an index
 // that cannot be made because the table holds duplicates, one line "<caption>：<value>、<value>"

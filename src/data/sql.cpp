@@ -22,8 +22,8 @@ bool isDuplicate(const QSqlError& error)
 QSqlDatabase connection()
 {
     // A connection closed for compaction or a restore comes back on the next access.
-    if (!Db::isOpen() && !Db::path().isEmpty())
-        Db::open(Db::path());
+    if (!Db::isOpen())
+        Db::reopen();
     return Db::connection();
 }
 
@@ -34,6 +34,15 @@ SqlStatus run(const QSqlDatabase& db, QSqlQuery& query, const QString& sql, cons
     query.setForwardOnly(forwardOnly);
     if (!db.isOpen())
         return SqlStatus::failure(QStringLiteral("the database is not open"));
+    // The server prepares only queries and data changes (no CREATE, SET, SAVEPOINT, ...): a
+    // statement without values runs as it stands.
+    if (params.isEmpty() && db.driverName() == QLatin1String("QPSQL")) {
+        if (!query.exec(sql)) {
+            qWarning("SQL failed: %s | %s", qPrintable(query.lastError().text()), qPrintable(sql));
+            return SqlStatus::from(query.lastError());
+        }
+        return {};
+    }
     if (!query.prepare(sql)) {
         qWarning("SQL prepare failed: %s | %s", qPrintable(query.lastError().text()), qPrintable(sql));
         return SqlStatus::from(query.lastError());
@@ -61,6 +70,13 @@ SqlStatus run(QSqlQuery& query, const QString& sql, const QVariantList& params)
 SqlStatus exec(const QString& sql, const QVariantList& params, QVariant* insertedId)
 {
     QSqlQuery q;
+    if (insertedId && Db::isServer()) {
+        // The server gives no last row id: the insert returns its identity column.
+        const SqlStatus status = run(q, sql + QStringLiteral(" RETURNING F_ID"), params);
+        if (status)
+            *insertedId = q.next() ? q.value(0) : QVariant();
+        return status;
+    }
     const SqlStatus status = run(q, sql, params);
     if (status && insertedId)
         *insertedId = q.lastInsertId();

@@ -1,4 +1,5 @@
 #include "data/sqlpagemodel.h"
+#include "data/database.h"
 #include "data/sql.h"
 #include "data/numberformat.h"
 #include <QSqlError>
@@ -70,8 +71,13 @@ QString SqlPageModel::rowsSelect() const
 QString SqlPageModel::orderText(bool reversed) const
 {
     QStringList terms;
+    // The order rows were written in: SQLite's rowid; on the server the row's place in the
+    // table, which is that order for a table only ever inserted into (the reports' scratch
+    // tables).
+    const bool server = Db::isServer();
     for (const SortTerm& t : m_order)
-        terms << t.expr + ((t.descending != reversed) ? QLatin1String(" desc") : QLatin1String(""));
+        terms << (server && t.expr == QLatin1String("rowid") ? QStringLiteral("ctid") : t.expr)
+                + ((t.descending != reversed) ? QLatin1String(" desc") : QLatin1String(""));
     return terms.join(QLatin1String(", "));
 }
 
@@ -81,14 +87,14 @@ bool SqlPageModel::openCursorAt(qint64 row, QSqlQuery& q) const
         return run(q, rowsSelect() + " where rowid > ? order by rowid", {row});
     if (row == 0)
         return run(q, rowsSelect() + " order by " + orderText(false), m_query.params);
-    return run(q, rowsSelect() + " order by " + orderText(false) + " limit -1 offset ?",
+    return run(q, rowsSelect() + " order by " + orderText(false) + (Db::isServer() ? " offset ?" : " limit -1 offset ?"),
                m_query.params + QVariantList{row});
 }
 
 bool SqlPageModel::byRowid() const
 {
     return !m_query.table.isEmpty() && m_order.size() == 1 && m_order[0].expr == QLatin1String("rowid")
-        && !m_order[0].descending;
+        && !m_order[0].descending && !Db::isServer();
 }
 
 bool SqlPageModel::open(const PagedQuery& query)
@@ -303,7 +309,7 @@ std::optional<double> SqlPageModel::sum(const QString& field) const
             total += r.value(column).toDouble();
     } else {
         QSqlQuery q;
-        if (!run(q, "select total(" + quoted(m_fields[column]) + ") from (" + rowsSelect() + ")", m_query.params)
+        if (!run(q, "select total(" + quoted(m_fields[column]) + ") from (" + rowsSelect() + ") as shown", m_query.params)
             || !q.next())
             return std::nullopt;
         total = q.value(0).toDouble();

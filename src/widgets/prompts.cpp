@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QMimeDatabase>
 #include <QStandardPaths>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QPushButton>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
@@ -38,6 +40,60 @@ int Prompts::okCancelQuestion(const QString& text, const QString& title)
 {
     Q_UNUSED(title);
     return message(text, MessageKind::Confirmation);
+}
+
+QString Prompts::openDatabaseFile(QWidget* parent, const QString& dir, bool* server)
+{
+    if (server)
+        *server = false;
+    return openFileName(parent, QStringLiteral("打开"), dir, QString());
+}
+
+int Prompts::choose(const QString& text, int kind, const QStringList& buttons)
+{
+    Q_UNUSED(buttons);
+    message(text, kind);
+    return -1;
+}
+
+QString DesktopPrompts::openDatabaseFile(QWidget* parent, const QString& dir, bool* server)
+{
+    if (server)
+        *server = false;
+    // Qt's own dialog, which takes a further button beside its own.
+    QFileDialog dialog(parent ? parent : activeParent(), QStringLiteral("打开"), dir);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    bool serverChosen = false;
+    if (auto* box = dialog.findChild<QDialogButtonBox*>()) {
+        QPushButton* entry = box->addButton(QStringLiteral("连接数据库服务器…"), QDialogButtonBox::ActionRole);
+        entry->setObjectName(QStringLiteral("bbServer"));
+        QObject::connect(entry, &QPushButton::clicked, &dialog, [&] {
+            serverChosen = true;
+            dialog.reject();
+        });
+    }
+    const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    if (server)
+        *server = serverChosen;
+    return accepted ? dialog.selectedFiles().constFirst() : QString();
+}
+
+int DesktopPrompts::choose(const QString& text, int kind, const QStringList& buttons)
+{
+    QMessageBox box(activeParent());
+    box.setWindowTitle(AppInfo::messageTitle());
+    box.setText(text);
+    box.setIcon(kind == MessageKind::Error     ? QMessageBox::Critical
+                    : kind == MessageKind::Warning ? QMessageBox::Warning
+                                                   : QMessageBox::Information);
+    QList<QAbstractButton*> added;
+    for (const QString& caption : buttons)
+        added << box.addButton(caption, QMessageBox::AcceptRole);
+    if (!added.isEmpty())
+        box.setDefaultButton(qobject_cast<QPushButton*>(added.first()));
+    box.exec();
+    return added.indexOf(box.clickedButton());
 }
 
 int DesktopPrompts::message(const QString& text, int kind)

@@ -23,6 +23,13 @@ public:
     virtual int okCancelQuestion(const QString& text, const QString& title);
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
                                  const QString& filter) = 0;
+    // The open-file dialog of the start-up's failure path, with the further entry
+    // "连接数据库服务器…": *server is set when the user takes that entry (no file then).
+    // By default it is the open-file dialog alone.
+    virtual QString openDatabaseFile(QWidget* parent, const QString& dir, bool* server);
+    // A message of that kind with buttons of its own: the index of the button pressed, -1 when
+    // the box is closed otherwise. By default the message alone, answering -1.
+    virtual int choose(const QString& text, int kind, const QStringList& buttons);
     // filterIndex is 1-based in and out.
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& proposed,
                                  const QStringList& filters, int* filterIndex) = 0;
@@ -51,6 +58,8 @@ public:
     int okCancelQuestion(const QString& text, const QString& title) override;
     QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
                          const QString& filter) override;
+    QString openDatabaseFile(QWidget* parent, const QString& dir, bool* server) override;
+    int choose(const QString& text, int kind, const QStringList& buttons) override;
     QString saveFileName(QWidget* parent, const QString& caption, const QString& proposed,
                          const QStringList& filters, int* filterIndex) override;
     QString existingDirectory(QWidget* parent, const QString& caption, const QString& dir) override;

@@ -6,6 +6,7 @@
 #include "data/database.h"
 #include "data/schema.h"
 #include "data/session.h"
+#include "data/sql.h"
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -15,7 +16,9 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QStandardPaths>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QUuid>
 #include <QTest>
 #include <QThread>
 #include <cstdio>
@@ -43,6 +46,23 @@ QString ScriptedPrompts::openFileName(QWidget*, const QString&, const QString& d
 {
     fileDialogDirs << dir;
     return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+}
+
+QString ScriptedPrompts::openDatabaseFile(QWidget*, const QString& dir, bool* server)
+{
+    fileDialogDirs << dir;
+    const QString answer = fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+    *server = answer == kServerEntry;
+    return *server ? QString() : answer;
+}
+
+int ScriptedPrompts::choose(const QString& text, int kind, const QStringList& buttons)
+{
+    choiceButtons << buttons;
+    messages << Message{text, kind};
+    if (onMessage)
+        onMessage(messages.last());
+    return choiceAnswers.isEmpty() ? -1 : choiceAnswers.dequeue();
 }
 
 QString ScriptedPrompts::saveFileName(QWidget*, const QString&, const QString& proposed, const QStringList&,
@@ -108,6 +128,76 @@ int ScriptedPrompts::kindOf(const QString& text) const
     return -1;
 }
 
+namespace {
+const char* kAdminConnection = "hewu-test-admin";
+const char* kTemplate = "hewu_template";
+
+QString serverConnInfo() { return qEnvironmentVariable("HEWU_TEST_SERVER"); }
+
+// The maintenance connection to the cluster (database "postgres"), opened once per process.
+QSqlDatabase adminConnection()
+{
+    if (QSqlDatabase::contains(kAdminConnection))
+        return QSqlDatabase::database(kAdminConnection);
+    Db::ServerSettings s = Db::parseConnectionString(serverConnInfo());
+    s.dbname = "postgres";
+    QString error;
+    if (!Db::connectServer(s, kAdminConnection, &error))
+        qFatal("cannot reach the test server (%s): %s", qPrintable(serverConnInfo()), qPrintable(error));
+    return QSqlDatabase::database(kAdminConnection);
+}
+
+bool adminExec(const QString& sql, QString* error = nullptr)
+{
+    QSqlQuery q(adminConnection());
+    if (q.exec(sql))
+        return true;
+    if (error)
+        *error = q.lastError().text();
+    return false;
+}
+
+// A database of its own for one TestEnv, copied from the template (built once by scripts/test;
+// built here when a test runs on its own against a cluster).
+QString createServerDatabase()
+{
+    static int serial = 0;
+    const QString name = QString("hewu_t%1_%2_%3")
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(++serial)
+                             .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
+    QString error;
+    if (adminExec(QString("CREATE DATABASE %1 TEMPLATE %2").arg(name, kTemplate), &error))
+        return name;
+    if (!error.contains("does not exist"))
+        qFatal("cannot create the test database %s: %s", qPrintable(name), qPrintable(error));
+    // No template yet: build this database itself.
+    if (!adminExec("CREATE DATABASE " + name, &error))
+        qFatal("cannot create the test database %s: %s", qPrintable(name), qPrintable(error));
+    Db::ServerSettings s = Db::parseConnectionString(serverConnInfo());
+    s.dbname = name;
+    bool built = false;
+    if (Db::connectServer(s, "hewu-test-build", &error)) {
+        QSqlDatabase db = QSqlDatabase::database("hewu-test-build");
+        built = Schema::buildServerDatabase(db, &error);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("hewu-test-build");
+    if (!built)
+        qFatal("cannot build the test database %s: %s", qPrintable(name), qPrintable(error));
+    return name;
+}
+}
+
+bool TestEnv::onServer() { return !serverConnInfo().isEmpty(); }
+
+bool openTestDatabase(const QString& programFolder, QString* error)
+{
+    AppPaths::setProgramDir(programFolder);
+    const ConfigIni ini(AppPaths::configIniPath());
+    return Db::openConfigured(ini, error) == Db::OpenResult::Opened;
+}
+
 TestEnv::TestEnv(bool openDatabase) : m_dir(std::make_unique<QTemporaryDir>())
 {
     HewuInitResources();
@@ -123,13 +213,28 @@ TestEnv::TestEnv(bool openDatabase) : m_dir(std::make_unique<QTemporaryDir>())
     AppControl::reset();
     Clock::setFixed({});
     Session::reset();
-    if (openDatabase && !Db::open(dbPath()))
-        qFatal("cannot open test database");
+    if (openDatabase && onServer()) {
+        m_serverDb = createServerDatabase();
+        Db::ServerSettings s = Db::parseConnectionString(serverConnInfo());
+        s.dbname = m_serverDb;
+        Db::writeServerSettings(ConfigIni::shared(), s);
+    }
+    if (openDatabase) {
+        QString error;
+        if (Db::openConfigured(ConfigIni::shared(), &error) != Db::OpenResult::Opened)
+            qFatal("cannot open test database: %s", qPrintable(error));
+    }
 }
 
 TestEnv::~TestEnv()
 {
     Db::close();
+    if (!m_serverDb.isEmpty()) {
+        QString error;
+        // Connections a test left open (a child process, a second terminal) end with it.
+        if (!adminExec(QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_serverDb), &error))
+            qWarning("cannot drop the test database %s: %s", qPrintable(m_serverDb), qPrintable(error));
+    }
     Prompts::install(nullptr);
     Clock::setFixed({});
 }
@@ -149,11 +254,8 @@ void TestEnv::loginAs(const QString& name)
 
 QVariant TestEnv::value(const QString& sql, const QVariantList& params) const
 {
-    QSqlQuery q(Db::connection());
-    q.prepare(sql);
-    for (const QVariant& v : params)
-        q.addBindValue(v);
-    if (!q.exec() || !q.next())
+    QSqlQuery q;
+    if (!Sql::run(Db::connection(), q, sql, params) || !q.next())
         return {};
     return q.value(0);
 }
@@ -165,11 +267,8 @@ int TestEnv::count(const QString& table, const QString& where, const QVariantLis
 
 bool TestEnv::exec(const QString& sql, const QVariantList& params) const
 {
-    QSqlQuery q(Db::connection());
-    q.prepare(sql);
-    for (const QVariant& v : params)
-        q.addBindValue(v);
-    return q.exec();
+    QSqlQuery q;
+    return bool(Sql::run(Db::connection(), q, sql, params));
 }
 
 namespace TestRegistry {

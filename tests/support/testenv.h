@@ -36,11 +36,18 @@ public:
     QStringList previews;            // titles of print previews
     QString previewPdfFolder;        // when set, each preview is rendered to <folder>/<n>.pdf
     std::function<void(const Message&)> onMessage;
+    // The start-up's open-file dialog takes its answers from fileAnswers; this answer presses
+    // its entry "连接数据库服务器…" instead.
+    static inline const QString kServerEntry = QStringLiteral("<server entry>");
+    QQueue<int> choiceAnswers;       // choose(): the button's index; -1 (closed) when empty
+    QList<QStringList> choiceButtons; // the buttons of each choose() (its text is a message)
 
     int message(const QString& text, int kind) override;
     void errorBox(const QString& text, const QString& title) override;
     int okCancelQuestion(const QString& text, const QString& title) override;
     QString openFileName(QWidget*, const QString&, const QString& dir, const QString&) override;
+    QString openDatabaseFile(QWidget*, const QString& dir, bool* server) override;
+    int choose(const QString& text, int kind, const QStringList& buttons) override;
     QString saveFileName(QWidget*, const QString&, const QString& proposed, const QStringList&,
                          int* filterIndex) override;
     QString existingDirectory(QWidget*, const QString&, const QString& dir) override;
@@ -56,12 +63,20 @@ public:
 
 // A fresh program folder in a temporary directory with the delivered database opened as the
 // shared connection and scripted prompts installed. Destroying it closes and removes all.
+// With HEWU_TEST_SERVER set (a libpq connection string of a test cluster, scripts/test sets it)
+// the database is a fresh one on that server, made from the template database "hewu_template"
+// and named in the folder's config.ini; it is dropped at the end. The file is built all the
+// same, for the tests of files, and TestEnv(false) (start-up tests) stays on the file.
 class TestEnv {
 public:
     explicit TestEnv(bool openDatabase = true);
     ~TestEnv();
     QString dir() const;          // program folder, ends with '/'
     QString dbPath() const;
+    // True on the PostgreSQL run of the suite.
+    static bool onServer();
+    // The server database of this test (empty on SQLite).
+    QString serverDatabase() const { return m_serverDb; }
     ScriptedPrompts prompts;
     // Logs in as this operator without the window (login values as after a login).
     void loginAs(const QString& name = "admin");
@@ -72,7 +87,20 @@ public:
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_serverDb;
 };
+
+// Skips a test that belongs to the SQLite file (its journal, its file copies) on the
+// PostgreSQL run, saying why.
+#define SKIP_ON_SERVER(reason)                                                                                 \
+    do {                                                                                                       \
+        if (TestEnv::onServer())                                                                               \
+            QSKIP(reason);                                                                                     \
+    } while (false)
+
+// Opens, in a child process, the database of the test whose program folder is given: the
+// file, or the server database its config.ini names.
+bool openTestDatabase(const QString& programFolder, QString* error = nullptr);
 
 // Registration of test classes; one test program runs every class of its folder.
 namespace TestRegistry {
