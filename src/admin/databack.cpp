@@ -162,7 +162,7 @@ void TFrmDataBack::backup()
             WaitCursor wait;
             compacted = CompactDatabase(openPath, kDbPassword);
         }
-        Db::open(openPath);
+        Db::openAgain(openPath);
         // The backup is made; a damaged database must still not pass unnoticed.
         if (!compacted)
             ShowMess(QStringLiteral("压缩数据库失败！"), MessageKind::Error);
@@ -202,20 +202,20 @@ void TFrmDataBack::restore()
                 accept();
                 return;
             }
-            if (Db::open(database))
+            if (Db::openAgain(database))
                 emit databaseRestored();
             else
                 ShowMess(QStringLiteral("恢复失败,数据文件已破坏，请联系技术人员处理..."), MessageKind::Error);
             break;
         case RestoreResult::NotADatabase:
             ShowMess(QStringLiteral("所选文件不是本系统的数据库备份，当前数据没有改动！"), MessageKind::Error);
-            Db::open(database);
+            Db::openAgain(database);
             break;
         case RestoreResult::InUse:
         case RestoreResult::Failed:
             ShowMess(QStringLiteral("数据库正在被使用！请确定已关闭其它使用该数据库程序！"), MessageKind::Warning);
             ShowMess(QStringLiteral("恢复失败！"), MessageKind::Error);
-            Db::open(database);
+            Db::openAgain(database);
             break;
         }
         RecoverData->setEnabled(true);

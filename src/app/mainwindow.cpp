@@ -615,7 +615,7 @@ void TFrmMain::compactDatabase()
     const bool ok = CompactDatabase(AppPaths::defaultDatabasePath(), kDbPassword);
     // The connection is opened again before the report and the log entry: the work log lives
     // in the database, so an entry written while it is closed would be lost.
-    const bool reopened = Db::open(openPath);
+    const bool reopened = Db::openAgain(openPath);
     if (ok)
         ShowMess(QStringLiteral("压缩数据库成功！"), MessageKind::Information);
     else

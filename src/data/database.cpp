@@ -1,6 +1,7 @@
 #include "data/database.h"
 #include "data/apppaths.h"
 #include "data/configini.h"
+#include "data/notifications.h"
 #include "data/schema.h"
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,8 @@ Db::ServerSettings g_server;
 bool g_onServer = false;
 // libpq tells no transaction state through Qt: the guard keeps it for the server.
 bool g_serverTransaction = false;
+// The connection was lost inside a transaction whose guard has not ended yet.
+bool g_lostInTransaction = false;
 
 bool hasSqliteHeader(const QString& path)
 {
@@ -397,6 +400,9 @@ Db::OpenResult Db::openServer(const ServerSettings& s, QString* error)
         g_serverTransaction = false;
         g_path.clear();
         g_duplicates.clear();
+        QSqlDatabase db = QSqlDatabase::database(kConnection, false);
+        Schema::ensureServerTriggers(db);
+        notifier()->listen(db);
     } else {
         QSqlDatabase::removeDatabase(kConnection);
     }
@@ -424,6 +430,10 @@ bool Db::reopen()
         return openServer(g_server) == OpenResult::Opened;
     return !g_path.isEmpty() && open(g_path);
 }
+
+bool Db::openAgain(const QString& path) { return g_onServer ? reopen() : open(path); }
+
+bool Db::onServer() { return isServer() || (!isOpen() && g_onServer); }
 
 bool Db::isServer()
 {
@@ -466,6 +476,35 @@ bool Db::inTransaction()
     return handle && sqlite3_get_autocommit(handle) == 0;
 }
 
+bool Db::isConnectionLost(const QSqlError& error)
+{
+    const QString state = error.nativeErrorCode();
+    // Connection exceptions, and the server ending the session (shutdown, terminated, crash).
+    if (state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") || state == QLatin1String("57P02")
+        || state == QLatin1String("57P03"))
+        return true;
+    const QString text = error.databaseText() + QLatin1Char('\n') + error.driverText();
+    for (const char* sign : {"server closed the connection", "no connection to the server", "terminating connection",
+                             "could not receive data from server", "could not send data to server",
+                             "connection to server was lost", "SSL connection has been closed"})
+        if (text.contains(QLatin1String(sign), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+void Db::noteFailure(const QSqlDatabase& db, const QSqlError& error)
+{
+    if (db.connectionName() != QLatin1String(kConnection) || db.driverName() != QLatin1String("QPSQL")
+        || !isConnectionLost(error))
+        return;
+    qWarning("the connection to the server is lost: %s", qPrintable(error.text()));
+    const bool inTransaction = g_serverTransaction;
+    close();
+    g_lostInTransaction = inTransaction;
+}
+
+bool Db::mayReopen() { return !g_lostInTransaction; }
+
 namespace {
 SqlStatus runOn(const QString& statement)
 {
@@ -480,8 +519,11 @@ Transaction::Transaction()
     QSqlDatabase db = Sql::connection();
     if (!Db::inTransaction()) {
         m_active = db.transaction();
-        if (!m_active)
+        if (!m_active) {
             m_began = SqlStatus::from(db.lastError());
+            Db::noteFailure(db, db.lastError());
+            g_lostInTransaction = false;
+        }
         g_serverTransaction = m_active && Db::isServer();
         return;
     }
@@ -509,6 +551,7 @@ void Transaction::rollback()
         runOn("RELEASE " + m_savepoint);
     } else {
         g_serverTransaction = false;
+        g_lostInTransaction = false;
         Db::connection().rollback();
     }
 }
@@ -538,7 +581,10 @@ SqlStatus Transaction::finish(const SqlStatus& work)
     QSqlDatabase db = Db::connection();
     if (db.commit())
         return work;
-    const SqlStatus failed = SqlStatus::from(db.lastError());
+    const QSqlError error = db.lastError();
+    const SqlStatus failed = SqlStatus::from(error);
     db.rollback();
+    Db::noteFailure(db, error);
+    g_lostInTransaction = false;
     return failed;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "data/sql.h"
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 
@@ -67,8 +68,13 @@ OpenResult openTarget(const Target& target, QString* error = nullptr);
 OpenResult openConfigured(const ConfigIni& ini, QString* error = nullptr);
 // Opens the last opened database again (after compaction or a restore closed it).
 bool reopen();
+// Opens again after compaction or a restore closed the connection: the server when the
+// connection was last on one, else the file at path.
+bool openAgain(const QString& path);
 // True when the shared connection is on a PostgreSQL server.
 bool isServer();
+// True when the shared connection is on a server, or was when it was last open.
+bool onServer();
 // The server of the shared connection (when isServer()).
 ServerSettings server();
 void close();
@@ -85,6 +91,16 @@ bool isSystemDatabase(const QString& path);
 QStringList duplicateValues();
 // True while a transaction is open on the shared connection.
 bool inTransaction();
+// True when the error says the connection to the server is gone (the server restarted or
+// ended the session, the network failed).
+bool isConnectionLost(const QSqlError& error);
+// Called by the runner with every failure on a connection: when the shared connection to the
+// server is gone it is closed, so the next statement opens it afresh. The failed statement is
+// never run again. Inside a transaction the connection stays closed until the transaction's
+// guard has ended, so none of the transaction's later writes runs on its own.
+void noteFailure(const QSqlDatabase& db, const QSqlError& error);
+// False while a transaction whose connection was lost has not ended yet.
+bool mayReopen();
 }
 
 // Runs the writes that belong together as one unit on the shared connection: rolls back unless

@@ -1,4 +1,6 @@
 #include "data/helperlib.h"
+#include "data/database.h"
+#include "data/serverdump.h"
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +33,8 @@ QString SavePass(const QString& plain)
 bool CompactDatabase(const QString& path, const QString& password)
 {
     Q_UNUSED(password); // the store keeps no password of its own
+    if (Db::onServer())
+        return ServerDump::vacuum(Db::server());
     if (!QFileInfo(path).isFile())
         return false;
     sqlite3* db = nullptr;

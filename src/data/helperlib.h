@@ -10,5 +10,6 @@ QString GetPass(const QString& stored);
 QString SavePass(const QString& plain);
 // Rebuilds the database file in place (integrity check, then VACUUM, then the log written back
 // and emptied); true on success. A file failing the integrity check is left untouched.
-// The store keeps no password of its own; password is accepted and ignored.
+// The store keeps no password of its own; password is accepted and ignored. On a server
+// (Db::onServer()) the server database is compacted with VACUUM (ANALYZE) instead of the file.
 bool CompactDatabase(const QString& path, const QString& password);

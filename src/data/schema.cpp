@@ -342,6 +342,8 @@ QStringList Schema::createStatements(Backend backend)
         out << plainIndexSql(idx);
     for (const UniqueRule& r : kUniqueRules)
         out << uniqueIndexSql(r);
+    if (backend == Backend::Server)
+        out << serverTriggers();
     return out;
 }
 
@@ -383,6 +385,31 @@ QStringList Schema::serverFunctions()
         // SQLite's total(): the sum as a double, 0 over no rows.
         "CREATE OR REPLACE AGGREGATE total(double precision) (sfunc = float8pl, stype = float8, initcond = '0')",
     };
+}
+
+QStringList Schema::serverTriggers()
+{
+    // Every statement that changes the tables (a state, a table added, moved or deleted) tells
+    // the listening terminals; the server sends one notification per transaction.
+    return {
+        "CREATE OR REPLACE FUNCTION hewu_notify_tables() RETURNS trigger LANGUAGE plpgsql AS "
+        "$$ BEGIN PERFORM pg_notify('hewu_tables', ''); RETURN NULL; END $$",
+        "CREATE OR REPLACE TRIGGER t_czinfo_notify AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON t_czInfo "
+        "FOR EACH STATEMENT EXECUTE FUNCTION hewu_notify_tables()",
+    };
+}
+
+void Schema::ensureServerTriggers(const QSqlDatabase& db)
+{
+    QSqlQuery q;
+    if (Sql::run(db, q, "select count(*) from pg_trigger where tgname = 't_czinfo_notify'") && q.next()
+        && q.value(0).toInt() > 0)
+        return;
+    // A database made before the trigger existed gains it; without the right to create it the
+    // board still shows what "房态刷新" loads.
+    for (const QString& sql : serverTriggers())
+        if (!Sql::run(db, q, sql))
+            return;
 }
 
 bool Schema::createTables(QSqlDatabase& db, QString* error)

@@ -17,6 +17,10 @@ enum class Backend { File, Server };
 QStringList createStatements(Backend backend = Backend::File);
 // The extension and the functions a server database needs besides its tables.
 QStringList serverFunctions();
+// The triggers of a server database: a change of t_czInfo notifies the listening terminals.
+QStringList serverTriggers();
+// Creates the triggers in an older server database that lacks them (a failure is left alone).
+void ensureServerTriggers(const QSqlDatabase& db);
 bool createTables(QSqlDatabase& db, QString* error = nullptr);
 bool insertDeliveredRows(QSqlDatabase& db, QString* error = nullptr);
 // Writes a new database file (replacing none: fails when the file exists).

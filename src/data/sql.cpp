@@ -21,8 +21,9 @@ bool isDuplicate(const QSqlError& error)
 
 QSqlDatabase connection()
 {
-    // A connection closed for compaction or a restore comes back on the next access.
-    if (!Db::isOpen())
+    // A connection closed for compaction or a restore, or lost when the server went away,
+    // comes back on the next access (not in the middle of a transaction that lost it).
+    if (!Db::isOpen() && Db::mayReopen())
         Db::reopen();
     return Db::connection();
 }
@@ -38,14 +39,18 @@ SqlStatus run(const QSqlDatabase& db, QSqlQuery& query, const QString& sql, cons
     // statement without values runs as it stands.
     if (params.isEmpty() && db.driverName() == QLatin1String("QPSQL")) {
         if (!query.exec(sql)) {
-            qWarning("SQL failed: %s | %s", qPrintable(query.lastError().text()), qPrintable(sql));
-            return SqlStatus::from(query.lastError());
+            const QSqlError error = query.lastError();
+            qWarning("SQL failed: %s | %s", qPrintable(error.text()), qPrintable(sql));
+            Db::noteFailure(db, error);
+            return SqlStatus::from(error);
         }
         return {};
     }
     if (!query.prepare(sql)) {
-        qWarning("SQL prepare failed: %s | %s", qPrintable(query.lastError().text()), qPrintable(sql));
-        return SqlStatus::from(query.lastError());
+        const QSqlError error = query.lastError();
+        qWarning("SQL prepare failed: %s | %s", qPrintable(error.text()), qPrintable(sql));
+        Db::noteFailure(db, error);
+        return SqlStatus::from(error);
     }
     for (const QVariant& v : params) {
         // A text without data (a box left empty) is stored as an empty text, never as NULL:
@@ -56,8 +61,10 @@ SqlStatus run(const QSqlDatabase& db, QSqlQuery& query, const QString& sql, cons
             query.addBindValue(v);
     }
     if (!query.exec()) {
-        qWarning("SQL failed: %s | %s", qPrintable(query.lastError().text()), qPrintable(sql));
-        return SqlStatus::from(query.lastError());
+        const QSqlError error = query.lastError();
+        qWarning("SQL failed: %s | %s", qPrintable(error.text()), qPrintable(sql));
+        Db::noteFailure(db, error);
+        return SqlStatus::from(error);
     }
     return {};
 }
@@ -99,8 +106,10 @@ SqlStatus execEach(const QString& sql, const QList<QVariantList>& rows, int* fai
     if (!db.isOpen())
         return SqlStatus::failure(QStringLiteral("the database is not open"));
     if (!query.prepare(sql)) {
-        qWarning("SQL prepare failed: %s | %s", qPrintable(query.lastError().text()), qPrintable(sql));
-        return SqlStatus::from(query.lastError());
+        const QSqlError error = query.lastError();
+        qWarning("SQL prepare failed: %s | %s", qPrintable(error.text()), qPrintable(sql));
+        Db::noteFailure(db, error);
+        return SqlStatus::from(error);
     }
     for (int i = 0; i < rows.size(); ++i) {
         for (int p = 0; p < rows[i].size(); ++p)
@@ -109,7 +118,9 @@ SqlStatus execEach(const QString& sql, const QList<QVariantList>& rows, int* fai
             qWarning("SQL failed: %s | %s", qPrintable(query.lastError().text()), qPrintable(sql));
             if (failedAt)
                 *failedAt = i;
-            return SqlStatus::from(query.lastError());
+            const QSqlError error = query.lastError();
+            Db::noteFailure(db, error);
+            return SqlStatus::from(error);
         }
     }
     return {};

@@ -1,5 +1,6 @@
 #include "frontdesk/canzhuostatus.h"
 #include "data/codes.h"
+#include "data/notifications.h"
 #include "data/numberformat.h"
 #include "data/session.h"
 #include "frontdesk/dlgcanzhuostatus.h"
@@ -151,6 +152,8 @@ TfrmCanZhuoStatus::TfrmCanZhuoStatus(QWidget* parent, BoardScreens screens)
     buildUi();
     fillTabs();
     enableActions(CurTable().iCurCZstatus);
+    // Other terminals on the same server change tables too: the board follows them.
+    connect(Db::notifier(), &Db::Notifier::tablesChanged, this, &TfrmCanZhuoStatus::FollowChanges);
 }
 
 TfrmCanZhuoStatus::~TfrmCanZhuoStatus() = default;
@@ -736,6 +739,25 @@ void TfrmCanZhuoStatus::Refresh()
     LoadTables(currentHall());
     // Tables added, moved or changed elsewhere are counted afresh too.
     Count();
+}
+
+void TfrmCanZhuoStatus::FollowChanges()
+{
+    if (!m_shown)
+        return; // the first showing loads everything
+    // The selected table stays selected, with its state, details and actions as they are now.
+    const QListWidgetItem* current = lvRoom->currentItem();
+    const QString code = current && current->isSelected() ? current->data(CodeRole).toString() : QString();
+    LoadTables(currentHall());
+    Count();
+    if (code.isEmpty())
+        return;
+    for (int i = 0; i < lvRoom->count(); ++i) {
+        if (lvRoom->item(i)->data(CodeRole).toString() == code) {
+            lvRoom->setCurrentItem(lvRoom->item(i));
+            return;
+        }
+    }
 }
 
 bool TfrmCanZhuoStatus::pressAddConsumption()

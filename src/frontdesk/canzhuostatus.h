@@ -74,6 +74,9 @@ public:
     void SetSelectedState(int status);
     void QuickFind();
     void Refresh(); // "房态刷新"
+    // Another terminal changed tables: reloads the hall's tables and the counts, keeping the
+    // selected table selected.
+    void FollowChanges();
 
     // The main window's "增加消费" / "顾客结单": press bbAddXF / bbJZtuiF when the selected
     // table is occupied and the action is enabled. True when the button was pressed.

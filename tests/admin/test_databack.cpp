@@ -4,6 +4,7 @@
 #include "data/clock.h"
 #include "data/configini.h"
 #include "data/database.h"
+#include "data/serverdump.h"
 #include "data/sql.h"
 #include "testenv.h"
 #include "widgets/radiogroup.h"
@@ -109,6 +110,35 @@ private slots:
         QCOMPARE(env.prompts.texts().last(), QStringLiteral("数据备份成功！"));
         QVERIFY(Db::isOpen());
         QCOMPARE(env.count("LogRec", "F_EmpName = 'later'"), 1);
+        // On a server the backup is a dump pg_restore reads, and compaction is VACUUM (ANALYZE).
+        if (TestEnv::onServer()) {
+            QVERIFY(Db::isServer());
+            QVERIFY(ServerDump::isSystemDump(file));
+            QVERIFY(env.value("select last_vacuum is not null and last_analyze is not null from pg_stat_user_tables "
+                              "where relname = 'logrec'").toBool());
+        }
+    }
+
+    // On a server: a dump of another database is refused before anything is replaced.
+    void restoreRefusesForeignDump()
+    {
+        if (!TestEnv::onServer())
+            QSKIP("dumps of a server database belong to the server; the file's refusals are tested above");
+        TestEnv env;
+        addLog(env, "current");
+        Db::ServerSettings other = Db::server();
+        other.dbname = "postgres";
+        const QString foreign = env.dir() + QStringLiteral("别的 库.back");
+        QString error;
+        QVERIFY2(ServerDump::dumpTo(other, foreign, &error), qPrintable(error));
+        TFrmDataBack w(0);
+        env.prompts.textAnswers << "482957";
+        env.prompts.fileAnswers << foreign;
+        env.prompts.answers << 1;
+        w.RecoverData->click();
+        QCOMPARE(env.prompts.texts().last(), QStringLiteral("所选文件不是本系统的数据库备份，当前数据没有改动！"));
+        QVERIFY(Db::isServer());
+        QCOMPARE(env.count("LogRec", "F_EmpName = 'current'"), 1);
     }
 
     // The backup of a database whose index no longer matches its table is made, but the

@@ -1,3 +1,5 @@
+#include "data/database.h"
+#include "data/notifications.h"
 #include "data/session.h"
 #include "frontdesk/canzhuostatus.h"
 #include "widgets/datagrid.h"
@@ -17,6 +19,9 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTimer>
 
 namespace {
@@ -558,6 +563,57 @@ private slots:
         clickButton(&board, "bbRefRoom");
         QCOMPARE(board.findChild<QListWidget*>("lvRoom")->count(), 0);
         QVERIFY(env.prompts.messages.isEmpty());
+    }
+
+    void followsOtherTerminals()
+    {
+        if (!TestEnv::onServer())
+            QSKIP("only a server has other terminals; the file's board shows this program's own writes");
+        TestEnv env;
+        env.loginAs("admin");
+        fillFixture(env);
+        TfrmCanZhuoStatus board;
+        board.show();
+        selectTable(&board, "13");
+        QCOMPARE(selectedCaption(&board), QString("13 占用"));
+        QString error;
+        QVERIFY2(Db::connectServer(Db::server(), "other-terminal", &error), qPrintable(error));
+        {
+            QSqlDatabase other = QSqlDatabase::database("other-terminal", false);
+            auto otherRuns = [&](const QString& sql, const QVariantList& params = {}) {
+                QSqlQuery q(other);
+                QVERIFY(q.prepare(sql));
+                for (const QVariant& v : params)
+                    q.addBindValue(v);
+                QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+            };
+            // Another terminal opens table 21 and adds table 16: the board shows both, counts
+            // them, and the selection stays where it was.
+            otherRuns("update t_czInfo set F_status = 2 where F_CZcode = '21'");
+            otherRuns("insert into t_czInfo(F_CTname,F_CZcode,F_num,F_price,F_status) values(?,'16','4',100,0)",
+                      {QStringLiteral("大厅")});
+            QTRY_VERIFY_WITH_TIMEOUT(captions(&board).contains("21 占用") && captions(&board).contains("16 空桌"), 2000);
+            QCOMPARE(pairs(&board, "vleRoomTotal").mid(0, 2), (QStringList{"餐桌总数=12", "使 用 数=5"}));
+            QCOMPARE(selectedCaption(&board), QString("13 占用"));
+
+            // The selected table is settled elsewhere: it stays selected and shows its new state.
+            otherRuns("update t_czInfo set F_status = 0 where F_CZcode = '13'");
+            QTRY_COMPARE_WITH_TIMEOUT(selectedCaption(&board), QString("13 空桌"), 2000);
+            QCOMPARE(CurTable().sCurCZcode, QString("13"));
+            QCOMPARE(CurTable().iCurCZstatus, 0);
+
+            // A burst of changes reaches the board as one reload or very few.
+            QTest::qWait(2 * Db::Notifier::kGatherMs);
+            QSignalSpy reloads(Db::notifier(), &Db::Notifier::tablesChanged);
+            for (int i = 0; i < 20; ++i)
+                otherRuns("update t_czInfo set F_status = ? where F_CZcode = '11'", {i % 2 == 0 ? 1 : 0});
+            QTRY_VERIFY_WITH_TIMEOUT(reloads.count() >= 1, 2000);
+            QTest::qWait(4 * Db::Notifier::kGatherMs);
+            QVERIFY2(reloads.count() <= 3, qPrintable(QString::number(reloads.count())));
+            QVERIFY(captions(&board).contains("11 空桌"));
+            QVERIFY(env.prompts.messages.isEmpty());
+        }
+        QSqlDatabase::removeDatabase("other-terminal");
     }
 
     void closingOnlyMinimises()

@@ -1,6 +1,7 @@
 #include "admin/services/backupfiles.h"
 #include "data/apppaths.h"
 #include "data/database.h"
+#include "data/serverdump.h"
 #include "data/sql.h"
 #include <QDir>
 #include <QFile>
@@ -180,6 +181,13 @@ void RemoveCopyLeftovers(const QString& target)
 
 bool BackupDatabaseTo(const QString& file, const CopyProgress& progress)
 {
+    if (Db::onServer()) {
+        QString error;
+        if (ServerDump::dumpTo(Db::server(), file, &error))
+            return true;
+        qWarning("backup failed: %s", qPrintable(error));
+        return false;
+    }
     if (Db::isOpen()) {
         sqlite3* handle = Db::nativeHandle();
         return handle && copyInto(handle, file, progress);
@@ -194,6 +202,20 @@ bool BackupDatabaseTo(const QString& file, const CopyProgress& progress)
 
 RestoreResult RestoreDatabaseFile(const QString& backupFile, const QString& databaseFile)
 {
+    if (Db::onServer()) {
+        // The shared connection holds no lock the restore would wait for.
+        Db::close();
+        QString error;
+        switch (ServerDump::restoreFrom(Db::server(), backupFile, &error)) {
+        case ServerDump::Restore::Restored:
+            return RestoreResult::Restored;
+        case ServerDump::Restore::NotADump:
+            return RestoreResult::NotADatabase;
+        case ServerDump::Restore::Failed:
+            qWarning("restore failed: %s", qPrintable(error));
+            return RestoreResult::Failed;
+        }
+    }
     const QFileInfo target(databaseFile);
     if (QFileInfo(backupFile).absoluteFilePath() == target.absoluteFilePath())
         return RestoreResult::Failed;
