@@ -461,7 +461,10 @@ private slots:
         QCOMPARE(env.prompts.texts(), QStringList{QStringLiteral("压缩数据库成功！")});
         QCOMPARE(env.prompts.messages.first().kind, 0);
         QVERIFY(Db::isOpen());
-        QCOMPARE(Db::path(), env.dbPath());
+        // The connection comes back to the database it was on: the server, or the file.
+        QCOMPARE(Db::isServer(), TestEnv::onServer());
+        if (!TestEnv::onServer())
+            QCOMPARE(Db::path(), env.dbPath());
         QCOMPARE(env.count("LogRec", "F_OperType = ?", {QStringLiteral("压缩数据库！")}), 1);
         QCOMPARE(reopened.count(), 1);
         QVERIFY(sub->isMinimized());
