@@ -1,5 +1,6 @@
 #include "data/notifications.h"
 #include <QSqlDriver>
+#include <QSqlError>
 
 namespace Db {
 
@@ -17,7 +18,12 @@ Notifier::Notifier()
 void Notifier::poll()
 {
     // The driver's own handler reads what libpq holds and emits a notification for each.
-    if (m_driver && m_driver->isOpen())
+    if (!m_driver || !m_driver->isOpen())
+        return;
+    // A driver without that handler delivers through its socket only.
+    if (m_driver->metaObject()->indexOfMethod("_q_handleNotification()") < 0)
+        m_poll.stop();
+    else
         QMetaObject::invokeMethod(m_driver, "_q_handleNotification", Qt::DirectConnection);
 }
 
