@@ -133,11 +133,11 @@ SqlValue<QString> nextDocCodeFor(const QString& table, const QString& field, con
     QVariantList params;
     for (const QString& t : tables) {
         parts << "select " + field + " as c from " + t + " where " + field + " like ? and length(" + field
-                + ") > ? and substr(" + field + ", ?) not glob '*[^0-9]*'";
+                + ") > ? and ltrim(substr(" + field + ", ?), '0123456789') = ''";
         params << month + "%" << int(month.size()) << int(month.size()) + 1;
     }
     const SqlValue<QString> last = Sql::text(
-        "select c from (" + parts.join(" union all ") + ") order by length(c) desc, c desc limit 1", params);
+        "select c from (" + parts.join(" union all ") + ") as codes order by length(c) desc, c desc limit 1", params);
     if (!last)
         return static_cast<const SqlStatus&>(last);
     return month + nextSerial(last.valueOr(QString()).mid(month.size()));

@@ -382,6 +382,22 @@ QStringList Schema::serverFunctions()
         "CREATE EXTENSION IF NOT EXISTS citext",
         // SQLite's total(): the sum as a double, 0 over no rows.
         "CREATE OR REPLACE AGGREGATE total(double precision) (sfunc = float8pl, stype = float8, initcond = '0')",
+        // Sums over text columns that hold numbers (the seat counts): the leading number of
+        // each text, as SQLite reads it, 0 for a text without one.
+        "CREATE OR REPLACE FUNCTION hewu_number(v text) RETURNS double precision LANGUAGE sql IMMUTABLE AS "
+        "$$ select coalesce(substring(v from '^\\s*([-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?)')"
+        "::double precision, 0) $$",
+        "CREATE OR REPLACE FUNCTION hewu_add_text(acc double precision, v citext) RETURNS double precision "
+        "LANGUAGE sql IMMUTABLE AS $$ select case when v is null then acc else coalesce(acc, 0) + hewu_number(v::text) end $$",
+        "CREATE OR REPLACE AGGREGATE sum(citext) (sfunc = hewu_add_text, stype = double precision)",
+        "CREATE OR REPLACE AGGREGATE total(citext) (sfunc = hewu_add_text, stype = double precision, initcond = '0')",
+        // SQLite's group_concat(value [, separator]): the values that are not NULL, joined.
+        "CREATE OR REPLACE FUNCTION hewu_concat(acc text, v text, sep text) RETURNS text LANGUAGE sql IMMUTABLE AS "
+        "$$ select case when v is null then acc when acc is null then v else acc || sep || v end $$",
+        "CREATE OR REPLACE FUNCTION hewu_concat(acc text, v text) RETURNS text LANGUAGE sql IMMUTABLE AS "
+        "$$ select hewu_concat(acc, v, ',') $$",
+        "CREATE OR REPLACE AGGREGATE group_concat(text, text) (sfunc = hewu_concat, stype = text)",
+        "CREATE OR REPLACE AGGREGATE group_concat(text) (sfunc = hewu_concat, stype = text)",
     };
 }
 

@@ -47,11 +47,15 @@ SqlStatus run(const QSqlDatabase& db, QSqlQuery& query, const QString& sql, cons
         qWarning("SQL prepare failed: %s | %s", qPrintable(query.lastError().text()), qPrintable(sql));
         return SqlStatus::from(query.lastError());
     }
+    const bool server = db.driverName() == QLatin1String("QPSQL");
     for (const QVariant& v : params) {
         // A text without data (a box left empty) is stored as an empty text, never as NULL:
         // the lists and reports compare text columns with ''.
         if (v.typeId() == QMetaType::QString && v.toString().isNull())
             query.addBindValue(QStringLiteral(""));
+        else if (server && v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
+            // The server's text holds no NUL character: it becomes the replacement character.
+            query.addBindValue(QString(v.toString()).replace(QChar(0), QChar(0xFFFD)));
         else
             query.addBindValue(v);
     }

@@ -230,7 +230,7 @@ private slots:
         QVERIFY(s.isVisible());
         QCOMPARE(env.value("select group_concat(F_goodCode) from t_kaiDanDetail").toString(), QString("G09"));
         for (const char* op : {"insert", "update", "delete"})
-            QVERIFY(env.exec(QString("drop trigger fault_%1_t_kaiDanDetail").arg(op)));
+            QVERIFY(env.dropFault(QString("fault_%1_t_kaiDanDetail").arg(op), "t_kaiDanDetail"));
         QVERIFY(s.save());
         QCOMPARE(env.value("select group_concat(F_goodCode) from t_kaiDanDetail").toString(), QString("G01"));
     }

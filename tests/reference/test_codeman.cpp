@@ -200,14 +200,14 @@ private slots:
         typeText(editorOf(w), "新部门");
         typeText(openCell(w, 0), "新名字");
         // The insert fails after the update has run: neither may stay.
-        QVERIFY(env.exec("create trigger no_insert before insert on t_code begin select raise(abort, 'refused'); end"));
+        QVERIFY(env.failWrites("no_insert", "insert", "t_code"));
         clickButton(&w, "tbSave");
         QCOMPARE(env.prompts.errorBoxes.size(), 1);
         QVERIFY(w.isEditing());
         QCOMPARE(cell(w, 0), QString("新名字"));
         QCOMPARE(env.count("t_code", "F_name='新名字'"), 0);
         QCOMPARE(env.count("t_code", "F_name='前厅部'"), 1);
-        QVERIFY(env.exec("drop trigger no_insert"));
+        QVERIFY(env.dropFault("no_insert", "t_code"));
         clickButton(&w, "tbSave");
         QCOMPARE(env.count("t_code", "F_name in ('新名字','新部门')"), 2);
     }

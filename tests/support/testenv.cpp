@@ -271,6 +271,23 @@ bool TestEnv::exec(const QString& sql, const QVariantList& params) const
     return bool(Sql::run(Db::connection(), q, sql, params));
 }
 
+bool TestEnv::failWrites(const QString& name, const QString& op, const QString& table, const QString& when) const
+{
+    if (!onServer())
+        return exec(QString("create trigger %1 before %2 on %3 %4 begin select raise(abort, 'fault'); end")
+                        .arg(name, op, table, when.isEmpty() ? QString() : "when " + when));
+    return exec("create or replace function hewu_test_fault() returns trigger language plpgsql as "
+                "$$ begin raise exception 'fault'; end $$")
+        && exec(QString("create trigger %1 before %2 on %3 for each row %4 execute function hewu_test_fault()")
+                    .arg(name, op, table, when.isEmpty() ? QString() : "when (" + when + ")"));
+}
+
+bool TestEnv::dropFault(const QString& name, const QString& table) const
+{
+    return exec(onServer() ? QString("drop trigger if exists %1 on %2").arg(name, table)
+                           : QString("drop trigger if exists %1").arg(name));
+}
+
 namespace TestRegistry {
 namespace {
 QList<QPair<QString, Factory>>& registry()

@@ -84,6 +84,11 @@ public:
     QVariant value(const QString& sql, const QVariantList& params = {}) const;
     int count(const QString& table, const QString& where = "1=1", const QVariantList& params = {}) const;
     bool exec(const QString& sql, const QVariantList& params = {}) const;
+    // Makes every write of that kind ("insert", "update" or "delete") to the table fail from
+    // now on, or only those whose new row meets the condition (in terms of "new."): a fault in
+    // the middle of a save. Named, so that dropFault() takes it away again.
+    bool failWrites(const QString& name, const QString& op, const QString& table, const QString& when = {}) const;
+    bool dropFault(const QString& name, const QString& table) const;
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
