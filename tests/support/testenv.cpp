@@ -135,7 +135,16 @@ TestEnv::~TestEnv()
 }
 
 QString TestEnv::dir() const { return AppPaths::programDir(); }
-QString TestEnv::dbPath() const { return m_dir->path() + "/data/zeVadEviD.mdb"; }
+namespace {
+const char* const kTestDatabase = "/data/zeVadEviD.mdb";
+}
+
+QString TestEnv::dbPath() const { return m_dir->path() + kTestDatabase; }
+
+bool openTestDatabase(const QString& programFolder, QString* error)
+{
+    return Db::open(QDir::cleanPath(programFolder) + kTestDatabase, error);
+}
 
 void TestEnv::loginAs(const QString& name)
 {

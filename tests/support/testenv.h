@@ -87,6 +87,10 @@ int addChild(const char* flag, ChildMain main);
 }
 #define HEWU_TEST(Class) static const int hewu_test_reg_##Class = TestRegistry::add(#Class, [] { return new Class; });
 
+// Opens the database of the TestEnv with that program folder as the shared connection: a child
+// process (TestRegistry::addChild) working on the same data as its test, as another terminal.
+bool openTestDatabase(const QString& programFolder, QString* error);
+
 // Leaves the database file as a crash in the middle of a save does: a child process (this test
 // program, started with "--hold-transaction <file>") writes inside one transaction until
 // changed pages have reached the file and is then killed. True when the file is left with its
