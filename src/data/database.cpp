@@ -479,9 +479,8 @@ Transaction::Transaction()
     // A connection closed for compaction or a restore comes back here too.
     QSqlDatabase db = Sql::connection();
     if (!Db::inTransaction()) {
-        m_active = db.transaction();
-        if (!m_active)
-            m_began = SqlStatus::from(db.lastError());
+        m_began = Sql::beginWrite(db);
+        m_active = bool(m_began);
         g_serverTransaction = m_active && Db::isServer();
         return;
     }

@@ -1,6 +1,7 @@
 #include "data/datamodule.h"
 #include "data/archive.h"
 #include "data/clock.h"
+#include "data/database.h"
 #include "data/session.h"
 
 namespace Dm {
@@ -161,6 +162,28 @@ SqlValue<bool> docCodeTaken(const QString& table, const QString& field, const QS
 SqlValue<QString> nextCode(const QString& query, int digits, const QVariantList& params)
 {
     return nextAfter(query, params, QString(), digits, false);
+}
+
+SqlStatus insertUnderFreeCode(const QString& table, const QString& field, const QString& prefix, QString* code,
+                              const std::function<SqlStatus(const QString& code)>& insert)
+{
+    // Each collision means another terminal committed a number meanwhile; a few in a row are
+    // a busy minute, a long run is something else.
+    constexpr int kTries = 50;
+    for (int tries = 1;; ++tries) {
+        Transaction savepoint;
+        if (const SqlStatus began = savepoint.began(); !began)
+            return began;
+        const SqlStatus inserted = savepoint.finish(insert(*code));
+        if (inserted || !inserted.duplicate || tries == kTries)
+            return inserted;
+        const SqlValue<QString> next = nextDocCodeFor(table, field, prefix);
+        if (!next)
+            return next;
+        if (next.valueOr(QString()) == *code)
+            return inserted;
+        *code = next.valueOr(QString());
+    }
 }
 }
 

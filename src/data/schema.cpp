@@ -183,9 +183,9 @@ const QStringList kIndexes = {
     "t_kaiDanD(F_CZcode)", "t_kaiDanD(F_JZtime)", "t_kaiDanD(F_KDtime)", "t_kaiDanDold(F_KDcode)",
     "t_kaiDanDold(F_CZcode)", "t_kaiDanDold(F_JZtime)", "t_kaiDanDold(F_KDtime)", "t_kaiDanDetail(F_KDcode)",
     "t_kaiDanDetail(F_czCode)", "t_kaiDanDetailold(F_KDcode)", "t_kaiDanDetailold(F_czCode)", "t_jieZ(F_KDcode)",
-    // Covering: the takings of a period, a member's sums of settlements and of top-ups, the
-    // lines of a period and of an item.
-    "t_jieZ(F_JZdate, F_YSprice)", "t_jieZ(F_HyCode, F_JZflag, F_YSprice, F_AddJF)", "t_xuFeiRec(F_HYcode, F_YHprice)",
+    // Covering: the takings of a period and of an operator's shift, a member's sums of
+    // settlements and of top-ups, the lines of a period and of an item.
+    "t_jieZ(F_JZdate, F_YSprice)", "t_jieZ(F_operEmp, F_JZdate, F_YSprice)", "t_jieZ(F_HyCode, F_JZflag, F_YSprice, F_AddJF)", "t_xuFeiRec(F_HYcode, F_YHprice)",
     "t_kaiDanDetail(F_date, F_amount, F_totalprice)", "t_kaiDanDetailold(F_date, F_amount, F_totalprice)",
     "t_kaiDanDetail(F_goodCode, F_goodName, F_unit, F_amount, F_totalprice)",
     "t_kaiDanDetailold(F_goodCode, F_goodName, F_unit, F_amount, F_totalprice)",

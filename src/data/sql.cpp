@@ -181,4 +181,25 @@ SqlStatus fill(QSqlQueryModel* model, const QString& sql, const QVariantList& pa
         model->fetchMore();
     return status;
 }
+
+namespace {
+bool onServer(const QSqlDatabase& db) { return db.driverName() == QLatin1String("QPSQL"); }
+}
+
+SqlStatus beginWrite(QSqlDatabase db)
+{
+    if (db.driverName() != QLatin1String("QSQLITE"))
+        return db.transaction() ? SqlStatus{} : SqlStatus::from(db.lastError());
+    QSqlQuery q;
+    return run(db, q, QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+SqlStatus lockRow(const QString& table, const QString& keyColumn, const QVariant& key)
+{
+    const QSqlDatabase db = connection();
+    if (!onServer(db))
+        return {};
+    QSqlQuery q;
+    return run(db, q, "select 1 from " + table + " where " + keyColumn + " = ? for update", {key});
+}
 }

@@ -110,11 +110,11 @@ private slots:
 
         Handover h;
         h.fromDate = Clock::now().addSecs(-3600);
-        h.toDate = Clock::now();
+        h.toDate = Clock::now().addSecs(1);
         h.banCI = h.jbEmp = h.memo1 = typed;
         QVERIFY(Handovers::save(h));
         HostileText::checkStored(env, "JiaoBanR", {"F_banCI", "F_JBemp", "F_memo1"}, typed);
-        QCOMPARE(Handovers::takings(h.fromDate, h.toDate).valueOr(0), 25.0);
+        QCOMPARE(Handovers::takings(h.fromDate, h.toDate, typed).valueOr(0), 25.0);
         QCOMPARE(env.value("PRAGMA integrity_check").toString(), QString("ok"));
     }
 

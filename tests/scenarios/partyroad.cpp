@@ -94,9 +94,9 @@ void RunPartyRoad()
     Fx::topUp(env, "HY001", 500);
     QVERIFY(env.exec("update t_member set F_beginJE = 500 where F_hycode = 'HY001'"));
     QVERIFY(env.exec(QStringLiteral("insert into t_employee(F_Code,F_Name,F_Flag) values('001','小李',0)")));
-    // yesterday's takings and the party at the next table
-    QVERIFY(env.exec("insert into t_jieZ(F_JZcode,F_JZdate,F_CZcode,F_YSprice,F_JZflag,F_HyCode) "
-                     "values('JZ202403001','2024-03-04 21:00:00','A02',88,0,'')"));
+    // yesterday's takings of the same cashier and the party at the next table
+    QVERIFY(env.exec("insert into t_jieZ(F_JZcode,F_JZdate,F_CZcode,F_YSprice,F_JZflag,F_HyCode,F_operEmp) "
+                     "values('JZ202403001','2024-03-04 21:00:00','A02',88,0,'','admin')"));
     Order neighbour;
     neighbour.kdCode = Orders::nextCode().valueOr({});
     neighbour.czCode = "A02";

@@ -240,7 +240,11 @@ TestEnv::~TestEnv()
 }
 
 QString TestEnv::dir() const { return AppPaths::programDir(); }
-QString TestEnv::dbPath() const { return m_dir->path() + "/data/zeVadEviD.mdb"; }
+namespace {
+const char* const kTestDatabase = "/data/zeVadEviD.mdb";
+}
+
+QString TestEnv::dbPath() const { return m_dir->path() + kTestDatabase; }
 
 void TestEnv::loginAs(const QString& name)
 {
