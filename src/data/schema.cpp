@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QTextStream>
 #include <QUuid>
+#include <utility>
 
 namespace {
 
@@ -378,7 +379,7 @@ QStringList Schema::ensureIndexes(const QSqlDatabase& db)
 
 QStringList Schema::serverFunctions()
 {
-    return {
+    QStringList out{
         "CREATE EXTENSION IF NOT EXISTS citext",
         // SQLite's total(): the sum as a double, 0 over no rows.
         "CREATE OR REPLACE AGGREGATE total(double precision) (sfunc = float8pl, stype = float8, initcond = '0')",
@@ -398,7 +399,41 @@ QStringList Schema::serverFunctions()
         "$$ select hewu_concat(acc, v, ',') $$",
         "CREATE OR REPLACE AGGREGATE group_concat(text, text) (sfunc = hewu_concat, stype = text)",
         "CREATE OR REPLACE AGGREGATE group_concat(text) (sfunc = hewu_concat, stype = text)",
+        // A double joined into text reads as SQLite writes it: 15 significant digits, and a
+        // whole number keeps its ".0" ("20.0", not "20").
+        "CREATE OR REPLACE FUNCTION hewu_real_text(v double precision) RETURNS text LANGUAGE sql IMMUTABLE AS "
+        "$$ select case when t ~ '[.eEN]' then t else t || '.0' end from (select v::numeric::text as t) as n $$",
     };
+    // Operators of their own for number || text: without them an integer would reach the
+    // double's operator through its implicit cast.
+    const struct {
+        const char* type;
+        const char* reg;
+        const char* asText;
+    } numbers[] = {{"smallint", "int2", "%1::text"},
+                   {"integer", "int4", "%1::text"},
+                   {"bigint", "int8", "%1::text"},
+                   {"numeric", "numeric", "%1::text"},
+                   {"double precision", "float8", "hewu_real_text(%1)"}};
+    QStringList operators;
+    for (const auto& n : numbers) {
+        out << QString("CREATE OR REPLACE FUNCTION hewu_cat(a %1, b text) RETURNS text LANGUAGE sql IMMUTABLE AS "
+                       "$$ select %2 || b $$")
+                   .arg(n.type, QString(n.asText).arg("a"))
+            << QString("CREATE OR REPLACE FUNCTION hewu_cat(a text, b %1) RETURNS text LANGUAGE sql IMMUTABLE AS "
+                       "$$ select a || %2 $$")
+                   .arg(n.type, QString(n.asText).arg("b"));
+        for (const auto& [left, right] : {std::pair{n.type, "text"}, std::pair{"text", n.type}}) {
+            const QString l = left == QLatin1String("text") ? "text" : n.reg;
+            const QString r = right == QLatin1String("text") ? "text" : n.reg;
+            operators << QString("IF NOT EXISTS (select 1 from pg_operator where oprname = '||' and oprleft = "
+                                 "'%1'::regtype and oprright = '%2'::regtype) THEN CREATE OPERATOR || "
+                                 "(leftarg = %3, rightarg = %4, function = hewu_cat); END IF;")
+                             .arg(l, r, left, right);
+        }
+    }
+    out << "DO $$ BEGIN " + operators.join(' ') + " END $$";
+    return out;
 }
 
 bool Schema::createTables(QSqlDatabase& db, QString* error)

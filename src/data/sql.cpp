@@ -2,6 +2,7 @@
 #include "data/database.h"
 #include <QSqlError>
 #include <QSqlQueryModel>
+#include <cmath>
 
 SqlStatus SqlStatus::from(const QSqlError& error)
 {
@@ -184,6 +185,15 @@ SqlStatus fill(QSqlQueryModel* model, const QString& sql, const QVariantList& pa
 
 namespace {
 bool onServer(const QSqlDatabase& db) { return db.driverName() == QLatin1String("QPSQL"); }
+}
+
+QString realText(double value)
+{
+    QString text = QString::number(value, 'g', 15);
+    if (!std::isfinite(value) || text.contains('.'))
+        return text;
+    const qsizetype exponent = text.indexOf('e');
+    return exponent < 0 ? text + ".0" : text.insert(exponent, ".0");
 }
 
 SqlStatus beginWrite(QSqlDatabase db)

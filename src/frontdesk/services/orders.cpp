@@ -87,7 +87,7 @@ SqlStatus store(Order& o, SaveResult& result)
             Sql::changed("update t_kaiDanD set F_KDcode = ?,F_CZcode = ?,F_CTname = ?,F_ZDXFprice = ?,F_KHname = ?,"
                          "F_KHphone = ?,F_KHnum = ?,F_FWemp = ?,F_IFhuiY = ?,F_HYcode = ?,F_memo1 = ?,F_YDcode = ? "
                          "where F_ID = ?",
-                         {o.kdCode, o.czCode, o.ctName, price, o.khName, o.khPhone, o.khNum, o.fwEmp, o.ifHuiY ? 1 : 0,
+                         {o.kdCode, o.czCode, o.ctName, Sql::realText(price), o.khName, o.khPhone, o.khNum, o.fwEmp, o.ifHuiY ? 1 : 0,
                           o.hyCode, o.memo1, o.ydCode, o.id});
         if (!changed)
             return changed;
@@ -101,7 +101,7 @@ SqlStatus store(Order& o, SaveResult& result)
     return Sql::exec("insert into t_kaiDanD(F_KDcode,F_CZcode,F_CTname,F_ZDXFprice,F_KHname,F_KHphone,F_KHnum,"
                      "F_FWemp,F_KDtime,F_IFhuiY,F_HYcode,F_memo1,F_YDcode,F_operEmp,F_status) "
                      "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                     {o.kdCode, o.czCode, o.ctName, price, o.khName, o.khPhone, o.khNum, o.fwEmp,
+                     {o.kdCode, o.czCode, o.ctName, Sql::realText(price), o.khName, o.khPhone, o.khNum, o.fwEmp,
                       StoredDateTime(result.kdTime), o.ifHuiY ? 1 : 0, o.hyCode, o.memo1, o.ydCode, o.operEmp,
                       int(OrderState::Open)});
 }
