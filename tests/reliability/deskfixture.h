@@ -48,7 +48,7 @@ inline int number(const QString& sql, const QVariantList& params = {})
 inline QStringList brokenRules(const QStringList& announced, int announcedTopUps, int topUpsBefore)
 {
     QStringList broken;
-    const QString integrity = Sql::text("PRAGMA integrity_check").valueOr("unreadable");
+    const QString integrity = databaseIntegrity();
     if (integrity != QLatin1String("ok"))
         broken << "integrity_check: " + integrity;
     const QList<std::pair<const char*, const char*>> rules{

@@ -191,6 +191,29 @@ QString createServerDatabase()
 
 bool TestEnv::onServer() { return !serverConnInfo().isEmpty(); }
 
+QString databaseIntegrity()
+{
+    if (!Db::isServer())
+        return Sql::text("PRAGMA integrity_check").valueOr("unreadable");
+    QSqlQuery q(Db::connection());
+    if (!q.exec("CREATE EXTENSION IF NOT EXISTS amcheck"))
+        return q.lastError().text();
+    // Each B-tree index is checked in itself and against every row of its table.
+    if (!q.exec("select c.oid, c.relname from pg_index i join pg_class c on c.oid = i.indexrelid "
+                "join pg_am a on a.oid = c.relam join pg_namespace n on n.oid = c.relnamespace "
+                "where a.amname = 'btree' and n.nspname = 'public' order by c.relname"))
+        return q.lastError().text();
+    QList<std::pair<qint64, QString>> indexes;
+    while (q.next())
+        indexes.append({q.value(0).toLongLong(), q.value(1).toString()});
+    if (indexes.isEmpty())
+        return "no index to check";
+    for (const auto& [oid, name] : indexes)
+        if (!q.exec(QString("select bt_index_check(%1::oid::regclass, true)").arg(oid)))
+            return name + ": " + q.lastError().text();
+    return "ok";
+}
+
 bool openTestDatabase(const QString& programFolder, QString* error)
 {
     AppPaths::setProgramDir(programFolder);

@@ -103,6 +103,10 @@ private:
             QSKIP(reason);                                                                                     \
     } while (false)
 
+// "ok" when the database on the shared connection is sound, otherwise what is wrong: SQLite's
+// integrity check of the file; on the server a check of every index against its table.
+QString databaseIntegrity();
+
 // Opens, in a child process, the database of the test whose program folder is given: the
 // file, or the server database its config.ini names.
 bool openTestDatabase(const QString& programFolder, QString* error = nullptr);
