@@ -48,8 +48,8 @@ QStringList snapshot(TestEnv& env)
 {
     QStringList out;
     for (const char* sql :
-         {"select group_concat(F_KDcode || ':' || F_status || ':' || coalesce(F_JZcode,'')) from t_kaiDanD",
-          "select group_concat(F_CZcode || ':' || F_status) from t_czInfo",
+         {"select group_concat(F_KDcode || ':' || F_status || ':' || coalesce(F_JZcode,'')) from (select * from t_kaiDanD order by F_ID) as k",
+          "select group_concat(F_CZcode || ':' || F_status) from (select * from t_czInfo order by F_ID) as c",
           "select count(*) from t_jieZ", "select count(*) from t_kaiDanDold", "select count(*) from t_kaiDanDetailold",
           "select count(*) from t_kaiDanDetail",
           "select F_hyXF || ':' || F_hyJF || ':' || F_beginJE from t_member where F_hycode = 'HY001'"})

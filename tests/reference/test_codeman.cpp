@@ -10,7 +10,7 @@ namespace {
 QString snapshot(const TestEnv& env)
 {
     return env.value("select group_concat(F_ID || ':' || F_type || ':' || F_name, '|') from "
-                     "(select * from t_code order by F_ID)").toString();
+                     "(select * from t_code order by F_ID) as c").toString();
 }
 
 QLineEdit* openCell(TFrmCodeMan& w, int row)

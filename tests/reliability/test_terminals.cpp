@@ -416,7 +416,7 @@ private slots:
         QCOMPARE(code, "JZ" + month + "002");
         QVERIFY(tx.commit());
         QCOMPARE(env.value("select group_concat(F_JZcode || ':' || F_YSprice, ' ') from "
-                           "(select * from t_jieZ order by F_YSprice)").toString(),
+                           "(select * from t_jieZ order by F_YSprice) as j").toString(),
                  "JZ" + month + "001:1.0 other:2.0 JZ" + month + "002:3.0");
 
         // Any other failure is no collision: it fails at once.
