@@ -177,7 +177,7 @@ private slots:
         const Orders::SaveResult r = Orders::save(o);
         QCOMPARE(int(r.status), int(saved ? Orders::SaveStatus::Saved : Orders::SaveStatus::TableNotFree));
         QCOMPARE(env.count("t_kaiDanD"), ordersBefore + (saved ? 1 : 0));
-        QCOMPARE(env.value("select coalesce(F_status, 'none') from t_czInfo where F_CZcode = ?", {table}).toString(),
+        QCOMPARE(env.value("select coalesce(cast(F_status as text), 'none') from t_czInfo where F_CZcode = ?", {table}).toString(),
                  stateAfter);
 
         // An edited order keeps its table whatever the table's state.

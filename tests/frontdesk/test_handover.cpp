@@ -113,6 +113,7 @@ private slots:
     // The takings are read through a range of the index on the settlement time.
     void takingsReadARange()
     {
+        SKIP_ON_SERVER("the plan read here is SQLite's; the server plans for itself");
         TestEnv env;
         QSqlQuery q(Db::connection());
         QVERIFY(q.exec("explain query plan select sum(F_YSprice) from t_jieZ where F_JZdate >= '2024-01-01 00:00:00' "
