@@ -70,8 +70,8 @@ inline QStringList brokenRules(const QStringList& announced, int announcedTopUps
         {"live order on a table not occupied",
          "select count(*) from t_kaiDanD k join t_czInfo c on c.F_CZcode = k.F_CZcode where c.F_status <> 2"},
         {"table with two open orders",
-         "select count(*) from (select F_CZcode from t_kaiDanD where F_status = 0 group by F_CZcode having count(*) > 1)"},
-        {"order settled twice", "select count(*) from (select F_KDcode from t_jieZ group by F_KDcode having count(*) > 1)"},
+         "select count(*) from (select F_CZcode from t_kaiDanD where F_status = 0 group by F_CZcode having count(*) > 1) as d"},
+        {"order settled twice", "select count(*) from (select F_KDcode from t_jieZ group by F_KDcode having count(*) > 1) as d"},
     };
     for (const auto& [rule, sql] : rules)
         if (const int n = number(sql); n != 0)
