@@ -518,9 +518,10 @@ Transaction::Transaction()
     // A connection closed for compaction or a restore comes back here too.
     QSqlDatabase db = Sql::connection();
     if (!Db::inTransaction()) {
-        m_active = db.transaction();
+        m_began = Sql::beginWrite(db);
+        m_active = bool(m_began);
         if (!m_active) {
-            m_began = SqlStatus::from(db.lastError());
+            // A connection the server ended is opened afresh for the next statement.
             Db::noteFailure(db, db.lastError());
             g_lostInTransaction = false;
         }

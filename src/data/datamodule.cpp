@@ -1,6 +1,7 @@
 #include "data/datamodule.h"
 #include "data/archive.h"
 #include "data/clock.h"
+#include "data/database.h"
 #include "data/session.h"
 
 namespace Dm {
@@ -133,11 +134,11 @@ SqlValue<QString> nextDocCodeFor(const QString& table, const QString& field, con
     QVariantList params;
     for (const QString& t : tables) {
         parts << "select " + field + " as c from " + t + " where " + field + " like ? and length(" + field
-                + ") > ? and substr(" + field + ", ?) not glob '*[^0-9]*'";
+                + ") > ? and ltrim(substr(" + field + ", ?), '0123456789') = ''";
         params << month + "%" << int(month.size()) << int(month.size()) + 1;
     }
     const SqlValue<QString> last = Sql::text(
-        "select c from (" + parts.join(" union all ") + ") order by length(c) desc, c desc limit 1", params);
+        "select c from (" + parts.join(" union all ") + ") as codes order by length(c) desc, c desc limit 1", params);
     if (!last)
         return static_cast<const SqlStatus&>(last);
     return month + nextSerial(last.valueOr(QString()).mid(month.size()));
@@ -161,6 +162,28 @@ SqlValue<bool> docCodeTaken(const QString& table, const QString& field, const QS
 SqlValue<QString> nextCode(const QString& query, int digits, const QVariantList& params)
 {
     return nextAfter(query, params, QString(), digits, false);
+}
+
+SqlStatus insertUnderFreeCode(const QString& table, const QString& field, const QString& prefix, QString* code,
+                              const std::function<SqlStatus(const QString& code)>& insert)
+{
+    // Each collision means another terminal committed a number meanwhile; a few in a row are
+    // a busy minute, a long run is something else.
+    constexpr int kTries = 50;
+    for (int tries = 1;; ++tries) {
+        Transaction savepoint;
+        if (const SqlStatus began = savepoint.began(); !began)
+            return began;
+        const SqlStatus inserted = savepoint.finish(insert(*code));
+        if (inserted || !inserted.duplicate || tries == kTries)
+            return inserted;
+        const SqlValue<QString> next = nextDocCodeFor(table, field, prefix);
+        if (!next)
+            return next;
+        if (next.valueOr(QString()) == *code)
+            return inserted;
+        *code = next.valueOr(QString());
+    }
 }
 }
 

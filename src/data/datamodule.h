@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
 // The data services every screen uses, without widgets and without messages: each returns
 // what became of its statement (data/sql.h) and the screen decides what the user sees. The
@@ -65,6 +66,12 @@ SqlValue<QString> nextDocCodeFor(const QString& table, const QString& field, con
 SqlValue<bool> docCodeTaken(const QString& table, const QString& field, const QString& code, int exceptId = 0);
 // As nextDocCode, with an empty head when there is no code so far ("001" first).
 SqlValue<QString> nextCode(const QString& query, int digits = 3, const QVariantList& params = {});
+// Inserts a row under the document number *code inside the caller's transaction. When the
+// unique index refuses the number (another terminal stored it first) the insert is undone
+// alone, as a savepoint, and retried under the table's next number (nextDocCodeFor), which
+// then becomes *code. A failure that is no collision, or collisions that do not stop, fail.
+SqlStatus insertUnderFreeCode(const QString& table, const QString& field, const QString& prefix, QString* code,
+                              const std::function<SqlStatus(const QString& code)>& insert);
 }
 
 // The category code tree (t_treecode): codes of three-character segments, a child's code

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QTextStream>
 #include <QUuid>
+#include <utility>
 
 namespace {
 
@@ -183,9 +184,9 @@ const QStringList kIndexes = {
     "t_kaiDanD(F_CZcode)", "t_kaiDanD(F_JZtime)", "t_kaiDanD(F_KDtime)", "t_kaiDanDold(F_KDcode)",
     "t_kaiDanDold(F_CZcode)", "t_kaiDanDold(F_JZtime)", "t_kaiDanDold(F_KDtime)", "t_kaiDanDetail(F_KDcode)",
     "t_kaiDanDetail(F_czCode)", "t_kaiDanDetailold(F_KDcode)", "t_kaiDanDetailold(F_czCode)", "t_jieZ(F_KDcode)",
-    // Covering: the takings of a period, a member's sums of settlements and of top-ups, the
-    // lines of a period and of an item.
-    "t_jieZ(F_JZdate, F_YSprice)", "t_jieZ(F_HyCode, F_JZflag, F_YSprice, F_AddJF)", "t_xuFeiRec(F_HYcode, F_YHprice)",
+    // Covering: the takings of a period and of an operator's shift, a member's sums of
+    // settlements and of top-ups, the lines of a period and of an item.
+    "t_jieZ(F_JZdate, F_YSprice)", "t_jieZ(F_operEmp, F_JZdate, F_YSprice)", "t_jieZ(F_HyCode, F_JZflag, F_YSprice, F_AddJF)", "t_xuFeiRec(F_HYcode, F_YHprice)",
     "t_kaiDanDetail(F_date, F_amount, F_totalprice)", "t_kaiDanDetailold(F_date, F_amount, F_totalprice)",
     "t_kaiDanDetail(F_goodCode, F_goodName, F_unit, F_amount, F_totalprice)",
     "t_kaiDanDetailold(F_goodCode, F_goodName, F_unit, F_amount, F_totalprice)",
@@ -380,11 +381,61 @@ QStringList Schema::ensureIndexes(const QSqlDatabase& db)
 
 QStringList Schema::serverFunctions()
 {
-    return {
+    QStringList out{
         "CREATE EXTENSION IF NOT EXISTS citext",
         // SQLite's total(): the sum as a double, 0 over no rows.
         "CREATE OR REPLACE AGGREGATE total(double precision) (sfunc = float8pl, stype = float8, initcond = '0')",
+        // Sums over text columns that hold numbers (the seat counts): the leading number of
+        // each text, as SQLite reads it, 0 for a text without one.
+        "CREATE OR REPLACE FUNCTION hewu_number(v text) RETURNS double precision LANGUAGE sql IMMUTABLE AS "
+        "$$ select coalesce(substring(v from '^\\s*([-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?)')"
+        "::double precision, 0) $$",
+        "CREATE OR REPLACE FUNCTION hewu_add_text(acc double precision, v citext) RETURNS double precision "
+        "LANGUAGE sql IMMUTABLE AS $$ select case when v is null then acc else coalesce(acc, 0) + hewu_number(v::text) end $$",
+        "CREATE OR REPLACE AGGREGATE sum(citext) (sfunc = hewu_add_text, stype = double precision)",
+        "CREATE OR REPLACE AGGREGATE total(citext) (sfunc = hewu_add_text, stype = double precision, initcond = '0')",
+        // SQLite's group_concat(value [, separator]): the values that are not NULL, joined.
+        "CREATE OR REPLACE FUNCTION hewu_concat(acc text, v text, sep text) RETURNS text LANGUAGE sql IMMUTABLE AS "
+        "$$ select case when v is null then acc when acc is null then v else acc || sep || v end $$",
+        "CREATE OR REPLACE FUNCTION hewu_concat(acc text, v text) RETURNS text LANGUAGE sql IMMUTABLE AS "
+        "$$ select hewu_concat(acc, v, ',') $$",
+        "CREATE OR REPLACE AGGREGATE group_concat(text, text) (sfunc = hewu_concat, stype = text)",
+        "CREATE OR REPLACE AGGREGATE group_concat(text) (sfunc = hewu_concat, stype = text)",
+        // A double joined into text reads as SQLite writes it: 15 significant digits, and a
+        // whole number keeps its ".0" ("20.0", not "20").
+        "CREATE OR REPLACE FUNCTION hewu_real_text(v double precision) RETURNS text LANGUAGE sql IMMUTABLE AS "
+        "$$ select case when t ~ '[.eEN]' then t else t || '.0' end from (select v::numeric::text as t) as n $$",
     };
+    // Operators of their own for number || text: without them an integer would reach the
+    // double's operator through its implicit cast.
+    const struct {
+        const char* type;
+        const char* reg;
+        const char* asText;
+    } numbers[] = {{"smallint", "int2", "%1::text"},
+                   {"integer", "int4", "%1::text"},
+                   {"bigint", "int8", "%1::text"},
+                   {"numeric", "numeric", "%1::text"},
+                   {"double precision", "float8", "hewu_real_text(%1)"}};
+    QStringList operators;
+    for (const auto& n : numbers) {
+        out << QString("CREATE OR REPLACE FUNCTION hewu_cat(a %1, b text) RETURNS text LANGUAGE sql IMMUTABLE AS "
+                       "$$ select %2 || b $$")
+                   .arg(n.type, QString(n.asText).arg("a"))
+            << QString("CREATE OR REPLACE FUNCTION hewu_cat(a text, b %1) RETURNS text LANGUAGE sql IMMUTABLE AS "
+                       "$$ select a || %2 $$")
+                   .arg(n.type, QString(n.asText).arg("b"));
+        for (const auto& [left, right] : {std::pair{n.type, "text"}, std::pair{"text", n.type}}) {
+            const QString l = left == QLatin1String("text") ? "text" : n.reg;
+            const QString r = right == QLatin1String("text") ? "text" : n.reg;
+            operators << QString("IF NOT EXISTS (select 1 from pg_operator where oprname = '||' and oprleft = "
+                                 "'%1'::regtype and oprright = '%2'::regtype) THEN CREATE OPERATOR || "
+                                 "(leftarg = %3, rightarg = %4, function = hewu_cat); END IF;")
+                             .arg(l, r, left, right);
+        }
+    }
+    out << "DO $$ BEGIN " + operators.join(' ') + " END $$";
+    return out;
 }
 
 QStringList Schema::serverTriggers()

@@ -2,6 +2,7 @@
 #include "data/database.h"
 #include <QSqlError>
 #include <QSqlQueryModel>
+#include <cmath>
 
 SqlStatus SqlStatus::from(const QSqlError& error)
 {
@@ -52,11 +53,15 @@ SqlStatus run(const QSqlDatabase& db, QSqlQuery& query, const QString& sql, cons
         Db::noteFailure(db, error);
         return SqlStatus::from(error);
     }
+    const bool server = db.driverName() == QLatin1String("QPSQL");
     for (const QVariant& v : params) {
         // A text without data (a box left empty) is stored as an empty text, never as NULL:
         // the lists and reports compare text columns with ''.
         if (v.typeId() == QMetaType::QString && v.toString().isNull())
             query.addBindValue(QStringLiteral(""));
+        else if (server && v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
+            // The server's text holds no NUL character: it becomes the replacement character.
+            query.addBindValue(QString(v.toString()).replace(QChar(0), QChar(0xFFFD)));
         else
             query.addBindValue(v);
     }
@@ -187,5 +192,35 @@ SqlStatus fill(QSqlQueryModel* model, const QString& sql, const QVariantList& pa
     while (model->canFetchMore())
         model->fetchMore();
     return status;
+}
+
+namespace {
+bool onServer(const QSqlDatabase& db) { return db.driverName() == QLatin1String("QPSQL"); }
+}
+
+QString realText(double value)
+{
+    QString text = QString::number(value, 'g', 15);
+    if (!std::isfinite(value) || text.contains('.'))
+        return text;
+    const qsizetype exponent = text.indexOf('e');
+    return exponent < 0 ? text + ".0" : text.insert(exponent, ".0");
+}
+
+SqlStatus beginWrite(QSqlDatabase db)
+{
+    if (db.driverName() != QLatin1String("QSQLITE"))
+        return db.transaction() ? SqlStatus{} : SqlStatus::from(db.lastError());
+    QSqlQuery q;
+    return run(db, q, QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+SqlStatus lockRow(const QString& table, const QString& keyColumn, const QVariant& key)
+{
+    const QSqlDatabase db = connection();
+    if (!onServer(db))
+        return {};
+    QSqlQuery q;
+    return run(db, q, "select 1 from " + table + " where " + keyColumn + " = ? for update", {key});
 }
 }

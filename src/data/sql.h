@@ -95,4 +95,17 @@ SqlValue<T> firstRow(const QString& sql, const QVariantList& params, FromRow fro
 
 // True when the error says a unique index refused the value.
 bool isDuplicate(const QSqlError& error);
+
+// Begins a write transaction on db. On SQLite it takes the write lock at once (BEGIN
+// IMMEDIATE): a transaction that reads and then writes waits for another terminal's write to
+// end instead of failing on what it read before, and always reads the latest committed rows.
+SqlStatus beginWrite(QSqlDatabase db);
+// A double as SQLite writes it into a text column ("300.0", 15 significant digits): bound as
+// this text, a number kept in a text column reads the same on either engine.
+QString realText(double value);
+// Locks the rows of the table whose keyColumn equals key until the transaction ends, so that
+// a read-then-write on them (a balance recomputed from the history) waits for another
+// terminal's to commit. On a server a row lock (select ... for update); on SQLite the write
+// transaction already holds the whole file. Table and column names come from the program.
+SqlStatus lockRow(const QString& table, const QString& keyColumn, const QVariant& key);
 }

@@ -27,6 +27,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+// The refusal for a table that cannot be opened (not free, or taken by another terminal).
+QString tableUnusableText(const QString& code) { return QStringLiteral("餐桌 \"%1\"不可用，请检查输入？").arg(code); }
+}
+
 TfrmCyKaiDanEdit::TfrmCyKaiDanEdit(FrontListScreen* list, int mode, QWidget* parent) : FrontDocEditor(list, mode, parent)
 {
     setObjectName("frmCyKaiDanEdit");
@@ -252,7 +257,7 @@ void TfrmCyKaiDanEdit::tableEnter()
         cbbCTname->setFocus();
         return;
     }
-    ShowMess(QStringLiteral("餐桌 \"%1\"不可用，请检查输入？").arg(code), MessageKind::Information);
+    ShowMess(tableUnusableText(code), MessageKind::Information);
     cbeCZcode->setFocus();
 }
 
@@ -344,6 +349,12 @@ bool TfrmCyKaiDanEdit::doSave()
     if (result.status == Orders::SaveStatus::CodeTaken) {
         // Saved nothing: the operator confirms again under the new number.
         setCode(result.code);
+        return false;
+    }
+    if (result.status == Orders::SaveStatus::TableNotFree) {
+        // Another terminal opened the table since it was chosen: nothing was saved.
+        ShowMess(tableUnusableText(o.czCode.trimmed()), MessageKind::Information);
+        cbeCZcode->setFocus();
         return false;
     }
     if (result.status != Orders::SaveStatus::Saved) {

@@ -107,11 +107,11 @@ TdlgJiaoBanEdit::TdlgJiaoBanEdit(QWidget* parent, std::function<void(QWidget*)> 
     connect(bbOK, &QPushButton::clicked, this, &TdlgJiaoBanEdit::handOver);
     connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    const ShiftStart shift = Dm::ValueOr(Handovers::currentShift(), ShiftStart{});
+    const ShiftStart shift = Dm::ValueOr(Handovers::currentShift(Login().OperName), ShiftStart{});
     m_from = shift.from;
     m_to = Clock::now();
     m_to = m_to.addMSecs(-m_to.time().msec());
-    const double takings = Dm::ValueOr(Handovers::takings(m_from, m_to), 0.0);
+    const double takings = Dm::ValueOr(Handovers::takings(m_from, m_to, Login().OperName), 0.0);
     lblFromDate->setText(FormatDateTime("yyyy-mm-dd hh:nn:ss", m_from));
     lblToDate->setText(FormatDateTime("yyyy-mm-dd hh:nn:ss", m_to));
     ceBeginPrice->setValue(shift.beginPrice);
@@ -165,7 +165,14 @@ bool TdlgJiaoBanEdit::doHandOver()
     h.banCI = cbbBanCI->currentText();
     h.jbEmp = edtJBemp->text();
     h.memo1 = Memo1->toPlainText();
-    if (!Dm::Report(Handovers::save(h), Dm::kSaveFailed))
+    const Handovers::SaveResult saved = Handovers::save(h);
+    if (saved.status == Handovers::SaveStatus::AlreadyHandedOver) {
+        // Handed over on another terminal since this dialog opened: its figures are stale.
+        ShowMess(QStringLiteral("员工 \"%1\"的当班已经交班，不能重复交班！").arg(h.jbEmp.trimmed()),
+                 MessageKind::Information);
+        return false;
+    }
+    if (!Dm::Report(saved.failure, Dm::kSaveFailed))
         return false;
     Dm::WriteLog(QStringLiteral("员工交班！"));
     if (m_changeOperator)

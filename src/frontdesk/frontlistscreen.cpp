@@ -119,7 +119,9 @@ FrontListScreen::FrontListScreen(const FrontListSpec& spec, QWidget* parent) : Q
     QList<SideList::Type> types;
     for (const auto& [caption, field] : spec.sideTypes) {
         // Table and column names come from the screen's description, never from input.
-        const QString sql = "select distinct " + field + " as F_name from " + spec.table + " where (" + field + " <> '') ";
+        // Each value once, in the order it first appeared.
+        const QString sql = "select " + field + " as F_name from " + spec.table + " where (" + field + " <> '') group by "
+            + field + " order by min(F_ID)";
         types << SideList::Type{caption, [sql] { return Sql::texts(sql); }, {}};
     }
     sideList = new SideList(types, true, this);

@@ -165,9 +165,9 @@ void TfrmEmpMan::queryTypeChanged()
     if (type == 2) {
         ComboBox2->addItems({QStringLiteral("男"), QStringLiteral("女")});
     } else if (type == 3) {
-        Dm::FillCombo("select distinct F_dept from t_employee where F_dept <> '' ", ComboBox2);
+        Dm::FillCombo("select F_dept from t_employee where F_dept <> '' group by F_dept order by min(F_ID)", ComboBox2);
     } else if (type == 4) {
-        Dm::FillCombo("select distinct f_duty from t_employee where f_duty <> '' ", ComboBox2);
+        Dm::FillCombo("select f_duty from t_employee where f_duty <> '' group by f_duty order by min(F_ID)", ComboBox2);
     }
     ComboBox2->setCurrentIndex(-1);
     ComboBox2->setEditText(QString());

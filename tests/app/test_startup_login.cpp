@@ -116,7 +116,7 @@ private slots:
         QVERIFY(env.prompts.fileDialogDirs.isEmpty());
         QVERIFY(env.prompts.messages.isEmpty());
         QCOMPARE(env.count("LogRec"), committed);
-        QCOMPARE(env.value("PRAGMA integrity_check").toString(), QString("ok"));
+        QCOMPARE(databaseIntegrity(), QString("ok"));
         QVERIFY(!QFile::exists(env.dbPath() + "-journal"));
     }
 

@@ -12,7 +12,7 @@ constexpr int kRows = 9345; // more pages than the model keeps
 // A table whose sort key repeats, so that only the key and the id together order it.
 void makeTable(TestEnv& env)
 {
-    QVERIFY(env.exec("create table tt(id integer primary key, k integer, name text, amount double)"));
+    QVERIFY(env.exec("create table tt(id integer primary key, k integer, name text, amount double precision)"));
     QVERIFY(env.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
                      "insert into tt(id,k,name,amount) select i, (i * 7919) % 40, 'n' || i, i * 0.5 from n",
                      {kRows}));
@@ -95,7 +95,7 @@ private slots:
         for (int r : {0, 1, 777, kRows - 1, 1500})
             QCOMPARE(m.value(r, "id").toInt(), desc[r]);
 
-        QVERIFY(env.exec("create temp table scratch(k integer, amount double)"));
+        QVERIFY(env.exec("create temp table scratch(k integer, amount double precision)"));
         QVERIFY(env.exec("insert into scratch select k, amount from tt order by amount desc"));
         PagedQuery t;
         t.table = "scratch";

@@ -224,7 +224,7 @@ private slots:
         QVERIFY(s.isVisible() && s.bbJieZ->isEnabled());
         QCOMPARE(env.count("t_jieZ"), 0);
         for (const char* op : {"insert", "update", "delete"})
-            QVERIFY(env.exec(QString("drop trigger fault_%1_t_kaiDanDold").arg(op)));
+            QVERIFY(env.dropFault(QString("fault_%1_t_kaiDanDold").arg(op), "t_kaiDanDold"));
         Fx::whenShown<TFrmFKman>([](TFrmFKman* pay) { pay->bbOK->click(); });
         s.bbJieZ->click();
         QCOMPARE(s.result(), int(QDialog::Accepted));

@@ -121,7 +121,7 @@ private slots:
         QCOMPARE(s.result(), int(QDialog::Accepted));
         QCOMPARE(env.value("select group_concat(F_goodCode || ':' || F_goodName || ':' || F_unit || ':' || F_price || "
                            "':' || F_amount || ':' || F_rate || ':' || F_totalprice || ':' || F_flag || ':' || "
-                           "coalesce(F_memo1,''), ' ; ') from (select * from t_kaiDanDetail order by F_ID)")
+                           "coalesce(F_memo1,''), ' ; ') from (select * from t_kaiDanDetail order by F_ID) as d")
                      .toString(),
                  QStringLiteral("G09:G09名:份:19.5:2.0:1.0:39.0:1:少辣 ; "
                                 "G02:青岛啤酒:瓶:10.1:3.0:0.8:30.3:1:冰的 'ice' 100% ; G03:米饭:份:0.0:3.0:1.0:0.0:1:"));
@@ -230,7 +230,7 @@ private slots:
         QVERIFY(s.isVisible());
         QCOMPARE(env.value("select group_concat(F_goodCode) from t_kaiDanDetail").toString(), QString("G09"));
         for (const char* op : {"insert", "update", "delete"})
-            QVERIFY(env.exec(QString("drop trigger fault_%1_t_kaiDanDetail").arg(op)));
+            QVERIFY(env.dropFault(QString("fault_%1_t_kaiDanDetail").arg(op), "t_kaiDanDetail"));
         QVERIFY(s.save());
         QCOMPARE(env.value("select group_concat(F_goodCode) from t_kaiDanDetail").toString(), QString("G01"));
     }

@@ -144,6 +144,49 @@ private slots:
         QCOMPARE(env.count("t_YuDingD", "F_CZcode = '12'"), 1);
     }
 
+    void newOrderClaimsItsTable_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QString>("stateAfter"); // "" for no such table
+        QTest::newRow("free") << "11" << true << "2";
+        QTest::newRow("reserved") << "12" << true << "2";
+        QTest::newRow("occupied") << "13" << false << "2";
+        QTest::newRow("out of service") << "14" << false << "3";
+        QTest::newRow("in state 4") << "15" << true << "2";
+        QTest::newRow("without a state") << "16" << true << "2";
+        QTest::newRow("code of no table") << "99" << true << "";
+        QTest::newRow("no table code") << "" << true << "";
+    }
+
+    // A new order occupies its table; one that is occupied (by another terminal's order, say)
+    // or out of service refuses it and nothing is written. A table code that names no table is
+    // stored as typed.
+    void newOrderClaimsItsTable()
+    {
+        QFETCH(QString, table);
+        QFETCH(bool, saved);
+        QFETCH(QString, stateAfter);
+        TestEnv env;
+        fillFixture(env);
+        const int ordersBefore = env.count("t_kaiDanD");
+        Order o;
+        o.kdCode = "KD202403009";
+        o.czCode = table;
+        o.ctName = QStringLiteral("大厅");
+        const Orders::SaveResult r = Orders::save(o);
+        QCOMPARE(int(r.status), int(saved ? Orders::SaveStatus::Saved : Orders::SaveStatus::TableNotFree));
+        QCOMPARE(env.count("t_kaiDanD"), ordersBefore + (saved ? 1 : 0));
+        QCOMPARE(env.value("select coalesce(cast(F_status as text), 'none') from t_czInfo where F_CZcode = ?", {table}).toString(),
+                 stateAfter);
+
+        // An edited order keeps its table whatever the table's state.
+        const int id = env.value("select F_ID from t_kaiDanD where F_KDcode = 'KD202403001'").toInt();
+        Order edited = Orders::load(id).valueOr({});
+        edited.khName = QStringLiteral("王先生");
+        QCOMPARE(int(Orders::save(edited).status), int(Orders::SaveStatus::Saved));
+    }
+
     // The current order of a table is the one with the greatest number.
     void latestOrderAndItsLines()
     {

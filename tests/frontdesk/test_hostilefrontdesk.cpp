@@ -51,9 +51,9 @@ private slots:
         Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(18, 0, 0)));
         tables(env, typed);
         const QString code = typed.trimmed();
-        QCOMPARE(Tables::storedCode(code).valueOr({}), code);
-        QCOMPARE(Tables::row(code).valueOr({}).hall, code);
-        QCOMPARE(Tables::freeTable(typed).valueOr({}).code, code);
+        QVERIFY(HostileText::storedAsTyped(Tables::storedCode(code).valueOr({}), code));
+        QVERIFY(HostileText::storedAsTyped(Tables::row(code).valueOr({}).hall, code));
+        QVERIFY(HostileText::storedAsTyped(Tables::freeTable(typed).valueOr({}).code, code));
         QCOMPARE(Tables::load(code, {}).valueOr({}).size(), 1);
         QCOMPARE(Tables::count(code).valueOr({}).total, 1);
         QVERIFY(Tables::load(HostileText::plain() + typed, {}).valueOr({TableTile{}}).isEmpty());
@@ -110,12 +110,12 @@ private slots:
 
         Handover h;
         h.fromDate = Clock::now().addSecs(-3600);
-        h.toDate = Clock::now();
+        h.toDate = Clock::now().addSecs(1);
         h.banCI = h.jbEmp = h.memo1 = typed;
         QVERIFY(Handovers::save(h));
         HostileText::checkStored(env, "JiaoBanR", {"F_banCI", "F_JBemp", "F_memo1"}, typed);
-        QCOMPARE(Handovers::takings(h.fromDate, h.toDate).valueOr(0), 25.0);
-        QCOMPARE(env.value("PRAGMA integrity_check").toString(), QString("ok"));
+        QCOMPARE(Handovers::takings(h.fromDate, h.toDate, typed).valueOr(0), 25.0);
+        QCOMPARE(databaseIntegrity(), QString("ok"));
     }
 
     // The three pickers' hall box and search box, the order and reservation lists' search box.

@@ -170,7 +170,7 @@ private slots:
         QVERIFY(editor.save());
         QCOMPARE(editor.lblYDcode->text(), QString("YD202403003"));
         QCOMPARE(env.value("select F_CZcode from t_YuDingD where F_YDcode = 'YD202403003'").toString(), QString());
-        QCOMPARE(env.value("select group_concat(F_CZcode || F_status) from t_czInfo").toString(),
+        QCOMPARE(env.value("select group_concat(F_CZcode || F_status) from (select * from t_czInfo order by F_ID) as c").toString(),
                  QString("A010,A022,B011"));
     }
 

@@ -48,8 +48,8 @@ QStringList snapshot(TestEnv& env)
 {
     QStringList out;
     for (const char* sql :
-         {"select group_concat(F_KDcode || ':' || F_status || ':' || coalesce(F_JZcode,'')) from t_kaiDanD",
-          "select group_concat(F_CZcode || ':' || F_status) from t_czInfo",
+         {"select group_concat(F_KDcode || ':' || F_status || ':' || coalesce(F_JZcode,'')) from (select * from t_kaiDanD order by F_ID) as k",
+          "select group_concat(F_CZcode || ':' || F_status) from (select * from t_czInfo order by F_ID) as c",
           "select count(*) from t_jieZ", "select count(*) from t_kaiDanDold", "select count(*) from t_kaiDanDetailold",
           "select count(*) from t_kaiDanDetail",
           "select F_hyXF || ':' || F_hyJF || ':' || F_beginJE from t_member where F_hycode = 'HY001'"})
@@ -181,7 +181,7 @@ private slots:
         const Settlement s = settlement(68.3, 0.3, true, true);
         if (table == "t_kaiDanD") {
             // the stamp runs first; let the delete at the very end fail
-            QVERIFY(env.exec("create trigger fault_delete before delete on t_kaiDanD begin select raise(abort, 'x'); end"));
+            QVERIFY(env.failWrites("fault_delete", "delete", "t_kaiDanD"));
         } else {
             Fx::breakWrites(env, table);
         }
@@ -189,8 +189,8 @@ private slots:
         QCOMPARE(snapshot(env), before);
         // the same settlement goes through once the fault is gone
         for (const char* op : {"insert", "update", "delete"})
-            env.exec(QString("drop trigger if exists fault_%1_%2").arg(op, table));
-        env.exec("drop trigger if exists fault_delete");
+            env.dropFault(QString("fault_%1_%2").arg(op, table), table);
+        env.dropFault("fault_delete", "t_kaiDanD");
         QCOMPARE(int(Settlements::settle(s).status), int(Settlements::Status::Settled));
         QCOMPARE(env.count("t_jieZ"), 1);
     }

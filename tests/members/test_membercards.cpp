@@ -243,8 +243,7 @@ private slots:
         env.loginAs();
         const int id = Fixture::member(env, "OLD", "子", "");
         Fixture::settlement(env, "OLD", 10, 1, true);
-        QVERIFY(env.exec("create trigger no_history before update on t_xuFeiRec begin "
-                         "select raise(abort, 'history is locked'); end"));
+        QVERIFY(env.failWrites("no_history", "update", "t_xuFeiRec"));
         Fixture::topUp(env, "OLD", 20, 20);
         const CardResult r = changeOf(id, "", "NEW", "", "");
         QVERIFY(r.error == CardError::Database);

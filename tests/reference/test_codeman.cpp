@@ -10,7 +10,7 @@ namespace {
 QString snapshot(const TestEnv& env)
 {
     return env.value("select group_concat(F_ID || ':' || F_type || ':' || F_name, '|') from "
-                     "(select * from t_code order by F_ID)").toString();
+                     "(select * from t_code order by F_ID) as c").toString();
 }
 
 QLineEdit* openCell(TFrmCodeMan& w, int row)
@@ -200,14 +200,14 @@ private slots:
         typeText(editorOf(w), "新部门");
         typeText(openCell(w, 0), "新名字");
         // The insert fails after the update has run: neither may stay.
-        QVERIFY(env.exec("create trigger no_insert before insert on t_code begin select raise(abort, 'refused'); end"));
+        QVERIFY(env.failWrites("no_insert", "insert", "t_code"));
         clickButton(&w, "tbSave");
         QCOMPARE(env.prompts.errorBoxes.size(), 1);
         QVERIFY(w.isEditing());
         QCOMPARE(cell(w, 0), QString("新名字"));
         QCOMPARE(env.count("t_code", "F_name='新名字'"), 0);
         QCOMPARE(env.count("t_code", "F_name='前厅部'"), 1);
-        QVERIFY(env.exec("drop trigger no_insert"));
+        QVERIFY(env.dropFault("no_insert", "t_code"));
         clickButton(&w, "tbSave");
         QCOMPARE(env.count("t_code", "F_name in ('新名字','新部门')"), 2);
     }

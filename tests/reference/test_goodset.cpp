@@ -619,7 +619,7 @@ private slots:
         fixture(env);
         TfrmGoodSet list;
         list.show();
-        QVERIFY(env.exec("create trigger no_goods before insert on t_Goods begin select raise(abort, 'x'); end"));
+        QVERIFY(env.failWrites("no_goods", "insert", "t_Goods"));
         TfrmGoodEdit dlg(&list, TfrmGoodEdit::AddMode);
         dlg.show();
         typeText(dlg.edtCode, "Z1");

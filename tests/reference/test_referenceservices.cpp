@@ -131,15 +131,14 @@ private slots:
         QVERIFY(env.exec("insert into t_code(F_type,F_name) values('zz','old'),('zz','gone')"));
         const QVariant oldId = env.value("select F_ID from t_code where F_name = 'old'");
         const QVariant goneId = env.value("select F_ID from t_code where F_name = 'gone'");
-        QVERIFY(env.exec("create trigger refuse before insert on t_code when new.F_name = 'bad' "
-                         "begin select raise(abort, 'refused'); end"));
+        QVERIFY(env.failWrites("refuse", "insert", "t_code", "new.F_name = 'bad'"));
         CodeListChanges changes;
         changes.deleted << goneId;
         changes.added << CodeEntry{{}, "zz", "new"} << CodeEntry{{}, "zz", "bad"};
         changes.changed << CodeEntry{oldId, "zz", "renamed"};
         const SqlValue<QList<QVariant>> failed = CodeLists::write(changes);
         QVERIFY(!failed.ok);
-        QVERIFY(failed.error.contains("refused"));
+        QVERIFY(failed.error.contains("fault"));
         QCOMPARE(env.count("t_code", "F_type = 'zz'"), 2);
         QCOMPARE(env.count("t_code", "F_name in ('old','gone')"), 2);
 

@@ -5,6 +5,7 @@
 #include "members/services/membercards.h"
 #include "deskdriver.h"
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
@@ -13,17 +14,19 @@
 #include <random>
 
 namespace {
-constexpr char kChildFlag[] = "--serve-until-killed";
+constexpr const char* kChildFlag = Desk::kServeFlag;
 
 // The child: opens the file as the program does, switches the journal when told to, says
 // "ready" and then serves guests from opening to checkout, topping cards up now and then, until
-// it is killed. Every settlement and top-up is announced only after its commit returned.
+// it is killed. Every settlement and top-up is announced only after its commit returned. A
+// fourth argument names the operator (admin by default).
 int serveUntilKilled(const QStringList& args)
 {
-    if (args.size() != 3)
+    if (args.size() != 3 && args.size() != 4)
         return 2;
     QString error;
-    if (!Db::open(args[0], &error)) {
+    // A program folder is a test's database, a file one of its own.
+    if (!(QFileInfo(args[0]).isDir() ? openTestDatabase(args[0], &error) : Db::open(args[0], &error))) {
         std::fprintf(stderr, "open: %s\n", qPrintable(error));
         return 3;
     }
@@ -32,7 +35,7 @@ int serveUntilKilled(const QStringList& args)
         std::fprintf(stderr, "journal mode %s refused\n", qPrintable(args[1]));
         return 4;
     }
-    Login().OperName = "admin";
+    Login().OperName = args.value(3, "admin");
     DeskDriver desk(args[2].toUInt());
     if (!desk.load(&error)) {
         std::fprintf(stderr, "load: %s\n", qPrintable(error));
@@ -62,55 +65,6 @@ int serveUntilKilled(const QStringList& args)
 }
 const int childRegistered = TestRegistry::addChild(kChildFlag, serveUntilKilled);
 
-int number(const QString& sql, const QVariantList& params = {})
-{
-    return Sql::integer(sql, params).valueOr(-1);
-}
-
-// What must hold after any crash; each broken rule with what breaks it.
-QStringList brokenRules(const QStringList& announced, int announcedTopUps, int topUpsBefore)
-{
-    QStringList broken;
-    const QString integrity = Sql::text("PRAGMA integrity_check").valueOr("unreadable");
-    if (integrity != QLatin1String("ok"))
-        broken << "integrity_check: " + integrity;
-    const QList<std::pair<const char*, const char*>> rules{
-        {"archived order without its settlement",
-         "select count(*) from t_kaiDanDold o where not exists (select 1 from t_jieZ j where j.F_KDcode = o.F_KDcode)"},
-        {"settlement without its archived order",
-         "select count(*) from t_jieZ j where not exists (select 1 from t_kaiDanDold o where o.F_KDcode = j.F_KDcode)"},
-        {"archived order without archived lines",
-         "select count(*) from t_kaiDanDold o where not exists "
-         "(select 1 from t_kaiDanDetailold d where d.F_KDcode = o.F_KDcode)"},
-        {"archived order still live", "select count(*) from t_kaiDanD where F_KDcode in (select F_KDcode from t_kaiDanDold)"},
-        {"archived order's lines still live",
-         "select count(*) from t_kaiDanDetail where F_KDcode in (select F_KDcode from t_kaiDanDold)"},
-        {"live order marked settled", "select count(*) from t_kaiDanD where F_status <> 0"},
-        {"archived order not marked settled", "select count(*) from t_kaiDanDold where F_status <> 1 or F_JZcode is null"},
-        {"occupied table without a live order",
-         "select count(*) from t_czInfo c where F_status = 2 and not exists "
-         "(select 1 from t_kaiDanD k where k.F_CZcode = c.F_CZcode and k.F_status = 0)"},
-        {"live order on a table not occupied",
-         "select count(*) from t_kaiDanD k join t_czInfo c on c.F_CZcode = k.F_CZcode where c.F_status <> 2"},
-    };
-    for (const auto& [rule, sql] : rules)
-        if (const int n = number(sql); n != 0)
-            broken << QString("%1: %2").arg(rule).arg(n);
-    QSqlQuery members;
-    Sql::run(members, "select F_hycode, F_beginJE from t_member where F_hycode <> ''");
-    while (members.next()) {
-        const QString card = members.value(0).toString();
-        const double byRule = MemberCards::balanceOf(card).valueOr(-1e9);
-        if (qAbs(members.value(1).toDouble() - byRule) > 0.00005)
-            broken << QString("balance of %1 is %2, the rule gives %3").arg(card).arg(members.value(1).toDouble()).arg(byRule);
-    }
-    for (const QString& kd : announced)
-        if (number("select count(*) from t_kaiDanDold where F_KDcode = ?", {kd}) != 1)
-            broken << "committed settlement lost: " + kd;
-    if (number("select count(*) from t_xuFeiRec") < topUpsBefore + announcedTopUps)
-        broken << "committed top-up lost";
-    return broken;
-}
 }
 
 // Guests served from opening to checkout in a child process that is killed (SIGKILL) at random
@@ -181,7 +135,7 @@ private slots:
 
             QString error;
             QVERIFY2(Db::openFile(path, &error) == Db::OpenResult::Opened, qPrintable(error));
-            const QStringList broken = brokenRules(announced, topUps, topUpsBefore);
+            const QStringList broken = Desk::brokenRules(announced, topUps, topUpsBefore);
             Db::close();
             QVERIFY2(broken.isEmpty(),
                      qPrintable(QString("after kill %1 (seed %2): %3").arg(kill + 1).arg(seed).arg(broken.join("; "))));

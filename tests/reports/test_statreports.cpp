@@ -24,7 +24,8 @@ bool show(Report report, const Filters& f, SqlPageModel& model)
 QString scratchContent(TestEnv& env, const QString& table, const QString& key, const QString& amount)
 {
     QSqlQuery q(Db::connection());
-    q.exec("select " + key + "," + amount + ",F_flag from " + table + " order by rowid");
+    // the order the rows were written in
+    q.exec("select " + key + "," + amount + ",F_flag from " + table + " order by " + (TestEnv::onServer() ? "ctid" : "rowid"));
     QStringList out;
     while (q.next())
         out << q.value(0).toString() + '=' + QString::number(q.value(1).toDouble())
@@ -278,7 +279,7 @@ private slots:
         addOrder(env, {.kd = "K1", .settled = "2026-03-10 12:00:00", .paid = 10});
         SqlPageModel m;
         QVERIFY(show(Report::DailyDetails, Filters(), m));
-        QCOMPARE(env.count("temp.tempDetail"), 1);
+        QCOMPARE(env.count(TestEnv::onServer() ? "pg_temp.tempDetail" : "temp.tempDetail"), 1);
         QCOMPARE(env.count("main.tempDetail"), 0);
         QCOMPARE(env.count("main.tempTotal"), 0);
     }

@@ -94,9 +94,9 @@ void RunPartyRoad()
     Fx::topUp(env, "HY001", 500);
     QVERIFY(env.exec("update t_member set F_beginJE = 500 where F_hycode = 'HY001'"));
     QVERIFY(env.exec(QStringLiteral("insert into t_employee(F_Code,F_Name,F_Flag) values('001','小李',0)")));
-    // yesterday's takings and the party at the next table
-    QVERIFY(env.exec("insert into t_jieZ(F_JZcode,F_JZdate,F_CZcode,F_YSprice,F_JZflag,F_HyCode) "
-                     "values('JZ202403001','2024-03-04 21:00:00','A02',88,0,'')"));
+    // yesterday's takings of the same cashier and the party at the next table
+    QVERIFY(env.exec("insert into t_jieZ(F_JZcode,F_JZdate,F_CZcode,F_YSprice,F_JZflag,F_HyCode,F_operEmp) "
+                     "values('JZ202403001','2024-03-04 21:00:00','A02',88,0,'','admin')"));
     Order neighbour;
     neighbour.kdCode = Orders::nextCode().valueOr({});
     neighbour.czCode = "A02";
@@ -218,7 +218,7 @@ void RunPartyRoad()
     main.command("Action112")->trigger();
 
     // Every row the road leaves behind.
-    QCOMPARE(row(env, "select group_concat(F_CZcode || ':' || F_status) from t_czInfo"), QString("A01:0,A02:2"));
+    QCOMPARE(row(env, "select group_concat(F_CZcode || ':' || F_status) from (select * from t_czInfo order by F_ID) as c"), QString("A01:0,A02:2"));
     QCOMPARE(env.count("t_YuDingD"), 0);
     QCOMPARE(row(env, "select F_YDcode || '|' || F_CZcode || '|' || F_status || '|' || F_KHname || '|' || F_KHphone "
                       "|| '|' || F_DDtime || '|' || F_IFhuiY || '|' || F_HYcode || '|' || F_memo1 from t_YuDingDold"),
@@ -238,7 +238,7 @@ void RunPartyRoad()
     QCOMPARE(env.value("select F_YSprice from t_kaiDanDold").toDouble(), 30.0);
     QCOMPARE(env.value("select F_AddJF from t_kaiDanDold").toDouble(), 3.03);
     QCOMPARE(row(env, "select group_concat(F_goodName || ':' || F_price || 'x' || F_amount || '=' || F_totalprice "
-                      "|| ':' || F_flag, ' ; ') from (select * from t_kaiDanDetailold order by F_ID)"),
+                      "|| ':' || F_flag, ' ; ') from (select * from t_kaiDanDetailold order by F_ID) as d"),
              QStringLiteral("青岛啤酒:10.1x3.0=30.3:1 ; 米饭:0.0x2.0=0.0:1"));
     QCOMPARE(row(env, "select F_JZcode || '|' || F_JZdate || '|' || F_CZcode || '|' || F_KDcode || '|' || F_KHname "
                       "|| '|' || F_SKtype || '|' || F_HyCode || '|' || F_JZflag || '|' || F_memo1 || '|' || "

@@ -70,16 +70,7 @@ QDateTime DeskDriver::tick()
 
 QString DeskDriver::openOrder(QString* table, QString* card, QString* error)
 {
-    const auto free = Sql::rows<QString>("select F_CZcode from t_czInfo where F_status = 0 order by F_CZcode", {},
-                                         [](const QSqlQuery& q) { return q.value(0).toString(); });
-    if (!free || free.valueOr({}).isEmpty()) {
-        fail(error, "no free table", free);
-        return {};
-    }
-    const QStringList tables = free.valueOr({});
     Order o;
-    o.czCode = tables.at(pick(tables.size()));
-    o.ctName = Sql::text("select F_CTname from t_czInfo where F_CZcode = ?", {o.czCode}).valueOr({});
     o.khNum = 1 + pick(8);
     o.fwEmp = m_waiters.isEmpty() ? QString() : m_waiters.at(pick(m_waiters.size()));
     o.operEmp = Login().OperName;
@@ -93,21 +84,37 @@ QString DeskDriver::openOrder(QString* table, QString* card, QString* error)
     }
     tick();
     // The screen proposes the next number; one taken meanwhile is replaced by the next free one.
+    // A table another terminal opened meanwhile is refused: another free one is chosen.
     o.kdCode = Orders::nextCode().valueOr({});
-    for (int tries = 0; tries < 3; ++tries) {
+    for (int tries = 0; tries < 50; ++tries) {
+        if (o.czCode.isEmpty()) {
+            const auto free = Sql::rows<QString>("select F_CZcode from t_czInfo where F_status = 0 order by F_CZcode",
+                                                 {}, [](const QSqlQuery& q) { return q.value(0).toString(); });
+            if (!free || free.valueOr({}).isEmpty()) {
+                fail(error, "no free table", free);
+                return {};
+            }
+            const QStringList tables = free.valueOr({});
+            o.czCode = tables.at(pick(tables.size()));
+            o.ctName = Sql::text("select F_CTname from t_czInfo where F_CZcode = ?", {o.czCode}).valueOr({});
+        }
         const Orders::SaveResult saved = Orders::save(o);
         if (saved.status == Orders::SaveStatus::Saved) {
             *table = o.czCode;
             *card = o.hyCode;
             return saved.code.isEmpty() ? o.kdCode : saved.code;
         }
-        if (saved.status != Orders::SaveStatus::CodeTaken) {
+        if (saved.status == Orders::SaveStatus::TableNotFree) {
+            ++m_tablesTaken;
+            o.czCode.clear();
+        } else if (saved.status == Orders::SaveStatus::CodeTaken) {
+            o.kdCode = saved.code;
+        } else {
             fail(error, "opening failed", saved.failure);
             return {};
         }
-        o.kdCode = saved.code;
     }
-    fail(error, "no free order number");
+    fail(error, "no free order number or table");
     return {};
 }
 
@@ -132,14 +139,20 @@ QString DeskDriver::serveOne(QString* error)
 {
     QString kd, table, card;
     // An order some earlier run left open is finished before a new one is opened.
+    // Only this operator's: another terminal's open order is being served there.
     QSqlQuery left;
-    if (!Sql::run(left, "select F_KDcode, F_CZcode, F_HYcode from t_kaiDanD where F_status = ? order by F_ID limit 1",
-                  {int(OrderState::Open)}))
+    if (!Sql::run(left,
+                  "select F_KDcode, F_CZcode, F_HYcode from t_kaiDanD where F_status = ? and F_operEmp = ? "
+                  "order by F_ID limit 1",
+                  {int(OrderState::Open), Login().OperName}))
         return fail(error, "reading open orders failed"), QString();
     if (left.next()) {
         kd = left.value(0).toString();
         table = left.value(1).toString();
         card = left.value(2).toString();
+        // A statement left open holds its view of the file: on SQLite the next write could
+        // not begin once another terminal has written since.
+        left.finish();
     } else {
         kd = openOrder(&table, &card, error);
         if (kd.isEmpty())
@@ -175,9 +188,13 @@ QString DeskDriver::serveOne(QString* error)
     }
     for (int tries = 0; tries < 3; ++tries) {
         s.jzCode = Settlements::nextCode().valueOr({});
+        QElapsedTimer timer;
+        timer.start();
         const Settlements::Result r = Settlements::settle(s);
-        if (r.status == Settlements::Status::Settled)
+        if (r.status == Settlements::Status::Settled) {
+            m_settleMs << timer.nsecsElapsed() / 1e6;
             return kd;
+        }
         if (r.status != Settlements::Status::Failed) {
             fail(error, "checkout refused");
             return {};
@@ -207,14 +224,14 @@ double DeskDriver::topUp(QString* error)
 
 double DeskDriver::handOver(const QString& shift, QString* error)
 {
-    const SqlValue<ShiftStart> start = Handovers::currentShift();
+    const SqlValue<ShiftStart> start = Handovers::currentShift(Login().OperName);
     if (!start)
         return fail(error, "reading the shift failed", start), 0;
     Handover h;
     h.fromDate = start.value->from;
     h.toDate = tick();
     h.beginPrice = start.value->beginPrice;
-    const SqlValue<double> takings = Handovers::takings(h.fromDate, h.toDate);
+    const SqlValue<double> takings = Handovers::takings(h.fromDate, h.toDate, Login().OperName);
     if (!takings)
         return fail(error, "reading the takings failed", takings), 0;
     h.enterPrice = *takings.value;
@@ -222,9 +239,9 @@ double DeskDriver::handOver(const QString& shift, QString* error)
     h.endPrice = Handovers::endPrice(h.beginPrice, h.enterPrice, h.sjPrice, 0);
     h.banCI = shift;
     h.jbEmp = Login().OperName;
-    const SqlStatus saved = Handovers::save(h);
+    const Handovers::SaveResult saved = Handovers::save(h);
     if (!saved)
-        return fail(error, "handover failed", saved), 0;
+        return fail(error, "handover failed", saved.failure), 0;
     return h.enterPrice;
 }
 
@@ -255,17 +272,24 @@ bool runBusyDay(DeskDriver& desk, const QDate& day, int orders, int shifts, Busy
         }
     }
     out->serveMs = timer.elapsed();
+    Clock::setFixed(QDateTime());
+    return readDay(day, out, error);
+}
+
+bool readDay(const QDate& day, BusyDay* out, QString* error)
+{
+    QElapsedTimer timer;
     const QVariantList range{day.toString("yyyy-MM-dd") + " 00:00:00", day.toString("yyyy-MM-dd") + " 23:59:59"};
-    out->settlements = Sql::number("select total(F_YSprice) from t_jieZ where F_JZdate between ? and ?", range)
+    out->settlements = Sql::number("select coalesce(sum(F_YSprice), 0) from t_jieZ where F_JZdate between ? and ?", range)
                            .valueOr(-1);
-    out->consumption = Sql::number("select total(F_XFprice) from t_kaiDanDold where F_JZtime between ? and ?", range)
+    out->consumption = Sql::number("select coalesce(sum(F_XFprice), 0) from t_kaiDanDold where F_JZtime between ? and ?", range)
                            .valueOr(-1);
 
     static const char* const names[] = {"DailyTotals", "DailyDetails", "TableTotals", "TableDetails",
                                         "ItemTotals",  "ItemDetails",  "StaffTotals", "StaffDetails"};
     StatReports::Filters filters;
     filters.period = {true, day, true, day};
-    timer.restart();
+    timer.start();
     for (const StatReports::Report report : StatReports::kAllReports) {
         const QString name = names[int(report)];
         SqlPageModel model;
@@ -279,6 +303,5 @@ bool runBusyDay(DeskDriver& desk, const QDate& day, int orders, int shifts, Busy
             out->reportSums.append({name + "." + field, model.sum(field).value_or(-1)});
     }
     out->reportMs = timer.elapsed();
-    Clock::setFixed(QDateTime());
     return true;
 }

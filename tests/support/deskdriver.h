@@ -26,8 +26,13 @@ public:
     QString serveOne(QString* error);
     // Tops a random card up; gives the amount added (0 on failure).
     double topUp(QString* error);
-    // Hands the current shift over with its takings; gives them.
+    // Hands the operator's current shift over with its takings; gives them.
     double handOver(const QString& shift, QString* error);
+
+    // How long each settlement took (Settlements::settle), in milliseconds.
+    const QList<double>& settleMs() const { return m_settleMs; }
+    // How often a table chosen as free had been opened by another terminal meanwhile.
+    int tablesTaken() const { return m_tablesTaken; }
 
 private:
     struct Good {
@@ -50,6 +55,8 @@ private:
     QStringList m_tables;
     QDateTime m_clock;
     int m_step = 0;
+    QList<double> m_settleMs;
+    int m_tablesTaken = 0;
 };
 
 // One busy day worked through the desk driver, and what the reports say about it afterwards.
@@ -69,3 +76,6 @@ struct BusyDay {
 // tenth, hands the shift over `shifts` times (the last at closing), then opens every
 // statistics report over the day. False with the reason on the first failure.
 bool runBusyDay(DeskDriver& desk, const QDate& day, int orders, int shifts, BusyDay* out, QString* error);
+// The settlements and consumption of the day and every statistics report over it (the fields of
+// BusyDay after serveMs). False with the reason when a report cannot be opened.
+bool readDay(const QDate& day, BusyDay* out, QString* error);

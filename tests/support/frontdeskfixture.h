@@ -75,8 +75,7 @@ inline void reservation(TestEnv& env, const QString& yd, const QString& table, c
 inline void breakWrites(TestEnv& env, const QString& table)
 {
     for (const char* op : {"insert", "update", "delete"})
-        QVERIFY(env.exec(QString("create trigger fault_%1_%2 before %1 on %2 begin select raise(abort, 'fault'); end")
-                             .arg(op, table)));
+        QVERIFY(env.failWrites(QString("fault_%1_%2").arg(op, table), op, table));
 }
 
 // Runs fn on the modal window of type T as soon as it is shown (the test fails if another

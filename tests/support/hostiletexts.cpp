@@ -10,6 +10,16 @@
 
 namespace HostileText {
 
+bool storedAsTyped(const QString& stored, const QString& typed)
+{
+    QString expected = typed;
+    if (TestEnv::onServer())
+        expected.replace(QChar(0), QChar(0xFFFD));
+    return stored == expected || stored == expected.trimmed();
+}
+
+bool likeCanFind(const QString& typed) { return TestEnv::onServer() || !typed.contains(QChar(0)); }
+
 const QList<Entry>& all()
 {
     static const QList<Entry> texts = [] {

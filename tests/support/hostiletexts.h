@@ -33,10 +33,8 @@ inline QString trimmed(const QString& typed) { return typed.trimmed(); }
 QString enter(QWidget* box, const QString& typed);
 
 // True when a stored value is the typed text, as typed or trimmed.
-inline bool storedAsTyped(const QString& stored, const QString& typed)
-{
-    return stored == typed || stored == typed.trimmed();
-}
+// On the server a NUL character is stored as the replacement character U+FFFD.
+bool storedAsTyped(const QString& stored, const QString& typed);
 
 // Fails the test unless each named column of the table's newest row (greatest F_ID) holds the
 // typed text, as typed or trimmed.
@@ -47,7 +45,8 @@ QStringList gridColumn(DataGrid* grid, const QString& field);
 
 // Whether a LIKE search for the typed text can find it: SQLite reads a pattern only up to a NUL,
 // so a text holding one is searched as a pattern that matches nothing (never everything).
-inline bool likeCanFind(const QString& typed) { return !typed.contains(QChar(0)); }
+// On the server the NUL is the replacement character in the pattern and in the row alike.
+bool likeCanFind(const QString& typed);
 
 // A text that holds none of the hostile characters and contains no hostile text: a row that a
 // search for any of them must not find.

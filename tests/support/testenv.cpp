@@ -191,6 +191,29 @@ QString createServerDatabase()
 
 bool TestEnv::onServer() { return !serverConnInfo().isEmpty(); }
 
+QString databaseIntegrity()
+{
+    if (!Db::isServer())
+        return Sql::text("PRAGMA integrity_check").valueOr("unreadable");
+    QSqlQuery q(Db::connection());
+    if (!q.exec("CREATE EXTENSION IF NOT EXISTS amcheck"))
+        return q.lastError().text();
+    // Each B-tree index is checked in itself and against every row of its table.
+    if (!q.exec("select c.oid, c.relname from pg_index i join pg_class c on c.oid = i.indexrelid "
+                "join pg_am a on a.oid = c.relam join pg_namespace n on n.oid = c.relnamespace "
+                "where a.amname = 'btree' and n.nspname = 'public' order by c.relname"))
+        return q.lastError().text();
+    QList<std::pair<qint64, QString>> indexes;
+    while (q.next())
+        indexes.append({q.value(0).toLongLong(), q.value(1).toString()});
+    if (indexes.isEmpty())
+        return "no index to check";
+    for (const auto& [oid, name] : indexes)
+        if (!q.exec(QString("select bt_index_check(%1::oid::regclass, true)").arg(oid)))
+            return name + ": " + q.lastError().text();
+    return "ok";
+}
+
 bool openTestDatabase(const QString& programFolder, QString* error)
 {
     AppPaths::setProgramDir(programFolder);
@@ -240,7 +263,11 @@ TestEnv::~TestEnv()
 }
 
 QString TestEnv::dir() const { return AppPaths::programDir(); }
-QString TestEnv::dbPath() const { return m_dir->path() + "/data/zeVadEviD.mdb"; }
+namespace {
+const char* const kTestDatabase = "/data/zeVadEviD.mdb";
+}
+
+QString TestEnv::dbPath() const { return m_dir->path() + kTestDatabase; }
 
 void TestEnv::loginAs(const QString& name)
 {
@@ -269,6 +296,23 @@ bool TestEnv::exec(const QString& sql, const QVariantList& params) const
 {
     QSqlQuery q;
     return bool(Sql::run(Db::connection(), q, sql, params));
+}
+
+bool TestEnv::failWrites(const QString& name, const QString& op, const QString& table, const QString& when) const
+{
+    if (!onServer())
+        return exec(QString("create trigger %1 before %2 on %3 %4 begin select raise(abort, 'fault'); end")
+                        .arg(name, op, table, when.isEmpty() ? QString() : "when " + when));
+    return exec("create or replace function hewu_test_fault() returns trigger language plpgsql as "
+                "$$ begin raise exception 'fault'; end $$")
+        && exec(QString("create trigger %1 before %2 on %3 for each row %4 execute function hewu_test_fault()")
+                    .arg(name, op, table, when.isEmpty() ? QString() : "when (" + when + ")"));
+}
+
+bool TestEnv::dropFault(const QString& name, const QString& table) const
+{
+    return exec(onServer() ? QString("drop trigger if exists %1 on %2").arg(name, table)
+                           : QString("drop trigger if exists %1").arg(name));
 }
 
 namespace TestRegistry {

@@ -84,6 +84,11 @@ public:
     QVariant value(const QString& sql, const QVariantList& params = {}) const;
     int count(const QString& table, const QString& where = "1=1", const QVariantList& params = {}) const;
     bool exec(const QString& sql, const QVariantList& params = {}) const;
+    // Makes every write of that kind ("insert", "update" or "delete") to the table fail from
+    // now on, or only those whose new row meets the condition (in terms of "new."): a fault in
+    // the middle of a save. Named, so that dropFault() takes it away again.
+    bool failWrites(const QString& name, const QString& op, const QString& table, const QString& when = {}) const;
+    bool dropFault(const QString& name, const QString& table) const;
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -97,6 +102,10 @@ private:
         if (TestEnv::onServer())                                                                               \
             QSKIP(reason);                                                                                     \
     } while (false)
+
+// "ok" when the database on the shared connection is sound, otherwise what is wrong: SQLite's
+// integrity check of the file; on the server a check of every index against its table.
+QString databaseIntegrity();
 
 // Opens, in a child process, the database of the test whose program folder is given: the
 // file, or the server database its config.ini names.

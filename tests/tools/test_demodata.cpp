@@ -280,8 +280,8 @@ private slots:
     void sameSizeSameData()
     {
         const QString digest = "select (select count(*) from t_kaiDanDold) || '/' || (select sum(F_YSprice) from t_jieZ)"
-                               " || '/' || (select group_concat(F_CZcode || F_status, ',') from t_czInfo)"
-                               " || '/' || (select group_concat(F_hycode || ':' || F_beginJE, ',') from t_member)";
+                               " || '/' || (select group_concat(F_CZcode || F_status, ',') from (select * from t_czInfo order by F_ID) as c)"
+                               " || '/' || (select group_concat(F_hycode || ':' || F_beginJE, ',') from (select * from t_member order by F_ID) as m)";
         const QString first = env->value(digest).toString();
         TestEnv other;
         Clock::setFixed(QDateTime(QDate(2024, 3, 10), QTime(14, 0)));

@@ -306,9 +306,11 @@ private slots:
         QFETCH(QString, layout);
         QFETCH(QString, table);
         TestEnv env;
-        const QSqlRecord columns = Db::connection().record(table);
-        QVERIFY(!columns.isEmpty());
+        // The columns as a statement returns them, on either engine (temporary tables too).
         QSqlQuery q(Db::connection());
+        QVERIFY(q.exec("select * from " + table + " where 1 = 0"));
+        const QSqlRecord columns = q.record();
+        QVERIFY(!columns.isEmpty());
         QVERIFY(q.exec(QString("select F_FieldName, F_Order from cfg_Grid where F_name = '%1' order by F_Order")
                            .arg(layout)));
         int rows = 0;

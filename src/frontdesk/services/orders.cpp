@@ -87,7 +87,7 @@ SqlStatus store(Order& o, SaveResult& result)
             Sql::changed("update t_kaiDanD set F_KDcode = ?,F_CZcode = ?,F_CTname = ?,F_ZDXFprice = ?,F_KHname = ?,"
                          "F_KHphone = ?,F_KHnum = ?,F_FWemp = ?,F_IFhuiY = ?,F_HYcode = ?,F_memo1 = ?,F_YDcode = ? "
                          "where F_ID = ?",
-                         {o.kdCode, o.czCode, o.ctName, price, o.khName, o.khPhone, o.khNum, o.fwEmp, o.ifHuiY ? 1 : 0,
+                         {o.kdCode, o.czCode, o.ctName, Sql::realText(price), o.khName, o.khPhone, o.khNum, o.fwEmp, o.ifHuiY ? 1 : 0,
                           o.hyCode, o.memo1, o.ydCode, o.id});
         if (!changed)
             return changed;
@@ -101,7 +101,7 @@ SqlStatus store(Order& o, SaveResult& result)
     return Sql::exec("insert into t_kaiDanD(F_KDcode,F_CZcode,F_CTname,F_ZDXFprice,F_KHname,F_KHphone,F_KHnum,"
                      "F_FWemp,F_KDtime,F_IFhuiY,F_HYcode,F_memo1,F_YDcode,F_operEmp,F_status) "
                      "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                     {o.kdCode, o.czCode, o.ctName, price, o.khName, o.khPhone, o.khNum, o.fwEmp,
+                     {o.kdCode, o.czCode, o.ctName, Sql::realText(price), o.khName, o.khPhone, o.khNum, o.fwEmp,
                       StoredDateTime(result.kdTime), o.ifHuiY ? 1 : 0, o.hyCode, o.memo1, o.ydCode, o.operEmp,
                       int(OrderState::Open)});
 }
@@ -112,6 +112,27 @@ SqlValue<QString> nextCode() { return Numbering::nextDocCodeFor("t_kaiDanD", "F_
 SqlValue<bool> codeTaken(const QString& code, int exceptId)
 {
     return Numbering::docCodeTaken("t_kaiDanD", "F_KDcode", code, exceptId);
+}
+
+namespace {
+// Occupies the table of a new order unless it is occupied or out of service: then
+// TableNotFree (another terminal opened it meanwhile, say). A code that names no table claims
+// nothing, as the order's table code is free text. The condition is checked by the update
+// itself, so of two terminals only the first changes the row.
+SqlStatus claimTable(const QString& czCode, SaveStatus* refused)
+{
+    const SqlValue<int> claimed = Sql::changed(
+        "update t_CZinfo set F_status = ? where F_CZcode = ? and (F_status is null or F_status not in (?, ?))",
+        {int(TableState::Occupied), czCode, int(TableState::Occupied), int(TableState::OutOfService)});
+    if (!claimed || claimed.valueOr(0) > 0)
+        return claimed;
+    const SqlValue<QString> exists = Tables::storedCode(czCode);
+    if (exists.found()) {
+        *refused = SaveStatus::TableNotFree;
+        return SqlStatus::failure(QStringLiteral("the table is not free"));
+    }
+    return exists;
+}
 }
 
 SaveResult save(const Order& in)
@@ -133,15 +154,19 @@ SaveResult save(const Order& in)
         result.code = nextCode().valueOr(QString());
         return result;
     }
+    SaveStatus refused = SaveStatus::Failed;
+    if (status)
+        status = o.id > 0 || o.czCode.isEmpty() ? Tables::setState(o.czCode, TableState::Occupied)
+                                                : claimTable(o.czCode, &refused);
     if (status)
         status = store(o, result);
-    if (status)
-        status = Tables::setState(o.czCode, TableState::Occupied);
     if (status && !o.ydCode.isEmpty())
         status = Reservations::seat(o.czCode, o.ydCode);
     status = tx.finish(status);
     if (!status) {
-        if (status.duplicate) { // another terminal took the number in between
+        if (refused == SaveStatus::TableNotFree) {
+            result.status = refused;
+        } else if (status.duplicate) { // another terminal took the number in between
             result.status = SaveStatus::CodeTaken;
             result.code = nextCode().valueOr(QString());
         } else {

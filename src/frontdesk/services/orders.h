@@ -72,7 +72,7 @@ SqlValue<QString> nextCode();
 // True when the number belongs to a live order other than exceptId or to an archived one.
 SqlValue<bool> codeTaken(const QString& code, int exceptId);
 
-enum class SaveStatus { Saved, CodeTaken, Failed };
+enum class SaveStatus { Saved, CodeTaken, TableNotFree, Failed };
 struct SaveResult {
     SaveStatus status = SaveStatus::Failed;
     QString code;      // Saved: the number stored; CodeTaken: the next free number, nothing stored
@@ -83,6 +83,9 @@ struct SaveResult {
 // updates it (opening time and operator unchanged), marks its table occupied, and when it
 // names a reservation of its table, seats that reservation (Reservations::seat). A number
 // taken meanwhile (checked inside the transaction, backed by the unique index) saves nothing.
+// A new order claims its table: a table already occupied or out of service refuses it, so of
+// two terminals opening the same table one saves and the other gets TableNotFree with nothing
+// written (a table code that names no table is stored as typed).
 SaveResult save(const Order& order);
 
 // The order with that identity; no value when there is none.

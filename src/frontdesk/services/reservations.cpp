@@ -32,7 +32,7 @@ Reservation reservationFrom(const QSqlQuery& q)
     return r;
 }
 
-SqlStatus store(const Reservation& r)
+SqlStatus store(Reservation& r)
 {
     const QVariantList common{r.ydCode,
                               r.czCode,
@@ -54,9 +54,14 @@ SqlStatus store(const Reservation& r)
             return SqlStatus::failure(QStringLiteral("the reservation is no longer there"));
         return changed;
     }
-    return Sql::exec("insert into t_YuDingD(F_YDcode,F_CZcode,F_CTname,F_KHname,F_KHphone,F_YDtime,F_DDtime,"
-                     "F_BLtime,F_IFhuiY,F_HYcode,F_memo1,F_operEmp,F_status) values(?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                     QVariantList(common) << r.operEmp << int(ReservationState::Pending));
+    // Another terminal may store the same number first: then the next free one is used.
+    return Numbering::insertUnderFreeCode("t_YuDingD", "F_YDcode", "YD", &r.ydCode, [&](const QString& code) {
+        QVariantList params = common;
+        params[0] = code;
+        return Sql::exec("insert into t_YuDingD(F_YDcode,F_CZcode,F_CTname,F_KHname,F_KHphone,F_YDtime,F_DDtime,"
+                         "F_BLtime,F_IFhuiY,F_HYcode,F_memo1,F_operEmp,F_status) values(?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                         params << r.operEmp << int(ReservationState::Pending));
+    });
 }
 }
 
@@ -86,8 +91,11 @@ SaveResult save(const Reservation& in)
             taken = SqlValue<bool>(SqlStatus::failure(QStringLiteral("no free reservation number"), true));
     }
     SqlStatus status = taken;
+    const QString proposed = r.ydCode;
     if (status)
         status = store(r);
+    if (status && r.ydCode != proposed)
+        result.codeRedrawn = true;
     if (status)
         status = Tables::setState(r.czCode, TableState::Reserved);
     result.status = tx.finish(status);

@@ -46,7 +46,7 @@ double pointsFor(double total, const QString& ratio, double previous)
 
 namespace {
 // The writes of a settlement after the checks, in their order.
-SqlStatus write(const Settlement& s, bool* orderWasOpen)
+SqlStatus write(Settlement& s, bool* orderWasOpen)
 {
     const QString when = StoredDateTime(s.jzDate);
     const SqlValue<int> stamped = Sql::changed(
@@ -62,12 +62,19 @@ SqlStatus write(const Settlement& s, bool* orderWasOpen)
     if (!*orderWasOpen)
         return SqlStatus::failure(QStringLiteral("the order is not open"));
     SqlStatus status = Tables::setState(s.czCode, TableState::Free);
+    // Another terminal may store the same number first: the unique index refuses it and the
+    // next free number is drawn, on the order too.
+    const QString drawn = s.jzCode;
     if (status)
-        status = Sql::exec("insert into t_jieZ(F_JZcode,F_JZdate,F_CZcode,F_KDcode,F_KHname,F_KHphone,F_SKtype,"
-                           "F_SKemp,F_YSprice,F_AddJF,F_KHZFprice,F_ZLprice,F_memo1,F_operEmp,F_HyCode,F_JZflag) "
-                           "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                           {s.jzCode, when, s.czCode, s.kdCode, s.khName, s.khPhone, s.skType, s.skEmp, s.ysPrice,
-                            s.addJF, s.khzfPrice, s.zlPrice, s.memo1, s.operEmp, s.hyCode, s.jzFlag});
+        status = Numbering::insertUnderFreeCode("t_jieZ", "F_JZcode", "JZ", &s.jzCode, [&](const QString& code) {
+            return Sql::exec("insert into t_jieZ(F_JZcode,F_JZdate,F_CZcode,F_KDcode,F_KHname,F_KHphone,F_SKtype,"
+                             "F_SKemp,F_YSprice,F_AddJF,F_KHZFprice,F_ZLprice,F_memo1,F_operEmp,F_HyCode,F_JZflag) "
+                             "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                             {code, when, s.czCode, s.kdCode, s.khName, s.khPhone, s.skType, s.skEmp, s.ysPrice,
+                              s.addJF, s.khzfPrice, s.zlPrice, s.memo1, s.operEmp, s.hyCode, s.jzFlag});
+        });
+    if (status && s.jzCode != drawn)
+        status = Sql::exec("update t_kaiDanD set F_JZcode = ? where F_KDcode = ?", {s.jzCode, s.kdCode});
     if (status)
         status = MemberCards::recompute(s.hyCode);
     if (status)

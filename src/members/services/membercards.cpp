@@ -9,6 +9,7 @@
 #include "data/session.h"
 #include "members/services/memberrecords.h"
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace MemberCards {
 
@@ -49,6 +50,11 @@ CardError loadForMoney(int id, MemberRecord* member, SqlStatus* failure)
 }
 
 QString now() { return Clock::now().toString("yyyy-MM-dd HH:mm:ss"); }
+
+// The member's row stays locked until the transaction ends, so a figure recomputed from the
+// history sees every top-up and settlement another terminal committed before it (on SQLite
+// the write transaction holds the file already).
+SqlStatus lockCard(const QString& card) { return Sql::lockRow("t_member", "F_hycode", card); }
 
 SqlStatus addHistoryRow(const QString& card, double paid, double added, const QString& memo)
 {
@@ -110,6 +116,8 @@ SqlValue<double> recomputeBalance(const QString& card)
     const QString key = card.trimmed();
     if (key.isEmpty())
         return SqlValue<double>(SqlStatus{});
+    if (const SqlStatus locked = lockCard(key); !locked)
+        return locked;
     const SqlValue<double> balance = balanceOf(key);
     if (!balance)
         return balance;
@@ -120,6 +128,8 @@ SqlValue<double> recomputeBalance(const QString& card)
 
 SqlStatus recomputeTotals(int memberId)
 {
+    if (const SqlStatus locked = Sql::lockRow("t_member", "F_ID", memberId); !locked)
+        return locked;
     const SqlValue<QString> card = Sql::text("select F_hycode from t_member where F_ID = ?", {memberId});
     if (!card)
         return card;
@@ -134,6 +144,8 @@ SqlStatus recompute(const QString& card)
     const QString key = card.trimmed();
     if (key.isEmpty())
         return {};
+    if (const SqlStatus locked = lockCard(key); !locked)
+        return locked;
     const SqlValue<SettlementSums> sums = settlementSums(key);
     if (!sums)
         return sums;
@@ -223,6 +235,8 @@ CardResult changeCard(const CardChange& request)
     Transaction t;
     if (const SqlStatus began = t.began(); !began)
         return failed(CardError::Database, began);
+    if (const SqlStatus locked = Sql::lockRow("t_member", "F_ID", member.id); !locked)
+        return failed(CardError::Database, locked);
     const SqlValue<int> other =
         Sql::integer("select F_ID from t_member where F_hycode = ? and F_ID <> ?", {newCard, member.id});
     if (!other)
@@ -290,7 +304,13 @@ CardResult transfer(const Transfer& request)
         return failed(CardError::NotFound);
     const QString targetCard = target.value->card.trimmed();
     SqlValue<double> sourceBalance, targetBalance;
-    SqlStatus s = addHistoryRow(from, 0, -amount, transferOutNote(targetCard));
+    // Both cards are locked in one order, so two transfers between them in opposite
+    // directions wait for each other instead of each holding one card.
+    SqlStatus s = lockCard(std::min(from, targetCard));
+    if (s)
+        s = lockCard(std::max(from, targetCard));
+    if (s)
+        s = addHistoryRow(from, 0, -amount, transferOutNote(targetCard));
     if (s)
         s = addHistoryRow(targetCard, 0, amount, transferInNote(from));
     if (s)

@@ -8,8 +8,8 @@
 namespace StatReports {
 namespace {
 
-const QString kOrders = QStringLiteral("(select * from t_kaiDanDold union all select * from t_kaiDanD)");
-const QString kLines = QStringLiteral("(select * from t_kaiDanDetailold union all select * from t_kaiDanDetail)");
+const QString kOrders = QStringLiteral("(select * from t_kaiDanDold union all select * from t_kaiDanD) as orders");
+const QString kLines = QStringLiteral("(select * from t_kaiDanDetailold union all select * from t_kaiDanDetail) as line_rows");
 
 // The live table and its archive with the condition on each half and only the columns needed,
 // so that each half is served by its own indexes and no other column is copied.
@@ -17,7 +17,7 @@ QString bothHalves(const char* archive, const char* live, const QString& columns
                    const QString& tail = {})
 {
     const QString arm = "select " + columns + " from %1 where (1=1) " + where + tail;
-    return "(" + arm.arg(archive) + " union all " + arm.arg(live) + ")";
+    return "(" + arm.arg(archive) + " union all " + arm.arg(live) + ") as halves";
 }
 
 // What one clause of a report's condition tests.
