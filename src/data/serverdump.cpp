@@ -123,7 +123,9 @@ bool isSystemDump(const QString& file)
     for (const QString& table : systemTables())
         if (!found.contains(table))
             return false;
-    return true;
+    // The table of contents stands at the start of the file: a dump cut short or damaged
+    // further on still lists it. Reading every part of it as a script tells.
+    return runProgram("pg_restore", {QStringLiteral("--file=/dev/null"), file}, nullptr, nullptr);
 }
 
 Restore restoreFrom(const Db::ServerSettings& settings, const QString& file, QString* error)

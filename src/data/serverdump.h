@@ -17,7 +17,7 @@ QStringList systemTables();
 // when the dump is complete. error (when given) receives pg_dump's reason on failure.
 bool dumpTo(const Db::ServerSettings& settings, const QString& file, QString* error = nullptr);
 
-// True when file is a dump pg_restore can read that holds this system's tables.
+// True when file is a dump pg_restore reads from start to end that holds this system's tables.
 bool isSystemDump(const QString& file);
 
 enum class Restore { Restored, NotADump, Failed };

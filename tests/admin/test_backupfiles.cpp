@@ -1,5 +1,6 @@
 #include "admin/services/backupfiles.h"
 #include "data/database.h"
+#include "data/serverdump.h"
 #include "testenv.h"
 #include <QDir>
 #include <QFile>
@@ -58,13 +59,15 @@ private slots:
         QStringList present = QDir(folder).entryList(QDir::Files | QDir::Hidden);
         present.sort();
         QCOMPARE(present, expected);
-        QVERIFY(Db::isSystemDatabase(folder + "dp20240305.back"));
+        const QString made = folder + "dp20240305.back";
+        QVERIFY(TestEnv::onServer() ? ServerDump::isSystemDump(made) : Db::isSystemDatabase(made));
     }
 
     // While the copy runs, the temporary file has no journal beside it, so a copy killed at
     // any moment leaves only that one file.
     void copyRunsWithoutJournal()
     {
+        SKIP_ON_SERVER("pg_dump writes the server's backup; no journal of a file is involved");
         TestEnv env;
         addLogRows(env, 300, "big", 8000); // several steps of the copy
         const QString folder = env.dir() + "bak/";
@@ -85,6 +88,7 @@ private slots:
     // A database in WAL mode is copied with what its WAL holds, into a plain single file.
     void backupOfWalDatabase()
     {
+        SKIP_ON_SERVER("the write-ahead log read here is the file's");
         TestEnv env;
         QSqlQuery q(Db::connection());
         QVERIFY(q.exec("PRAGMA journal_mode=WAL"));
@@ -102,6 +106,9 @@ private slots:
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<int>("result");
+        // The server's database is no file: the file of the program folder is just another
+        // file that is not a dump.
+        const RestoreResult self = TestEnv::onServer() ? RestoreResult::NotADatabase : RestoreResult::Failed;
         QTest::newRow("backup") << "backup" << int(RestoreResult::Restored);
         QTest::newRow("text file") << "text" << int(RestoreResult::NotADatabase);
         QTest::newRow("truncated backup") << "truncated" << int(RestoreResult::NotADatabase);
@@ -110,11 +117,11 @@ private slots:
         QTest::newRow("empty file") << "empty" << int(RestoreResult::NotADatabase);
         QTest::newRow("foreign database") << "foreign" << int(RestoreResult::NotADatabase);
         QTest::newRow("folder") << "folder" << int(RestoreResult::NotADatabase);
-        QTest::newRow("the database itself") << "self" << int(RestoreResult::Failed);
+        QTest::newRow("the database itself") << "self" << int(self);
     }
 
     // A restore replaces the database only with a sound database of this system; otherwise the
-    // database file stays byte for byte as it was.
+    // database file stays byte for byte as it was, and the server's rows as they were.
     void restore()
     {
         QFETCH(QString, source);
@@ -165,7 +172,8 @@ private slots:
         QVERIFY(QDir(env.dir() + "data").entryList({"*.tmp*"}, QDir::Files | QDir::Hidden).isEmpty());
         if (result != int(RestoreResult::Restored))
             QCOMPARE(bytesOf(env.dbPath()), before);
-        QVERIFY(Db::open(env.dbPath()));
+        QVERIFY(TestEnv::onServer() ? Db::reopen() : Db::open(env.dbPath()));
+        QCOMPARE(Db::isServer(), TestEnv::onServer());
         QCOMPARE(env.count("LogRec", "F_EmpName = 'after the backup'"),
                  result == int(RestoreResult::Restored) ? 0 : 7);
         QCOMPARE(env.count("t_code"), codes);
@@ -175,6 +183,7 @@ private slots:
     // into the old file before the backup replaces it, never applied to the restored one.
     void restoreOverStaleWal()
     {
+        SKIP_ON_SERVER("a write-ahead log beside a file is the file's");
         TestEnv env;
         const QString backup = env.dir() + "dp20240305.back";
         addLogRows(env, 3, "in the backup");
@@ -201,6 +210,7 @@ private slots:
     // A backup left with a hot journal by a crash is restored with its committed rows.
     void restoreOfACrashedBackup()
     {
+        SKIP_ON_SERVER("a backup with a journal is a file's");
         TestEnv env(false);
         const QString source = env.dir() + "crashed.back";
         QVERIFY(QFile::copy(env.dbPath(), source));
@@ -213,6 +223,7 @@ private slots:
     // Another program holding the database in WAL mode: nothing is replaced.
     void restoreRefusedWhileInUse()
     {
+        SKIP_ON_SERVER("the lock another program holds here is the file's");
         TestEnv env;
         const QString backup = env.dir() + "dp20240305.back";
         QVERIFY(BackupDatabaseTo(backup));

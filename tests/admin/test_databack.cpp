@@ -145,6 +145,7 @@ private slots:
     // compaction after it is refused and said so; the file is left as it was.
     void compactionAfterBackupRefusesDamagedFile()
     {
+        SKIP_ON_SERVER("the damage made here is to an SQLite file's schema");
         TestEnv env;
         Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(18, 0)));
         env.exec("create table t(a,b)");

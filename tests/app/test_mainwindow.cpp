@@ -12,6 +12,7 @@
 #include "data/configini.h"
 #include "data/database.h"
 #include "data/session.h"
+#include "data/serverdump.h"
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -384,7 +385,7 @@ private slots:
         QVERIFY(QFile::exists(file));
         QCOMPARE(rowsIn(file, "LogRec"), logRows);
         QCOMPARE(rowsIn(file, "t_CZinfo"), tables);
-        QVERIFY(Db::isSystemDatabase(file));
+        QVERIFY(TestEnv::onServer() ? ServerDump::isSystemDump(file) : Db::isSystemDatabase(file));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"dp20240305.back"});
 
         // the same day again: nothing copied, nothing said

@@ -242,6 +242,7 @@ private slots:
 
     void compactDatabase()
     {
+        SKIP_ON_SERVER("the files compacted here are SQLite's; the server's compaction is VACUUM, tested with the screens");
         TestEnv env(false);
         QVERIFY(CompactDatabase(env.dbPath(), "pradovelma"));
         QVERIFY(!CompactDatabase(env.dir() + "missing.mdb", "pradovelma"));
@@ -256,6 +257,7 @@ private slots:
     // was, never rebuilt.
     void compactionRefusesDamagedFile()
     {
+        SKIP_ON_SERVER("the damage made here is to an SQLite file's schema");
         TestEnv env(false);
         const QString path = env.dir() + "damaged.mdb";
         sqlite3* db = nullptr;
@@ -282,6 +284,7 @@ private slots:
     // compaction keeps them and leaves a single file.
     void compactionOfWalDatabase()
     {
+        SKIP_ON_SERVER("the write-ahead log read here is the file's");
         TestEnv env;
         QSqlQuery q(Db::connection());
         QVERIFY(q.exec("PRAGMA journal_mode=WAL"));

@@ -38,6 +38,8 @@ int journalModeByte(const QString& file)
 class TestDatabaseFiles : public QObject {
     Q_OBJECT
 private slots:
+    void init() { SKIP_ON_SERVER("the write-ahead log and journals are the database file's own"); }
+
     void openedUnderWriteAheadLog()
     {
         TestEnv env;

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPrinter>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -443,8 +444,32 @@ bool crashInTransaction(const QString& dbPath)
     return ready && QFile::exists(dbPath + "-journal");
 }
 
+namespace {
+// Rows of a table in a server's backup (pg_dump's custom format): the lines of its data.
+int rowsInDump(const QString& file, const QString& table)
+{
+    QProcess p;
+    p.start("pg_restore", {"--data-only", "--table=" + table.toLower(), "--file=-", file});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return -1;
+    int n = -1;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("COPY "))
+            n = 0;
+        else if (line == "\\.")
+            break;
+        else if (n >= 0)
+            ++n;
+    }
+    return n;
+}
+}
+
 int rowsIn(const QString& file, const QString& table)
 {
+    QFile f(file);
+    if (f.open(QIODevice::ReadOnly) && f.read(5) == "PGDMP")
+        return rowsInDump(file, table);
     int n = -1;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "rows-in");

@@ -129,7 +129,8 @@ int addChild(const char* flag, ChildMain main);
 // changed pages have reached the file and is then killed. True when the file is left with its
 // journal, as expected.
 bool crashInTransaction(const QString& dbPath);
-// Rows of a table in a database file, read on a connection of its own (-1 when unreadable).
+// Rows of a table in a database file, read on a connection of its own, or in a server's backup
+// (table then a plain name); -1 when unreadable.
 int rowsIn(const QString& file, const QString& table);
 
 // Types text as key presses, one character at a time; unlike QTest::keyClicks it also takes

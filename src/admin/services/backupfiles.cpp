@@ -182,6 +182,8 @@ void RemoveCopyLeftovers(const QString& target)
 bool BackupDatabaseTo(const QString& file, const CopyProgress& progress)
 {
     if (Db::onServer()) {
+        // pg_dump writes under the same temporary name as a copy; a killed one left it behind.
+        RemoveCopyLeftovers(file);
         QString error;
         if (ServerDump::dumpTo(Db::server(), file, &error))
             return true;
