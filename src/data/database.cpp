@@ -498,9 +498,12 @@ void Db::noteFailure(const QSqlDatabase& db, const QSqlError& error)
         || !isConnectionLost(error))
         return;
     qWarning("the connection to the server is lost: %s", qPrintable(error.text()));
-    const bool inTransaction = g_serverTransaction;
-    close();
-    g_lostInTransaction = inTransaction;
+    g_lostInTransaction = g_serverTransaction;
+    g_serverTransaction = false;
+    // Closed, not removed: the caller's query still refers to it. The next statement's access
+    // removes it and connects afresh.
+    QSqlDatabase lost = db;
+    lost.close();
 }
 
 bool Db::mayReopen() { return !g_lostInTransaction; }
