@@ -18,7 +18,11 @@ Notifier::Notifier()
 void Notifier::poll()
 {
     // The driver's own handler reads what libpq holds and emits a notification for each.
-    if (!m_driver || !m_driver->isOpen())
+    if (!m_driver) {
+        m_poll.stop(); // the connection is gone; the next one that listens starts it again
+        return;
+    }
+    if (!m_driver->isOpen())
         return;
     // A driver without that handler delivers through its socket only.
     if (m_driver->metaObject()->indexOfMethod("_q_handleNotification()") < 0)

@@ -24,6 +24,8 @@ public:
 
     // Listens on the connection (a server connection; nothing happens for any other).
     void listen(const QSqlDatabase& db);
+    // True while an open server connection listens (never on the file).
+    bool listening() const { return m_driver && m_driver->isOpen(); }
 
 signals:
     // The tables' state changed on the server (another terminal, or this one).

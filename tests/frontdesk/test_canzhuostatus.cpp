@@ -567,9 +567,11 @@ private slots:
 
     void followsOtherTerminals()
     {
+        TestEnv env;
+        // Only this program writes a file: nothing listens or polls there.
+        QCOMPARE(Db::notifier()->listening(), TestEnv::onServer());
         if (!TestEnv::onServer())
             QSKIP("only a server has other terminals; the file's board shows this program's own writes");
-        TestEnv env;
         env.loginAs("admin");
         fillFixture(env);
         TfrmCanZhuoStatus board;
