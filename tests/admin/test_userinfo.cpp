@@ -91,7 +91,12 @@ private slots:
         QTest::addColumn<QString>("statement");
         QTest::addColumn<QString>("result");
         QTest::newRow("delete from LogRec") << "delete from LogRec" << QStringLiteral("语句执行成功！");
-        QTest::newRow("error") << "delete from NoSuchTable" << "no such table: NoSuchTable";
+        // The engine's own words, on either engine.
+        QTest::newRow("error") << "delete from NoSuchTable"
+                               << (TestEnv::onServer() ? QString("ERROR:  relation \"nosuchtable\" does not exist\n"
+                                                                 "LINE 1: delete from NoSuchTable\n"
+                                                                 "                    ^\n(42P01)")
+                                                       : QString("no such table: NoSuchTable"));
         QTest::newRow("blank") << "   \n" << "";
     }
 
