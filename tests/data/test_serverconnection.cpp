@@ -30,8 +30,6 @@ void endSharedSession()
 int logRows(const QString& who)
 {
     QSqlQuery q(QSqlDatabase::database(kOther, false));
-    if (!q.exec("select 1"))
-        return -1;
     q.prepare("select count(*) from LogRec where F_EmpName = ?");
     q.addBindValue(who);
     return q.exec() && q.next() ? q.value(0).toInt() : -1;
