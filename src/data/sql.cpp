@@ -212,4 +212,13 @@ SqlStatus lockRow(const QString& table, const QString& keyColumn, const QVariant
     QSqlQuery q;
     return run(db, q, "select 1 from " + table + " where " + keyColumn + " = ? for update", {key});
 }
+
+SqlStatus lockName(const QString& name)
+{
+    const QSqlDatabase db = connection();
+    if (!onServer(db))
+        return {};
+    QSqlQuery q;
+    return run(db, q, QStringLiteral("select pg_advisory_xact_lock(hashtext(?))"), {name});
+}
 }
