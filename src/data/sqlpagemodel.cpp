@@ -1,4 +1,5 @@
 #include "data/sqlpagemodel.h"
+#include "data/schema.h"
 #include "data/database.h"
 #include "data/sql.h"
 #include "data/numberformat.h"
@@ -136,7 +137,7 @@ bool SqlPageModel::open(const PagedQuery& query)
     QStringList fields;
     const QSqlRecord rec = first.record();
     for (int c = 0; c < rec.count(); ++c)
-        fields << rec.fieldName(c);
+        fields << Schema::declaredName(rec.field(c));
 
     beginResetModel();
     m_fields = fields;
