@@ -93,7 +93,11 @@ private slots:
             panel.panelValue = typed.trimmed();
             QCOMPARE(ids(MemberQuery::quickSearch(panel)), QList<int>{id});
             if (type != MemberQuery::PanelSex) // offers 男 and 女 only
-                QVERIFY(MemberQuery::panelValues(type).valueOr({}).contains(typed.trimmed()));
+            {
+                const QStringList offered = MemberQuery::panelValues(type).valueOr({});
+                QVERIFY(std::any_of(offered.begin(), offered.end(),
+                                    [&](const QString& v) { return HostileText::storedAsTyped(v, typed); }));
+            }
         }
         QString MemberQuery::MemberCriteria::*const boxes[] = {
             &MemberQuery::MemberCriteria::name,    &MemberQuery::MemberCriteria::sex,

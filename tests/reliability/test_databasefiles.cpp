@@ -38,6 +38,8 @@ int journalModeByte(const QString& file)
 class TestDatabaseFiles : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { SKIP_ON_SERVER("about the SQLite file and its write-ahead log"); }
+
     void openedUnderWriteAheadLog()
     {
         TestEnv env;
