@@ -76,7 +76,7 @@ const int childRegistered = TestRegistry::addChild(kChildFlag, serveUntilKilled)
 class TestCrashSafety : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { SKIP_ON_SERVER("about the SQLite file's journal; terminals killed on the server: TestTerminals"); }
+    void init() { SKIP_ON_SERVER("about the SQLite file's journal; terminals killed on the server: TestTerminals"); }
 
     void killedWhileSettling_data()
     {

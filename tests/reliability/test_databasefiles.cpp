@@ -38,7 +38,7 @@ int journalModeByte(const QString& file)
 class TestDatabaseFiles : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { SKIP_ON_SERVER("about the SQLite file and its write-ahead log"); }
+    void init() { SKIP_ON_SERVER("about the SQLite file and its write-ahead log"); }
 
     void openedUnderWriteAheadLog()
     {
