@@ -28,6 +28,22 @@ QSqlDatabase connection()
     return Db::connection();
 }
 
+namespace {
+// The value as it is bound. The server's text holds no NUL character: it becomes the
+// replacement character U+FFFD. With emptyForNull a text without data (a box left empty) is
+// stored as an empty text, never as NULL: the lists and reports compare text columns with ''.
+QVariant bound(const QVariant& v, bool server, bool emptyForNull)
+{
+    if (v.typeId() != QMetaType::QString)
+        return v;
+    if (v.toString().isNull())
+        return emptyForNull ? QVariant(QStringLiteral("")) : v;
+    if (server && v.toString().contains(QChar(0)))
+        return QString(v.toString()).replace(QChar(0), QChar(0xFFFD));
+    return v;
+}
+}
+
 SqlStatus run(const QSqlDatabase& db, QSqlQuery& query, const QString& sql, const QVariantList& params)
 {
     const bool forwardOnly = query.isForwardOnly();
@@ -49,17 +65,8 @@ SqlStatus run(const QSqlDatabase& db, QSqlQuery& query, const QString& sql, cons
         return SqlStatus::from(query.lastError());
     }
     const bool server = db.driverName() == QLatin1String("QPSQL");
-    for (const QVariant& v : params) {
-        // A text without data (a box left empty) is stored as an empty text, never as NULL:
-        // the lists and reports compare text columns with ''.
-        if (v.typeId() == QMetaType::QString && v.toString().isNull())
-            query.addBindValue(QStringLiteral(""));
-        else if (server && v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
-            // The server's text holds no NUL character: it becomes the replacement character.
-            query.addBindValue(QString(v.toString()).replace(QChar(0), QChar(0xFFFD)));
-        else
-            query.addBindValue(v);
-    }
+    for (const QVariant& v : params)
+        query.addBindValue(bound(v, server, true));
     if (!query.exec()) {
         qWarning("SQL failed: %s | %s", qPrintable(query.lastError().text()), qPrintable(sql));
         return SqlStatus::from(query.lastError());
@@ -107,9 +114,10 @@ SqlStatus execEach(const QString& sql, const QList<QVariantList>& rows, int* fai
         qWarning("SQL prepare failed: %s | %s", qPrintable(query.lastError().text()), qPrintable(sql));
         return SqlStatus::from(query.lastError());
     }
+    const bool server = db.driverName() == QLatin1String("QPSQL");
     for (int i = 0; i < rows.size(); ++i) {
         for (int p = 0; p < rows[i].size(); ++p)
-            query.bindValue(p, rows[i][p]);
+            query.bindValue(p, bound(rows[i][p], server, false));
         if (!query.exec()) {
             qWarning("SQL failed: %s | %s", qPrintable(query.lastError().text()), qPrintable(sql));
             if (failedAt)

@@ -1,5 +1,4 @@
 #include "data/sqlpagemodel.h"
-#include "data/schema.h"
 #include "data/database.h"
 #include "data/sql.h"
 #include "data/numberformat.h"
@@ -137,7 +136,7 @@ bool SqlPageModel::open(const PagedQuery& query)
     QStringList fields;
     const QSqlRecord rec = first.record();
     for (int c = 0; c < rec.count(); ++c)
-        fields << Schema::declaredName(rec.field(c));
+        fields << rec.fieldName(c);
 
     beginResetModel();
     m_fields = fields;

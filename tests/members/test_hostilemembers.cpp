@@ -130,7 +130,8 @@ private slots:
         QCOMPARE(found.size(), likeFinds(typed, id).size());
         MemberCards::CardChange change{plainId, {}, typed, {}, {}};
         QCOMPARE(MemberCards::changeCard(change).error, MemberCards::CardError::DuplicateCard);
-        change = {id, typed, card + "2", {}, {}};
+        // The old password as the card holds it.
+        change = {id, HostileText::storedForm(typed), card + "2", {}, {}};
         QVERIFY(MemberCards::changeCard(change).ok());
         QCOMPARE(MemberCards::balanceOf(card + "2").valueOr(-1), 15.0);
         QCOMPARE(env.value("select F_HYcode from t_xuFeiRec where F_ID = 1").toString(), card + "2");
