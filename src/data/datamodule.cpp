@@ -146,6 +146,11 @@ SqlValue<QString> nextDocCodeFor(const QString& table, const QString& field, con
 
 SqlValue<bool> docCodeTaken(const QString& table, const QString& field, const QString& code, int exceptId)
 {
+    // Until the transaction ends no other terminal checks a number of this table: between this
+    // check and the insert another one could otherwise store the number and, as a settlement
+    // does, move it to the archive, where the live table's unique index no longer sees it.
+    if (const SqlStatus locked = Sql::lockName("numbers of " + table); !locked)
+        return locked;
     // Table and column names come from the program, never from input.
     QString sql = "select 1 from " + table + " where " + field + " = ? and F_ID <> ?";
     QVariantList params{code, exceptId};

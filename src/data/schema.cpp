@@ -16,8 +16,10 @@
 
 namespace {
 
-// Column kinds of the stored tables.
-enum Kind { Auto, Text, Memo, Int, Dbl, Cur, Date, Bool, Blob };
+// Column kinds of the stored tables. IntDbl is an amount that files have always declared
+// INTEGER while the screens store decimals in it (SQLite keeps 12.5 there as a real): files
+// keep that declaration, the server gets a double.
+enum Kind { Auto, Text, Memo, Int, IntDbl, Dbl, Cur, Date, Bool, Blob };
 struct Col {
     const char* name;
     Kind kind;
@@ -58,7 +60,7 @@ const std::vector<Table>& tables()
                          {"F_memo1", Text}, {"F_price1", Dbl}, {"F_price2", Dbl}, {"F_OperName", Text},
                          {"F_OperFlag", Int}}},
         {"t_ctInfo", {{"F_ID", Auto}, {"F_name", Text}, {"F_num", Int}, {"F_mem", Memo}}},
-        {"t_czInfo", {{"F_ID", Auto}, {"F_CTname", Text}, {"F_CZcode", Text}, {"F_num", Text}, {"F_price", Int},
+        {"t_czInfo", {{"F_ID", Auto}, {"F_CTname", Text}, {"F_CZcode", Text}, {"F_num", Text}, {"F_price", IntDbl},
                       {"F_mem", Memo}, {"F_flag", Bool}, {"F_status", Int}}},
         {"t_YuDingD", {{"F_ID", Auto}, {"F_YDcode", Text}, {"F_CTname", Text}, {"F_CZcode", Text},
                        {"F_YDtime", Date}, {"F_DDtime", Date}, {"F_BLtime", Date}, {"F_status", Int},
@@ -144,6 +146,9 @@ QString columnSql(const Col& c, bool archive, Schema::Backend backend)
         break;
     case Int:
         type = "INTEGER";
+        break;
+    case IntDbl:
+        type = server ? "DOUBLE PRECISION" : "INTEGER";
         break;
     case Dbl:
     case Cur:
@@ -285,6 +290,7 @@ Schema::ColumnType Schema::columnType(const QString& table, const QString& colum
             return ColumnType::Text;
         case Int:
             return ColumnType::Integer;
+        case IntDbl:
         case Dbl:
         case Cur:
             return ColumnType::Number;
@@ -297,6 +303,21 @@ Schema::ColumnType Schema::columnType(const QString& table, const QString& colum
         }
     }
     return ColumnType::Unknown;
+}
+
+QString Schema::declaredName(const QSqlField& field)
+{
+    const QString name = field.name();
+    if (!Db::isServer())
+        return name;
+    for (const QString& c : columnsOf(field.tableName()))
+        if (name.compare(c, Qt::CaseInsensitive) == 0)
+            return c;
+    for (const Table& t : tables())
+        for (const Col& c : t.cols)
+            if (name.compare(c.name, Qt::CaseInsensitive) == 0)
+                return c.name;
+    return name;
 }
 
 QList<QStringList> Schema::deliveredImportMapping()

@@ -1,5 +1,6 @@
 #pragma once
 #include <QSqlDatabase>
+#include <QSqlField>
 #include <QString>
 #include <QList>
 #include <QStringList>
@@ -37,6 +38,11 @@ bool buildServerDatabase(QSqlDatabase& db, QString* error = nullptr,
 QStringList ensureIndexes(const QSqlDatabase& db);
 // Column names of a table in their order (for checks and archive moves).
 QStringList columnsOf(const QString& table);
+// The name of a result's column as the program declares it. The server gives names in lower
+// case ("f_xfdate" for F_XFdate): the spelling of the field's own table, else of the first
+// table with such a column. A name no table has (an alias of the statement) stays as given,
+// as does every name on SQLite, which keeps the statement's spelling.
+QString declaredName(const QSqlField& field);
 // What a column holds; Unknown for a table or column the schema lacks.
 enum class ColumnType { Unknown, Identity, Text, Integer, Number, DateTime, Boolean, Binary };
 ColumnType columnType(const QString& table, const QString& column);

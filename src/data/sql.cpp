@@ -29,6 +29,22 @@ QSqlDatabase connection()
     return Db::connection();
 }
 
+namespace {
+// The value as it is bound. The server's text holds no NUL character: it becomes the
+// replacement character U+FFFD. With emptyForNull a text without data (a box left empty) is
+// stored as an empty text, never as NULL: the lists and reports compare text columns with ''.
+QVariant bound(const QVariant& v, bool server, bool emptyForNull)
+{
+    if (v.typeId() != QMetaType::QString)
+        return v;
+    if (v.toString().isNull())
+        return emptyForNull ? QVariant(QStringLiteral("")) : v;
+    if (server && v.toString().contains(QChar(0)))
+        return QString(v.toString()).replace(QChar(0), QChar(0xFFFD));
+    return v;
+}
+}
+
 SqlStatus run(const QSqlDatabase& db, QSqlQuery& query, const QString& sql, const QVariantList& params)
 {
     const bool forwardOnly = query.isForwardOnly();
@@ -54,17 +70,8 @@ SqlStatus run(const QSqlDatabase& db, QSqlQuery& query, const QString& sql, cons
         return SqlStatus::from(error);
     }
     const bool server = db.driverName() == QLatin1String("QPSQL");
-    for (const QVariant& v : params) {
-        // A text without data (a box left empty) is stored as an empty text, never as NULL:
-        // the lists and reports compare text columns with ''.
-        if (v.typeId() == QMetaType::QString && v.toString().isNull())
-            query.addBindValue(QStringLiteral(""));
-        else if (server && v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
-            // The server's text holds no NUL character: it becomes the replacement character.
-            query.addBindValue(QString(v.toString()).replace(QChar(0), QChar(0xFFFD)));
-        else
-            query.addBindValue(v);
-    }
+    for (const QVariant& v : params)
+        query.addBindValue(bound(v, server, true));
     if (!query.exec()) {
         const QSqlError error = query.lastError();
         qWarning("SQL failed: %s | %s", qPrintable(error.text()), qPrintable(sql));
@@ -116,9 +123,10 @@ SqlStatus execEach(const QString& sql, const QList<QVariantList>& rows, int* fai
         Db::noteFailure(db, error);
         return SqlStatus::from(error);
     }
+    const bool server = db.driverName() == QLatin1String("QPSQL");
     for (int i = 0; i < rows.size(); ++i) {
         for (int p = 0; p < rows[i].size(); ++p)
-            query.bindValue(p, rows[i][p]);
+            query.bindValue(p, bound(rows[i][p], server, false));
         if (!query.exec()) {
             qWarning("SQL failed: %s | %s", qPrintable(query.lastError().text()), qPrintable(sql));
             if (failedAt)
@@ -222,5 +230,14 @@ SqlStatus lockRow(const QString& table, const QString& keyColumn, const QVariant
         return {};
     QSqlQuery q;
     return run(db, q, "select 1 from " + table + " where " + keyColumn + " = ? for update", {key});
+}
+
+SqlStatus lockName(const QString& name)
+{
+    const QSqlDatabase db = connection();
+    if (!onServer(db))
+        return {};
+    QSqlQuery q;
+    return run(db, q, QStringLiteral("select pg_advisory_xact_lock(hashtext(?))"), {name});
 }
 }

@@ -108,4 +108,8 @@ QString realText(double value);
 // terminal's to commit. On a server a row lock (select ... for update); on SQLite the write
 // transaction already holds the whole file. Table and column names come from the program.
 SqlStatus lockRow(const QString& table, const QString& keyColumn, const QVariant& key);
+// Holds a lock named by the text until the transaction ends, whether or not a row stands for
+// it: two transactions locking the same name run one after the other. On a server a
+// transaction-scoped advisory lock; on SQLite the write transaction already holds the file.
+SqlStatus lockName(const QString& name);
 }

@@ -24,6 +24,11 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+namespace {
+// Shown for a table code that names no free table.
+QString tableMissingText(const QString& code) { return QStringLiteral("餐桌编号 \"%1\"不存在，请检查输入？").arg(code); }
+}
+
 TfrmCYyudingEdit::TfrmCYyudingEdit(FrontListScreen* list, int mode, QWidget* parent) : FrontDocEditor(list, mode, parent)
 {
     setObjectName("frmCYyudingEdit");
@@ -226,7 +231,7 @@ void TfrmCYyudingEdit::tableEnter()
         cbbCTname->setFocus();
         return;
     }
-    ShowMess(QStringLiteral("餐桌编号 \"%1\"不存在，请检查输入？").arg(code), MessageKind::Information);
+    ShowMess(tableMissingText(code), MessageKind::Information);
     cbeCZcode->setFocus();
 }
 
@@ -273,6 +278,12 @@ bool TfrmCYyudingEdit::doSave()
     r.memo1 = Memo1->toPlainText();
     r.operEmp = edtOperEmp->text();
     const Reservations::SaveResult result = Reservations::save(r);
+    if (result.tableNotFree) {
+        // Another terminal opened the table since it was chosen: nothing was saved.
+        ShowMess(tableMissingText(r.czCode.trimmed()), MessageKind::Information);
+        cbeCZcode->setFocus();
+        return false;
+    }
     if (!Dm::Report(result.status, Dm::kSaveFailed))
         return false;
     // A code taken meanwhile was replaced by the next free one: show what was stored.

@@ -1,4 +1,5 @@
 #include "output/reportlayer.h"
+#include "data/schema.h"
 #include "data/session.h"
 #include "data/apppaths.h"
 #include "data/clock.h"
@@ -471,7 +472,7 @@ QStringList ReportFieldNames(QAbstractItemModel* model)
     if (auto* query = qobject_cast<QSqlQueryModel*>(model)) {
         const QSqlRecord record = query->record();
         for (int c = 0; c < record.count(); ++c)
-            names << record.fieldName(c);
+            names << Schema::declaredName(record.field(c));
         if (!names.isEmpty())
             return names;
     }
@@ -512,8 +513,11 @@ QString DefaultReportTemplate(const QString& templateName, QAbstractItemModel* d
     auto literal = [](const QString& s) { return escapeValue(s); };
     QString head, row;
     for (int c = 0; c < fields.size(); ++c) {
-        const QString caption = data->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        head += QStringLiteral("<th>%1</th>").arg(literal(caption.isEmpty() ? fields.at(c) : caption));
+        // A column without a caption of its own is headed by its field name as declared.
+        QString caption = data->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (caption.isEmpty() || caption.compare(fields.at(c), Qt::CaseInsensitive) == 0)
+            caption = fields.at(c);
+        head += QStringLiteral("<th>%1</th>").arg(literal(caption));
         row += QStringLiteral("<td>[frxDM.\"%1\"]</td>").arg(fields.at(c));
     }
     const bool wide = fields.size() > 8;

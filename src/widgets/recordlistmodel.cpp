@@ -1,4 +1,5 @@
 #include "widgets/recordlistmodel.h"
+#include "data/schema.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -11,7 +12,7 @@ bool RecordListModel::load(QSqlQuery& query)
     m_rows.clear();
     const QSqlRecord record = query.record();
     for (int i = 0; i < record.count(); ++i)
-        m_fields << record.fieldName(i);
+        m_fields << Schema::declaredName(record.field(i));
     while (query.next()) {
         QVariantList row;
         for (int i = 0; i < m_fields.size(); ++i)

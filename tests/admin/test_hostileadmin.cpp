@@ -77,7 +77,8 @@ private slots:
             for (const ImportMapping& m : mapping) {
                 QVariant value;
                 // Columns of numbers, dates and flags refuse such a text; they get a value they take.
-                const bool text = Import::convert(table, m.column, typed, &value) && storedAsTyped(value.toString(), typed);
+                const bool text = Import::convert(table, m.column, typed, &value)
+                                  && (value.toString() == typed || value.toString() == typed.trimmed());
                 row.values << (text ? typed : QString());
                 if (text)
                     textColumns << m.column;

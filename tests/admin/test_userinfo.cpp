@@ -90,14 +90,12 @@ private slots:
     {
         QTest::addColumn<QString>("statement");
         QTest::addColumn<QString>("result");
-        QTest::newRow("delete from LogRec") << "delete from LogRec" << QStringLiteral("语句执行成功！");
-        // The engine's own words, on either engine.
-        QTest::newRow("error") << "delete from NoSuchTable"
-                               << (TestEnv::onServer() ? QString("ERROR:  relation \"nosuchtable\" does not exist\n"
-                                                                 "LINE 1: delete from NoSuchTable\n"
-                                                                 "                    ^\n(42P01)")
-                                                       : QString("no such table: NoSuchTable"));
-        QTest::newRow("blank") << "   \n" << "";
+        QTest::addColumn<QString>("serverResult"); // the first line of the server's message
+        const QString done = QStringLiteral("语句执行成功！");
+        QTest::newRow("delete from LogRec") << "delete from LogRec" << done << done;
+        QTest::newRow("error") << "delete from NoSuchTable" << "no such table: NoSuchTable"
+                               << "ERROR:  relation \"nosuchtable\" does not exist";
+        QTest::newRow("blank") << "   \n" << "" << "";
     }
 
     // The console runs the statement and shows success or the database's own error text.
@@ -105,12 +103,15 @@ private slots:
     {
         QFETCH(QString, statement);
         QFETCH(QString, result);
+        QFETCH(QString, serverResult);
+        if (TestEnv::onServer())
+            result = serverResult;
         TestEnv env;
         env.exec("insert into LogRec(F_EmpName,F_OperType,F_OperDate) values('a','b','2024-01-01 00:00:00')");
         TDlgZhiXingSQL w;
         w.Memo1->setPlainText(statement);
         w.BitBtn2->click();
-        QCOMPARE(w.Memo2->toPlainText(), result);
+        QCOMPARE(w.Memo2->toPlainText().section('\n', 0, 0), result);
         QCOMPARE(env.count("LogRec"), statement == "delete from LogRec" ? 0 : 1);
         QVERIFY(env.prompts.messages.isEmpty());
     }

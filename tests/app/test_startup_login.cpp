@@ -252,6 +252,7 @@ private slots:
     // A file whose rows break a uniqueness rule still opens; the start-up names the values.
     void duplicatedValuesAreNamed()
     {
+        SKIP_ON_SERVER("an older SQLite file without the unique indexes");
         TestEnv env;
         QVERIFY(env.exec("drop index ux_czinfo_code"));
         QVERIFY(env.exec("insert into t_czInfo(F_CZcode) values('A1'),('A1'),('B2')"));

@@ -79,6 +79,7 @@ private slots:
     // still opens, keeps the indexes it can have and names the values it holds twice.
     void olderFileGainsUniqueIndexes()
     {
+        SKIP_ON_SERVER("an older SQLite file gains the indexes when opened");
         TestEnv env;
         auto uniqueIndexes = [&] {
             return env.value("select count(*) from sqlite_master where type = 'index' and name like 'ux_%'").toInt();
@@ -111,6 +112,7 @@ private slots:
     // has the named set after opening: the reports' range and item indexes included.
     void olderFileGainsLookupIndexes()
     {
+        SKIP_ON_SERVER("an older SQLite file gains the indexes when opened");
         TestEnv env;
         auto names = [&] {
             return env.value("select group_concat(name, ' ') from (select name from sqlite_master "

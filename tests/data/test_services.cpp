@@ -38,7 +38,8 @@ private slots:
         Db::close();
         QVERIFY(Dm::LookupInt("select F_ID from OperList where F_Name = ?", {"admin"}) > 0);
         QVERIFY(Db::isOpen());
-        QCOMPARE(Db::path(), env.dbPath());
+        if (!TestEnv::onServer())
+            QCOMPARE(Db::path(), env.dbPath());
         Db::close();
         QVERIFY(Dm::ExecSql("delete from LogRec"));
         QVERIFY(env.prompts.messages.isEmpty());
@@ -58,7 +59,10 @@ private slots:
         TestEnv env;
         QVERIFY(Dm::ExecSql("insert into t_code(F_type,F_name) values(?,?)", {"dept", name}));
         QCOMPARE(Dm::LookupText("select F_name from t_code where F_name = ?", {name}), name);
-        QCOMPARE(Dm::LookupInt("select count(*) from t_code where F_type = 'dept' and F_name like ?", {name}), 1);
+        QCOMPARE(Dm::LookupInt(QStringLiteral("select count(*) from t_code where F_type = 'dept' and F_name like ?")
+                                   + Like::kEscape,
+                               {Like::escaped(name)}),
+                 1);
         const int id = Dm::LookupInt("select F_ID from t_code where F_name = ?", {name});
         QVERIFY(Dm::DeleteById("t_code", id));
         QCOMPARE(env.count("t_code", "F_name = ?", {name}), 0);

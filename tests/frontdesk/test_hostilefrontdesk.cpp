@@ -67,7 +67,7 @@ private slots:
         HostileText::checkStored(env, "t_YuDingD", {"F_CTname", "F_CZcode", "F_KHname", "F_KHphone", "F_memo1", "F_HYcode"}, typed);
         QCOMPARE(Tables::row(code).valueOr({}).status, int(TableState::Reserved));
         QCOMPARE(Reservations::pendingForTable(typed).valueOr({}).size(), 1);
-        QCOMPARE(Reservations::firstForTable(code).valueOr({}).khName, code);
+        QVERIFY(HostileText::storedAsTyped(Reservations::firstForTable(code).valueOr({}).khName, code));
         QVERIFY(Reservations::pendingForTable(HostileText::plain()).valueOr({Reservation{}}).isEmpty());
 
         Order o;

@@ -1,5 +1,6 @@
 #include "widgets/buttonedit.h"
 #include "data/clock.h"
+#include "data/tablestate.h"
 #include "widgets/datagrid.h"
 #include "widgets/datecheckedit.h"
 #include "widgets/radiogroup.h"
@@ -172,6 +173,43 @@ private slots:
         QCOMPARE(env.value("select F_CZcode from t_YuDingD where F_YDcode = 'YD202403003'").toString(), QString());
         QCOMPARE(env.value("select group_concat(F_CZcode || F_status) from (select * from t_czInfo order by F_ID) as c").toString(),
                  QString("A010,A022,B011"));
+    }
+
+    void tableTakenMeanwhile_data()
+    {
+        QTest::addColumn<int>("takenAs");
+        QTest::newRow("occupied") << int(TableState::Occupied);
+        QTest::newRow("out of service") << int(TableState::OutOfService);
+    }
+
+    // The table was free when chosen, then another terminal opened it or took it out of service:
+    // the reservation is not written and the table keeps that state. Editing a reservation of
+    // an occupied table leaves the table occupied.
+    void tableTakenMeanwhile()
+    {
+        QFETCH(int, takenAs);
+        TestEnv env;
+        fixture(env);
+        TfrmCYyudingEdit editor(nullptr, 0);
+        editor.show();
+        editor.cbeCZcode->setFocus();
+        typeText(editor.cbeCZcode, "A01");
+        QTest::keyClick(editor.cbeCZcode, Qt::Key_Return);
+        QCOMPARE(editor.cbbCTname->currentText(), QStringLiteral("大厅"));
+        QVERIFY(env.exec("update t_czInfo set F_status = ? where F_CZcode = 'A01'", {takenAs}));
+        editor.Button1->click();
+        QCOMPARE(env.prompts.texts(), QStringList{QStringLiteral("餐桌编号 \"A01\"不存在，请检查输入？")});
+        QCOMPARE(env.count("t_YuDingD"), 0);
+        QCOMPARE(env.value("select F_status from t_czInfo where F_CZcode = 'A01'").toInt(), takenAs);
+
+        Fx::reservation(env, "YD202403009", "A02", QStringLiteral("大厅"), QStringLiteral("先到"));
+        QVERIFY(env.exec("update t_czInfo set F_status = ? where F_CZcode = 'A02'", {int(TableState::Occupied)}));
+        Reservation r = Reservations::pending("YD202403009").valueOr({});
+        QVERIFY(r.id > 0);
+        r.khPhone = "13700000000";
+        QVERIFY(Reservations::save(r).status);
+        QCOMPARE(env.value("select F_KHphone from t_YuDingD where F_ID = ?", {r.id}).toString(), r.khPhone);
+        QCOMPARE(env.value("select F_status from t_czInfo where F_CZcode = 'A02'").toInt(), int(TableState::Occupied));
     }
 
     void enterLookups_data()

@@ -93,7 +93,11 @@ private slots:
             panel.panelValue = typed.trimmed();
             QCOMPARE(ids(MemberQuery::quickSearch(panel)), QList<int>{id});
             if (type != MemberQuery::PanelSex) // offers 男 and 女 only
-                QVERIFY(MemberQuery::panelValues(type).valueOr({}).contains(typed.trimmed()));
+            {
+                const QStringList offered = MemberQuery::panelValues(type).valueOr({});
+                QVERIFY(std::any_of(offered.begin(), offered.end(),
+                                    [&](const QString& v) { return HostileText::storedAsTyped(v, typed); }));
+            }
         }
         QString MemberQuery::MemberCriteria::*const boxes[] = {
             &MemberQuery::MemberCriteria::name,    &MemberQuery::MemberCriteria::sex,
@@ -126,7 +130,8 @@ private slots:
         QCOMPARE(found.size(), likeFinds(typed, id).size());
         MemberCards::CardChange change{plainId, {}, typed, {}, {}};
         QCOMPARE(MemberCards::changeCard(change).error, MemberCards::CardError::DuplicateCard);
-        change = {id, typed, card + "2", {}, {}};
+        // The old password as the card holds it.
+        change = {id, HostileText::storedForm(typed), card + "2", {}, {}};
         QVERIFY(MemberCards::changeCard(change).ok());
         QCOMPARE(MemberCards::balanceOf(card + "2").valueOr(-1), 15.0);
         QCOMPARE(env.value("select F_HYcode from t_xuFeiRec where F_ID = 1").toString(), card + "2");

@@ -53,7 +53,8 @@ private slots:
                     typed);
         QVERIFY(Employees::nextCode().ok);
         const QStringList working = Employees::workingNames().valueOr({});
-        QVERIFY(working.contains(typed) || working.contains(typed.trimmed()));
+        QVERIFY(std::any_of(working.begin(), working.end(),
+                            [&](const QString& name) { return HostileText::storedAsTyped(name, typed); }));
 
         Hall hall{0, typed, typed};
         QVERIFY(Halls::save(hall).ok);
@@ -76,8 +77,8 @@ private slots:
         QVERIFY(CodeLists::write(changes).ok);
         const QList<CodeEntry> entries = CodeLists::entries(typed).valueOr({});
         QCOMPARE(entries.size(), 1);
-        QCOMPARE(entries.first().name, typed);
-        QCOMPARE(CodeLists::names(typed).valueOr({}), QStringList{typed});
+        QVERIFY(HostileText::storedAsTyped(entries.first().name, typed));
+        QCOMPARE(CodeLists::names(typed).valueOr({}), QStringList{HostileText::storedForm(typed)});
         QVERIFY(CodeLists::names(HostileText::plain()).valueOr({"x"}).isEmpty());
     }
 

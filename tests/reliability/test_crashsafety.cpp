@@ -76,6 +76,8 @@ const int childRegistered = TestRegistry::addChild(kChildFlag, serveUntilKilled)
 class TestCrashSafety : public QObject {
     Q_OBJECT
 private slots:
+    void init() { SKIP_ON_SERVER("about the SQLite file's journal; terminals killed on the server: TestTerminals"); }
+
     void killedWhileSettling_data()
     {
         QTest::addColumn<QString>("journal");

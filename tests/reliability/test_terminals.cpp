@@ -381,7 +381,7 @@ private slots:
         QVERIFY(terminals.go());
         const QList<QStringList> said = terminals.said();
         QCOMPARE(said.size(), 3);
-        QCOMPARE(unexpected(said, {"reserved "}), QStringList());
+        QCOMPARE(unexpected(said, {"reserved "}).join(" | "), QString());
         QSet<QString> shown;
         for (const QStringList& lines : said)
             for (const QString& line : lines)
@@ -598,8 +598,7 @@ private slots:
         QCOMPARE(editor.cbeCZcode->text(), QString("A01"));
         {
             // Another terminal opens A01 meanwhile, on a connection of its own.
-            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-terminal");
-            other.setDatabaseName(env.dbPath());
+            QSqlDatabase other = QSqlDatabase::cloneDatabase(Db::connection(), "other-terminal");
             QVERIFY(other.open());
             QSqlQuery q(other);
             QVERIFY(q.exec("insert into t_kaiDanD(F_KDcode,F_CZcode,F_CTname,F_status,F_operEmp) "

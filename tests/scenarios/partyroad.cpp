@@ -267,7 +267,7 @@ void RunPartyRoad()
                       "F_SJprice || '|' || F_endPrice || '|' || F_banCI || '|' || F_JBemp from JiaoBanR"),
              QStringLiteral("2000-01-01 00:00:01|2024-03-05 22:00:00|0.0|118.0|100.0|18.0|晚班|admin"));
     QCOMPARE(row(env, "select group_concat(F_OperType, ',') from (select F_OperType from LogRec where F_OperType "
-                      "not like '操作员%' order by rowid)"),
+                      "not like '操作员%' order by F_OperDate) as l"),
              QStringLiteral("增加餐桌预订记录！,增加餐桌开单记录！,增加餐桌结帐记录！,员工交班！"));
     QCOMPARE(env.count("LogRec", "F_OperType = ?", {QStringLiteral("操作员登录成功！")}), 2);
     const QStringList messages{QStringLiteral("真的要删除转赠项目名称 \"米饭\"的给餐桌\"A01\"吗？"),

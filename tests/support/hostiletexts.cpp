@@ -10,11 +10,17 @@
 
 namespace HostileText {
 
+QString storedForm(const QString& typed)
+{
+    QString stored = typed;
+    if (TestEnv::onServer())
+        stored.replace(QChar(0), QChar(0xFFFD));
+    return stored;
+}
+
 bool storedAsTyped(const QString& stored, const QString& typed)
 {
-    QString expected = typed;
-    if (TestEnv::onServer())
-        expected.replace(QChar(0), QChar(0xFFFD));
+    const QString expected = storedForm(typed);
     return stored == expected || stored == expected.trimmed();
 }
 

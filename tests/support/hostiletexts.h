@@ -35,6 +35,8 @@ QString enter(QWidget* box, const QString& typed);
 // True when a stored value is the typed text, as typed or trimmed.
 // On the server a NUL character is stored as the replacement character U+FFFD.
 bool storedAsTyped(const QString& stored, const QString& typed);
+// The typed text as the database gives it back (on the server a NUL is U+FFFD).
+QString storedForm(const QString& typed);
 
 // Fails the test unless each named column of the table's newest row (greatest F_ID) holds the
 // typed text, as typed or trimmed.

@@ -30,8 +30,11 @@ QList<QVariantList> rows(const QString& sql)
 {
     QList<QVariantList> out;
     QSqlQuery q(Db::connection());
-    if (!q.exec(sql))
-        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    if (!q.exec(sql)) {
+        // Fails the running test and lets the others run.
+        QTest::qFail(qPrintable(sql + ": " + q.lastError().text()), __FILE__, __LINE__);
+        return out;
+    }
     while (q.next()) {
         QVariantList r;
         for (int i = 0; i < q.record().count(); ++i)
@@ -157,7 +160,7 @@ private slots:
         QCOMPARE(env->count("t_YuDingDold", "F_status not in (0, 2)"), 0);
         QCOMPARE(env->value("select count(*) from t_YuDingDold where F_status = 2").toInt(),
                  env->value("select count(*) from (select F_YDcode from t_kaiDanDold where F_YDcode <> '' union all "
-                            "select F_YDcode from t_kaiDanD where F_YDcode <> '')").toInt());
+                            "select F_YDcode from t_kaiDanD where F_YDcode <> '') as seated").toInt());
         // A new live row never takes an identity an archived row keeps.
         QVERIFY(env->exec("insert into t_kaiDanD(F_KDcode) values('KD202403999')"));
         QVERIFY(env->value("select max(F_ID) from t_kaiDanD").toInt()
@@ -311,9 +314,10 @@ private slots:
         s.tablesPerHall = 20;
         fill(s);
         const QList<QVariantList> months =
-            rows("select substr(F_JZcode, 1, 8), count(*), min(length(F_JZcode)), max(length(F_JZcode)), "
-                 "max(F_JZcode), (select F_JZcode from t_jieZ k where substr(k.F_JZcode, 1, 8) = "
-                 "substr(j.F_JZcode, 1, 8) order by F_JZdate desc, F_ID desc limit 1) from t_jieZ j group by 1");
+            rows("select j.m, count(*), min(length(j.F_JZcode)), max(length(j.F_JZcode)), max(j.F_JZcode), "
+                 "(select k.F_JZcode from t_jieZ k where substr(k.F_JZcode, 1, 8) = j.m "
+                 "order by k.F_JZdate desc, k.F_ID desc limit 1) "
+                 "from (select substr(F_JZcode, 1, 8) as m, F_JZcode from t_jieZ) as j group by j.m");
         bool wide = false;
         for (const QVariantList& r : months) {
             const int count = r[1].toInt();

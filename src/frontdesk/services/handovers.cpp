@@ -50,8 +50,8 @@ SaveResult save(const Handover& h)
     if (result.failure = tx.began(); !result.failure)
         return result;
     // Two terminals of one operator handing over at once: the second waits for the first and
-    // then finds the shift handed over.
-    SqlValue<ShiftStart> last = Sql::lockRow("OperList", "F_Name", oper);
+    // then finds the shift handed over (also for an operator no longer in the list).
+    SqlValue<ShiftStart> last = Sql::lockName("JiaoBanR:" + oper);
     if (last)
         last = lastHandover(oper);
     if (!last) {

@@ -114,27 +114,6 @@ SqlValue<bool> codeTaken(const QString& code, int exceptId)
     return Numbering::docCodeTaken("t_kaiDanD", "F_KDcode", code, exceptId);
 }
 
-namespace {
-// Occupies the table of a new order unless it is occupied or out of service: then
-// TableNotFree (another terminal opened it meanwhile, say). A code that names no table claims
-// nothing, as the order's table code is free text. The condition is checked by the update
-// itself, so of two terminals only the first changes the row.
-SqlStatus claimTable(const QString& czCode, SaveStatus* refused)
-{
-    const SqlValue<int> claimed = Sql::changed(
-        "update t_CZinfo set F_status = ? where F_CZcode = ? and (F_status is null or F_status not in (?, ?))",
-        {int(TableState::Occupied), czCode, int(TableState::Occupied), int(TableState::OutOfService)});
-    if (!claimed || claimed.valueOr(0) > 0)
-        return claimed;
-    const SqlValue<QString> exists = Tables::storedCode(czCode);
-    if (exists.found()) {
-        *refused = SaveStatus::TableNotFree;
-        return SqlStatus::failure(QStringLiteral("the table is not free"));
-    }
-    return exists;
-}
-}
-
 SaveResult save(const Order& in)
 {
     SaveResult result;
@@ -155,9 +134,17 @@ SaveResult save(const Order& in)
         return result;
     }
     SaveStatus refused = SaveStatus::Failed;
-    if (status)
-        status = o.id > 0 || o.czCode.isEmpty() ? Tables::setState(o.czCode, TableState::Occupied)
-                                                : claimTable(o.czCode, &refused);
+    if (status && (o.id > 0 || o.czCode.isEmpty())) {
+        status = Tables::setState(o.czCode, TableState::Occupied);
+    } else if (status) {
+        // Another terminal may have opened the table since it was chosen.
+        const SqlValue<bool> claimed = Tables::claim(o.czCode, TableState::Occupied);
+        status = claimed;
+        if (claimed && !claimed.valueOr(false)) {
+            refused = SaveStatus::TableNotFree;
+            status = SqlStatus::failure(QStringLiteral("the table is not free"));
+        }
+    }
     if (status)
         status = store(o, result);
     if (status && !o.ydCode.isEmpty())

@@ -82,13 +82,23 @@ SaveResult save(const Reservation& in)
     if (result.status = tx.began(); !result.status)
         return result;
     SqlValue<bool> taken = codeTaken(r.ydCode, r.id);
-    if (taken.valueOr(false)) {
+    // Other terminals may take each redrawn number before this one reads it back: a few
+    // redraws in a row are a busy moment, a number that stays taken is none left.
+    constexpr int kRedraws = 20;
+    const SqlStatus noneLeft = SqlStatus::failure(QStringLiteral("no free reservation number"), true);
+    for (int redraw = 0; taken.valueOr(false); ++redraw) {
         const SqlValue<QString> next = nextCode();
-        r.ydCode = next.valueOr(QString());
+        if (!next) {
+            taken = SqlValue<bool>(static_cast<const SqlStatus&>(next));
+            break;
+        }
+        if (redraw == kRedraws || next.valueOr(QString()).isEmpty() || *next.value == r.ydCode) {
+            taken = SqlValue<bool>(noneLeft);
+            break;
+        }
+        r.ydCode = *next.value;
         result.codeRedrawn = true;
-        taken = next ? codeTaken(r.ydCode, r.id) : SqlValue<bool>(static_cast<const SqlStatus&>(next));
-        if (taken.valueOr(false) || r.ydCode.isEmpty())
-            taken = SqlValue<bool>(SqlStatus::failure(QStringLiteral("no free reservation number"), true));
+        taken = codeTaken(r.ydCode, r.id);
     }
     SqlStatus status = taken;
     const QString proposed = r.ydCode;
@@ -96,8 +106,16 @@ SaveResult save(const Reservation& in)
         status = store(r);
     if (status && r.ydCode != proposed)
         result.codeRedrawn = true;
-    if (status)
-        status = Tables::setState(r.czCode, TableState::Reserved);
+    if (status) {
+        // An occupied table keeps its state. A new reservation was made for a free table: when
+        // another terminal opened it meanwhile, nothing is saved.
+        const SqlValue<bool> claimed = Tables::claim(r.czCode, TableState::Reserved);
+        status = claimed;
+        if (claimed && !claimed.valueOr(false) && in.id <= 0) {
+            result.tableNotFree = true;
+            status = SqlStatus::failure(QStringLiteral("the table is not free"));
+        }
+    }
     result.status = tx.finish(status);
     if (result.status)
         result.code = r.ydCode;

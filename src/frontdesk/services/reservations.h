@@ -37,9 +37,11 @@ struct SaveResult {
     SqlStatus status;          // what became of the save; nothing is written unless ok
     QString code;              // the number stored
     bool codeRedrawn = false;  // the given number was taken: the next one was drawn and used
+    bool tableNotFree = false; // another terminal occupied the table or took it out of service
 };
 // Inserts (id 0: state Pending, the operator) or updates the reservation and marks its table
-// reserved, in one transaction. Texts are trimmed. A number taken meanwhile is replaced by the
+// reserved, in one transaction. An occupied or out-of-service table keeps its state; a new
+// reservation for such a table is not written at all (tableNotFree). Texts are trimmed. A number taken meanwhile is replaced by the
 // next free one inside the same transaction.
 SaveResult save(const Reservation& reservation);
 

@@ -92,6 +92,21 @@ SqlStatus setState(const QString& code, int status)
     return Sql::exec("update t_CZinfo set F_status = ? where F_CZcode = ?", {status, code});
 }
 
+SqlValue<bool> claim(const QString& code, int status)
+{
+    const SqlValue<int> claimed = Sql::changed(
+        "update t_CZinfo set F_status = ? where F_CZcode = ? and (F_status is null or F_status not in (?, ?))",
+        {status, code, int(TableState::Occupied), int(TableState::OutOfService)});
+    if (!claimed)
+        return static_cast<const SqlStatus&>(claimed);
+    if (claimed.valueOr(0) > 0)
+        return true;
+    const SqlValue<QString> exists = storedCode(code);
+    if (!exists)
+        return static_cast<const SqlStatus&>(exists);
+    return !exists.found();
+}
+
 SqlStatus makeFree(const QString& code, bool wasReserved)
 {
     Transaction t;

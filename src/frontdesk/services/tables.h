@@ -46,6 +46,11 @@ SqlValue<DiningTableRow> row(const QString& code);
 SqlValue<DiningTableRow> freeTable(const QString& code);
 // Sets the table's state (a TableState code).
 SqlStatus setState(const QString& code, int status);
+// Gives the table the state unless it is occupied or out of service (another terminal opened
+// it meanwhile, say): then false. The update checks the condition itself, so of two terminals
+// only the first changes the row. A code that names no table claims nothing and gives true,
+// as an order's or a reservation's table code is free text.
+SqlValue<bool> claim(const QString& code, int status);
 // Frees the table. A reserved table's reservations are archived at the same time, each with
 // state Released, in one transaction with the state change.
 SqlStatus makeFree(const QString& code, bool wasReserved);
