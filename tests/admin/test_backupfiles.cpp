@@ -42,8 +42,6 @@ QStringList sideFiles(const QString& file)
 class TestBackupFiles : public QObject {
     Q_OBJECT
 private slots:
-    void init() { SKIP_ON_SERVER("backup and restore copy the SQLite file"); }
-
     // Leftovers of interrupted backups are removed before the next one; other files stay.
     void backupRemovesLeftovers()
     {

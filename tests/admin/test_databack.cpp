@@ -77,7 +77,6 @@ private slots:
     // Two backups on one day: the second asks, and declining keeps the first.
     void backupTwiceADay()
     {
-        SKIP_ON_SERVER("backup, restore and compaction copy the SQLite file");
         TestEnv env;
         Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(18, 0)));
         const QString folder = env.dir() + QStringLiteral("备份 文件");
@@ -194,7 +193,6 @@ private slots:
     // Restore, then decline the restart: the data read afterwards is the restored data.
     void restoreWithoutRestart()
     {
-        SKIP_ON_SERVER("backup, restore and compaction copy the SQLite file");
         TestEnv env;
         const QString folder = env.dir() + QStringLiteral("备份 目录");
         QDir().mkpath(folder);
@@ -232,7 +230,6 @@ private slots:
     // A file that is not a database of this system: nothing replaced, the data stays.
     void restoreOfNonDatabase()
     {
-        SKIP_ON_SERVER("backup, restore and compaction copy the SQLite file");
         TestEnv env;
         addLog(env, "current");
         const QString junk = env.dir() + QStringLiteral("不是 备份.back");

@@ -254,7 +254,6 @@ private slots:
     // shows the restored data.
     void backupScreenTellsMainWindow()
     {
-        SKIP_ON_SERVER("backups copy the SQLite file");
         TestEnv env;
         env.loginAs("admin");
         const QString backup = env.dir() + "dp20240305.back";
@@ -340,8 +339,6 @@ private slots:
         QFETCH(int, exitAnswer);
         QFETCH(int, backupAnswer);
         QFETCH(bool, asked);
-        if (asked && backupAnswer == 1)
-            SKIP_ON_SERVER("backups copy the SQLite file");
         TestEnv env;
         env.loginAs("admin");
         const QString folder = env.dir() + "bak";
@@ -370,7 +367,6 @@ private slots:
     // complete database holding the rows at the time of the first call.
     void autoBackupOncePerDay()
     {
-        SKIP_ON_SERVER("backups copy the SQLite file");
         TestEnv env;
         env.loginAs("admin");
         Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(18, 0)));
