@@ -562,10 +562,13 @@ private slots:
             survivor.waitForReadyRead(100);
             collect(survivor);
             const qsizetype before = announced.size();
-            // Both terminals stand still for the look: the write transaction holds them.
+            // The look sees one moment: on SQLite the write transaction holds both terminals;
+            // on the server they go on and the look reads one snapshot.
             {
                 Transaction look;
                 QVERIFY(look.began());
+                if (TestEnv::onServer())
+                    QVERIFY(Sql::exec("set transaction isolation level repeatable read"));
                 const QStringList broken = Desk::brokenRules(announced, topUps, topUpsBefore);
                 QVERIFY2(broken.isEmpty(), qPrintable(QString("round %1, seed %2: %3").arg(round).arg(seed).arg(broken.join("; "))));
             }
