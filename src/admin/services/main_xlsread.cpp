@@ -92,7 +92,8 @@ int main(int argc, char** argv)
     setrlimit(RLIMIT_AS, &limit);
 #endif
     QString error;
-    const std::unique_ptr<XlsBook> book = XlsBook::open(QFile::decodeName(argv[2]), &error, limits);
+    const std::unique_ptr<XlsBook> book = XlsBook::open(
+        QFile::decodeName(argv[2]), &error, limits, mode == "names" ? XlsBook::Content::Names : XlsBook::Content::Cells);
     if (!book)
         return failed(error);
     if (mode == "names") {

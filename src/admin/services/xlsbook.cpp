@@ -49,7 +49,8 @@ XlsBook::~XlsBook()
         freexl_close(m_handle);
 }
 
-std::unique_ptr<XlsBook> XlsBook::open(const QString& path, QString* error, const SheetLimits& limits)
+std::unique_ptr<XlsBook> XlsBook::open(const QString& path, QString* error, const SheetLimits& limits,
+                                       Content content)
 {
     if (QFileInfo(path).size() > limits.maxFileBytes) {
         *error = QStringLiteral("the file is too large");
@@ -60,41 +61,40 @@ std::unique_ptr<XlsBook> XlsBook::open(const QString& path, QString* error, cons
         return nullptr;
     }
     const QByteArray name = QFile::encodeName(path);
-    // A first pass without cells tells the sheets' sizes, so that a file announcing sheets
-    // larger than the limits is refused before their cells are allocated.
-    {
-        const void* info = nullptr;
-        const int rc = freexl_open_info(name.constData(), &info);
-        if (rc != FREEXL_OK) {
-            if (info)
-                freexl_close(info);
-            *error = freexlError(rc);
-            return nullptr;
-        }
-        unsigned int sheets = 0;
-        bool ok = freexl_get_info(info, FREEXL_BIFF_SHEET_COUNT, &sheets) == FREEXL_OK
-            && int(sheets) <= limits.maxSheets;
-        qint64 total = 0;
-        for (unsigned short i = 0; ok && i < sheets; ++i) {
-            unsigned int rows = 0;
-            unsigned short cols = 0;
-            ok = freexl_select_active_worksheet(info, i) == FREEXL_OK
-                && freexl_worksheet_dimensions(info, &rows, &cols) == FREEXL_OK;
-            total += qint64(rows) * qint64(cols);
-            ok = ok && rows <= unsigned(limits.maxRows) && cols <= limits.maxColumns && total <= limits.maxCells;
-        }
-        freexl_close(info);
-        if (!ok) {
-            *error = QStringLiteral("the workbook is larger than the import takes");
-            return nullptr;
-        }
-    }
     auto r = std::unique_ptr<XlsBook>(new XlsBook);
     r->m_limits = limits;
-    const int rc = freexl_open(name.constData(), &r->m_handle);
+    // A first pass without cells tells the sheets' sizes, so that a file announcing sheets
+    // larger than the limits is refused before their cells are allocated.
+    int rc = freexl_open_info(name.constData(), &r->m_handle);
     if (rc != FREEXL_OK) {
         *error = freexlError(rc);
         return nullptr;
+    }
+    unsigned int sheets = 0;
+    bool ok = freexl_get_info(r->m_handle, FREEXL_BIFF_SHEET_COUNT, &sheets) == FREEXL_OK
+        && int(sheets) <= limits.maxSheets;
+    qint64 total = 0;
+    for (unsigned short i = 0; ok && i < sheets; ++i) {
+        unsigned int rows = 0;
+        unsigned short cols = 0;
+        ok = freexl_select_active_worksheet(r->m_handle, i) == FREEXL_OK
+            && freexl_worksheet_dimensions(r->m_handle, &rows, &cols) == FREEXL_OK;
+        total += qint64(rows) * qint64(cols);
+        ok = ok && rows <= unsigned(limits.maxRows) && cols <= limits.maxColumns && total <= limits.maxCells;
+    }
+    if (!ok) {
+        *error = QStringLiteral("the workbook is larger than the import takes");
+        return nullptr;
+    }
+    if (content == Content::Cells) {
+        freexl_close(r->m_handle);
+        r->m_handle = nullptr;
+        rc = freexl_open(name.constData(), &r->m_handle);
+        if (rc != FREEXL_OK) {
+            *error = freexlError(rc);
+            return nullptr;
+        }
+        r->m_cells = true;
     }
     unsigned int protection = 0;
     if (freexl_get_info(r->m_handle, FREEXL_BIFF_PASSWORD, &protection) == FREEXL_OK
@@ -102,7 +102,7 @@ std::unique_ptr<XlsBook> XlsBook::open(const QString& path, QString* error, cons
         *error = QStringLiteral("the workbook is protected by a password");
         return nullptr;
     }
-    unsigned int sheets = 0;
+    sheets = 0;
     freexl_get_info(r->m_handle, FREEXL_BIFF_SHEET_COUNT, &sheets);
     for (unsigned short i = 0; i < sheets; ++i) {
         const char* sheetName = nullptr;
@@ -136,7 +136,7 @@ bool XlsBook::readRows(int index, const RowSink& sink, QString* error, const Pro
 {
     unsigned int rows = 0;
     unsigned short cols = 0;
-    if (index < 0 || index >= m_names.size()
+    if (!m_cells || index < 0 || index >= m_names.size()
         || freexl_select_active_worksheet(m_handle, static_cast<unsigned short>(index)) != FREEXL_OK
         || freexl_worksheet_dimensions(m_handle, &rows, &cols) != FREEXL_OK) {
         *error = QStringLiteral("no such sheet");

@@ -12,7 +12,11 @@ public:
     // Takes one row of a sheet as read (row 1 first); false stops the reading.
     using RowSink = std::function<bool(const QStringList& row)>;
 
-    static std::unique_ptr<XlsBook> open(const QString& path, QString* error, const SheetLimits& limits = {});
+    // Names: only the sheets' names (FreeXL's pass without cells, about half the work); such
+    // a book reads no sheet.
+    enum class Content { Cells, Names };
+    static std::unique_ptr<XlsBook> open(const QString& path, QString* error, const SheetLimits& limits = {},
+                                         Content content = Content::Cells);
     ~XlsBook() override;
 
     QStringList sheetNames() const override { return m_names; }
@@ -27,6 +31,7 @@ public:
 private:
     XlsBook() = default;
     const void* m_handle = nullptr;
+    bool m_cells = false;
     QStringList m_names;
     SheetLimits m_limits;
 };
