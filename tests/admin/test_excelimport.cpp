@@ -4,6 +4,7 @@
 #include "admin/importsamples.h"
 #include "admin/services/importer.h"
 #include "admin/services/sheetreader.h"
+#include "admin/services/xlsreader.h"
 #include "output/biffwriter.h"
 #include "testenv.h"
 #include <QAction>
@@ -14,10 +15,12 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QtEndian>
 
 namespace {
 const QStringList kEmployeeHeadings = {QStringLiteral("员工编号"), QStringLiteral("员工姓名"), QStringLiteral("性别"),
@@ -244,6 +247,8 @@ private slots:
         QTest::newRow("xls cut in half") << "half";
         QTest::newRow("xls cut to its first block") << "block";
         QTest::newRow("xls with noise after the header") << "noise";
+        QTest::newRow("xls naming streams longer than a name holds") << "names";
+        QTest::newRow("xls whose reader crashes") << "crash";
         QTest::newRow("csv with an open quote") << "quote";
     }
     void damagedWorkbookWritesNothing()
@@ -269,11 +274,28 @@ private slots:
                 bytes.truncate(bytes.size() / 2);
             else if (damage == "block")
                 bytes.truncate(1024);
-            else
+            else if (damage == "names") {
+                // Every entry of the first directory sector states a name of 65535 bytes.
+                const quint32 directory = (qFromLittleEndian<quint32>(bytes.constData() + 48) + 1) * 512;
+                for (quint32 entry = 0; entry < 4; ++entry)
+                    qToLittleEndian<quint16>(0xFFFF, bytes.data() + directory + entry * 128 + 64);
+            } else if (damage == "noise")
                 for (qsizetype i = 512; i < bytes.size(); i += 7)
                     bytes[i] = char(bytes[i] ^ 0x5A);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(bytes);
+        }
+        const QString helper = XlsReader::helper();
+        const auto restore = qScopeGuard([&] { XlsReader::setHelper(helper); });
+        if (damage == "crash") {
+            // An intact workbook, but the helper reading .xls files dies on a signal.
+            const QString script = folderIn(env) + "crashing-reader";
+            QFile f(script);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\nkill -SEGV $$\n");
+            f.close();
+            QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+            XlsReader::setHelper(script);
         }
         const int before = env.count("t_employee");
         TfrmExcelImport w("t_employee");
@@ -282,6 +304,8 @@ private slots:
             w.Button4->click();
         QCOMPARE(env.count("t_employee"), before);
         QVERIFY2(!env.prompts.messages.isEmpty(), qPrintable(damage));
+        if (damage == "names" || damage == "crash")
+            QCOMPARE(env.prompts.messages.first().text, QStringLiteral("请选择要导入的excel源文件！"));
     }
 
     // Tables: states by word or code, the halls they name are created and their seats counted.

@@ -1,14 +1,18 @@
 #include "admin/services/csvreader.h"
 #include "admin/services/sheetreader.h"
+#include "admin/services/xlsbook.h"
 #include "admin/services/xlsreader.h"
 #include "admin/services/xlsxreader.h"
 #include "output/biffwriter.h"
 #include "testenv.h"
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 #include <zip.h>
 
 namespace {
@@ -178,6 +182,141 @@ private slots:
         QVERIFY2(reader->read(0, &t, &error), qPrintable(error));
         QCOMPARE(t.headings, (QStringList{QStringLiteral("餐桌编号"), QStringLiteral("容纳人数"), QStringLiteral("开台日期")}));
         QCOMPARE(t.rows, (QList<QStringList>{{"A01", "6", "2024-03-05"}, {"A02", "2.5", ""}}));
+        // Stopping ends the helper's run; the next read starts afresh.
+        QVERIFY(!reader->read(0, &t, &error, [](int) { return false; }));
+        QCOMPARE(error, QStringLiteral("cancelled"));
+        QVERIFY2(reader->read(1, &t, &error), qPrintable(error));
+        QVERIFY(reader->read(0, &t, &error));
+        QCOMPARE(t.rows.size(), 2);
+    }
+
+    // FreeXL scans the first directory sector's entries and converts each name with the byte
+    // count the entry states; more than a name field holds is refused before FreeXL runs.
+    void xlsDirectoryChecked_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("safe");
+        QTest::newRow("as written") << "" << true;
+        QTest::newRow("a name of 64 bytes") << "name 0 64" << true;
+        QTest::newRow("a name of 65 bytes") << "name 0 65" << false;
+        QTest::newRow("the last entry's name of 65535 bytes") << "name 3 65535" << false;
+        QTest::newRow("directory beyond the end") << "start 4000" << false;
+        QTest::newRow("directory at an offset past 32 bits") << "start 8388607" << false;
+        QTest::newRow("sector size unknown") << "shift 10" << false;
+        QTest::newRow("header cut short") << "cut 300" << false;
+    }
+
+    void xlsDirectoryChecked()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, safe);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("book.xls");
+        BiffWriter w;
+        w.setText(w.addSheet("s"), 0, 0, "a");
+        QVERIFY(w.save(path));
+        QByteArray bytes = readAll(path);
+        const QStringList words = damage.split(' ');
+        const quint32 directory = (qFromLittleEndian<quint32>(bytes.constData() + 48) + 1) * 512;
+        QVERIFY(directory + 512 <= quint32(bytes.size()));
+        if (words[0] == "name")
+            qToLittleEndian<quint16>(words[2].toUShort(), bytes.data() + directory + words[1].toInt() * 128 + 64);
+        else if (words[0] == "start")
+            qToLittleEndian<quint32>(words[1].toUInt(), bytes.data() + 48);
+        else if (words[0] == "shift")
+            qToLittleEndian<quint16>(words[1].toUShort(), bytes.data() + 30);
+        else if (words[0] == "cut")
+            bytes.truncate(words[1].toInt());
+        writeFile(path, bytes);
+        QCOMPARE(XlsBook::directoryIsSafe(path), safe);
+        QString error;
+        if (!safe) {
+            QVERIFY(!XlsBook::open(path, &error));
+            QVERIFY(!SheetReader::open(path, &error));
+            QVERIFY(!error.isEmpty());
+        }
+    }
+
+    // The helper that reads .xls files for the program may crash, hang or write nonsense: the
+    // reader then gives a reason, as for a damaged file. The script answers one run ("names"
+    // lists the sheets, "sheet" reads one) as the row says and the other one correctly.
+    void xlsHelperFaults_data()
+    {
+        QTest::addColumn<QString>("run");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("error"); // how the reason starts; empty: the sheet is read
+        const QString unreadable = QStringLiteral("not a readable Excel 97-2003 workbook");
+        QTest::newRow("answers correctly") << "none" << QByteArray() << QString();
+        QTest::newRow("crashes listing") << "names" << QByteArray("kill -SEGV $$") << unreadable;
+        QTest::newRow("crashes reading") << "sheet" << QByteArray(R"(printf 'R\0\0\0\0'; kill -SEGV $$)") << unreadable;
+        QTest::newRow("hangs") << "sheet" << QByteArray(R"(printf 'R\0\0\0\0'; exec sleep 20)")
+                               << unreadable + " (the reader does not answer)";
+        QTest::newRow("writes text") << "names" << QByteArray("echo Segmentation fault") << unreadable;
+        QTest::newRow("ends early") << "names" << QByteArray(R"(printf 'S\0\0\0\1s')") << unreadable;
+        QTest::newRow("finishes, exit code 3") << "names" << QByteArray(R"(printf 'S\0\0\0\1sZ\0\0\0\0'; exit 3)")
+                                               << unreadable;
+        QTest::newRow("frame after the end") << "names" << QByteArray(R"(printf 'S\0\0\0\1sZ\0\0\0\0S\0\0\0\1t')")
+                                             << unreadable;
+        QTest::newRow("no sheets") << "names" << QByteArray(R"(printf 'Z\0\0\0\0')") << unreadable;
+        QTest::newRow("frame of 4 GB") << "sheet" << QByteArray(R"(printf 'R\0\0\0\0C\377\377\377\377')") << unreadable;
+        QTest::newRow("cell before a row") << "sheet" << QByteArray(R"(printf 'C\0\0\0\1aZ\0\0\0\0')") << unreadable;
+        QTest::newRow("row wider than the limit")
+            << "sheet" << QByteArray(R"(printf 'R\0\0\0\0C\0\0\0\1aC\0\0\0\1bC\0\0\0\1cZ\0\0\0\0')") << unreadable;
+        QTest::newRow("percent beyond 100") << "sheet" << QByteArray(R"(printf 'P\0\0\0\1\377Z\0\0\0\0')") << unreadable;
+        QTest::newRow("refuses with a reason") << "names" << QByteArray(R"(printf 'E\0\0\0\5nope!'; exit 1)") << "nope!";
+        QTest::newRow("cannot be started") << "missing" << QByteArray() << unreadable + " (the reader cannot be started)";
+    }
+
+    void xlsHelperFaults()
+    {
+        QFETCH(QString, run);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString program = dir.filePath("helper");
+        writeFile(program, "#!/bin/sh\nif [ \"$1\" = " + run.toUtf8() + " ]; then\n" + answer
+                               + "\nexit 0\nfi\nif [ \"$1\" = names ]; then\n"
+                                 R"(printf 'S\0\0\0\1sP\0\0\0\1\0Z\0\0\0\0')"
+                                 "\nelse\n"
+                                 R"(printf 'R\0\0\0\0C\0\0\0\1aP\0\0\0\1\62R\0\0\0\0C\0\0\0\1xZ\0\0\0\0')"
+                                 "\nfi\n");
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+        const QString helper = XlsReader::helper();
+        const int timeout = XlsReader::quietTimeout();
+        const auto restore = qScopeGuard([&] {
+            XlsReader::setHelper(helper);
+            XlsReader::setQuietTimeout(timeout);
+        });
+        XlsReader::setHelper(run == "missing" ? dir.filePath("missing") : program);
+        XlsReader::setQuietTimeout(500);
+        const QString path = dir.filePath("book.xls");
+        writeFile(path, "any");
+        SheetLimits limits;
+        limits.maxColumns = 2;
+        QString reason;
+        QElapsedTimer timer;
+        timer.start();
+        auto reader = XlsReader::open(path, &reason, limits);
+        QCOMPARE(bool(reader), run == "sheet" || error.isEmpty());
+        SheetTable t;
+        if (reader) {
+            QCOMPARE(reader->sheetNames(), QStringList{"s"});
+            QList<int> seen;
+            const bool read = reader->read(0, &t, &reason, [&seen](int percent) {
+                seen << percent;
+                return true;
+            });
+            QCOMPARE(read, error.isEmpty());
+            if (read) {
+                QCOMPARE(t.headings, QStringList{"a"});
+                QCOMPARE(t.rows, QList<QStringList>{{"x"}});
+                QVERIFY(seen.contains(50));
+                QCOMPARE(seen.last(), 100);
+                return;
+            }
+        }
+        QVERIFY2(reason.startsWith(error), qPrintable(reason));
+        QVERIFY(timer.elapsed() < 10000);
     }
 
     void unreadable_data()

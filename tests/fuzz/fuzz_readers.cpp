@@ -1,7 +1,7 @@
 // libFuzzer entry for one spreadsheet reader (chosen at build time): the input is a whole file,
 // every sheet of it is read. Any crash, sanitizer report or hang is a fault of the reader.
 #include "admin/services/csvreader.h"
-#include "admin/services/xlsreader.h"
+#include "admin/services/xlsbook.h"
 #include "admin/services/xlsxreader.h"
 #include <QFile>
 #include <QString>
@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 #elif defined(FUZZ_KIND_xlsx)
     readAll(XlsxReader::fromData(bytes, &error, limits()).get());
 #else
-    // FreeXL reads files only: the input goes to a file of this process in memory.
+    // The code the .xls helper runs, FreeXL included; FreeXL reads files only: the input goes
+    // to a file of this process in memory.
     static const QString path = QStringLiteral("/dev/shm/hewu-fuzz-%1.xls").arg(::getpid());
     {
         QFile f(path);
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
         f.write(bytes);
     }
-    readAll(XlsReader::open(path, &error, limits()).get());
+    readAll(XlsBook::open(path, &error, limits()).get());
 #endif
     return 0;
 }

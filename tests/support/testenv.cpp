@@ -1,4 +1,5 @@
 #include "testenv.h"
+#include "admin/services/xlsreader.h"
 #include "app/appcontrol.h"
 #include "data/apppaths.h"
 #include "data/clock.h"
@@ -521,5 +522,6 @@ int main(int argc, char** argv)
             QCoreApplication app(argc, argv);
             return child(app.arguments().mid(2));
         }
+    XlsReader::setHelper(QStringLiteral(HEWU_XLSREAD));
     return TestRegistry::runAll(argc, argv);
 }

@@ -1,20 +1,134 @@
 #include "admin/services/xlsreader.h"
-#include <QFile>
+#include "admin/services/xlsframes.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
-#include <freexl.h>
+#include <QProcess>
 
 namespace {
-QString freexlError(int code)
+QString g_helper;
+int g_quietMs = 30000;
+
+QString unreadable() { return QStringLiteral("not a readable Excel 97-2003 workbook"); }
+
+QString limitsArgument(const SheetLimits& l)
 {
-    return QStringLiteral("not a readable Excel 97-2003 workbook (FreeXL %1)").arg(code);
+    return QStringLiteral("%1,%2,%3,%4,%5,%6,%7")
+        .arg(l.maxFileBytes)
+        .arg(l.maxUnpackedBytes)
+        .arg(l.maxSheets)
+        .arg(l.maxRows)
+        .arg(l.maxColumns)
+        .arg(l.maxCells)
+        .arg(l.maxTextLength);
+}
+
+// Takes a frame of the helper's answer other than Percent, Failed and Done; false when the
+// frame does not belong there.
+using FrameSink = std::function<bool(char type, const QByteArray& payload)>;
+
+// Runs the helper with the arguments and hands its frames to the sink as they come. True when
+// the helper finished normally; false with its own reason when it refused the file, "cancelled"
+// when progress said stop, and the unreadable reason for anything else: it could not start,
+// crashed, went silent, ended early or wrote a frame that is malformed or out of place.
+bool runHelper(const QStringList& arguments, const FrameSink& sink, const SheetReader::Progress& progress,
+               QString* error)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(XlsReader::helper(), arguments, QIODevice::ReadOnly);
+    auto stop = [&process](QString* error, const QString& reason) {
+        process.kill();
+        process.waitForFinished(-1);
+        *error = reason;
+        return false;
+    };
+    if (!process.waitForStarted(g_quietMs))
+        return stop(error, unreadable() + QStringLiteral(" (the reader cannot be started)"));
+
+    QByteArray buffer;
+    char last = 0; // Failed or Done once the closing frame came
+    QString reason;
+    int percent = 0;
+    int shown = -1;
+    QElapsedTimer quiet;
+    quiet.start();
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    for (;;) {
+        const bool running = process.state() != QProcess::NotRunning;
+        if (running)
+            process.waitForReadyRead(50);
+        const QByteArray chunk = process.readAll();
+        if (!chunk.isEmpty()) {
+            quiet.restart();
+            buffer.append(chunk);
+            qsizetype at = 0;
+            while (buffer.size() - at >= XlsFrames::kHeaderBytes) {
+                const char type = buffer[at];
+                const quint32 length = qFromBigEndian<quint32>(buffer.constData() + at + 1);
+                if (length > XlsFrames::kMaxPayload || last)
+                    return stop(error, unreadable());
+                if (buffer.size() - at - XlsFrames::kHeaderBytes < qsizetype(length))
+                    break;
+                const QByteArray payload = buffer.mid(at + XlsFrames::kHeaderBytes, length);
+                at += XlsFrames::kHeaderBytes + length;
+                bool fits = true;
+                switch (type) {
+                case XlsFrames::Done:
+                    fits = payload.isEmpty();
+                    last = type;
+                    break;
+                case XlsFrames::Failed:
+                    reason = QString::fromUtf8(payload).left(200);
+                    last = type;
+                    break;
+                case XlsFrames::Percent:
+                    fits = length == 1 && uchar(payload[0]) <= 100;
+                    percent = fits ? uchar(payload[0]) : 0;
+                    break;
+                default:
+                    fits = sink(type, payload);
+                    break;
+                }
+                if (!fits)
+                    return stop(error, unreadable());
+            }
+            buffer.remove(0, at);
+        } else if (!running) {
+            break;
+        } else if (quiet.elapsed() > g_quietMs) {
+            return stop(error, unreadable() + QStringLiteral(" (the reader does not answer)"));
+        }
+        if (progress && (percent != shown || sinceShown.elapsed() >= 100)) {
+            shown = percent;
+            sinceShown.restart();
+            if (!progress(percent))
+                return stop(error, QStringLiteral("cancelled"));
+        }
+    }
+    process.waitForFinished(-1);
+    const bool exited = process.exitStatus() == QProcess::NormalExit;
+    if (buffer.isEmpty() && exited && process.exitCode() == 0 && last == XlsFrames::Done)
+        return true;
+    if (buffer.isEmpty() && exited && process.exitCode() == 1 && last == XlsFrames::Failed && !reason.isEmpty())
+        *error = reason;
+    else
+        *error = unreadable();
+    return false;
 }
 }
 
-XlsReader::~XlsReader()
+QString XlsReader::helper()
 {
-    if (m_handle)
-        freexl_close(m_handle);
+    return g_helper.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/hewu-xlsread") : g_helper;
 }
+
+void XlsReader::setHelper(const QString& program) { g_helper = program; }
+
+int XlsReader::quietTimeout() { return g_quietMs; }
+
+void XlsReader::setQuietTimeout(int ms) { g_quietMs = ms; }
 
 std::unique_ptr<XlsReader> XlsReader::open(const QString& path, QString* error, const SheetLimits& limits)
 {
@@ -22,61 +136,23 @@ std::unique_ptr<XlsReader> XlsReader::open(const QString& path, QString* error, 
         *error = QStringLiteral("the file is too large");
         return nullptr;
     }
-    const QByteArray name = QFile::encodeName(path);
-    // A first pass without cells tells the sheets' sizes, so that a file announcing sheets
-    // larger than the limits is refused before their cells are allocated.
-    {
-        const void* info = nullptr;
-        const int rc = freexl_open_info(name.constData(), &info);
-        if (rc != FREEXL_OK) {
-            if (info)
-                freexl_close(info);
-            *error = freexlError(rc);
-            return nullptr;
-        }
-        unsigned int sheets = 0;
-        bool ok = freexl_get_info(info, FREEXL_BIFF_SHEET_COUNT, &sheets) == FREEXL_OK
-            && int(sheets) <= limits.maxSheets;
-        qint64 total = 0;
-        for (unsigned short i = 0; ok && i < sheets; ++i) {
-            unsigned int rows = 0;
-            unsigned short cols = 0;
-            ok = freexl_select_active_worksheet(info, i) == FREEXL_OK
-                && freexl_worksheet_dimensions(info, &rows, &cols) == FREEXL_OK;
-            total += qint64(rows) * qint64(cols);
-            ok = ok && rows <= unsigned(limits.maxRows) && cols <= limits.maxColumns && total <= limits.maxCells;
-        }
-        freexl_close(info);
-        if (!ok) {
-            *error = QStringLiteral("the workbook is larger than the import takes");
-            return nullptr;
-        }
-    }
     auto r = std::unique_ptr<XlsReader>(new XlsReader);
+    r->m_path = QFileInfo(path).absoluteFilePath();
     r->m_limits = limits;
-    const int rc = freexl_open(name.constData(), &r->m_handle);
-    if (rc != FREEXL_OK) {
-        *error = freexlError(rc);
+    QStringList& names = r->m_names;
+    const bool ok = runHelper(
+        {QStringLiteral("names"), r->m_path, limitsArgument(limits)},
+        [&](char type, const QByteArray& payload) {
+            if (type != XlsFrames::SheetName || names.size() >= limits.maxSheets)
+                return false;
+            names << QString::fromUtf8(payload);
+            return names.last().size() <= 255;
+        },
+        {}, error);
+    if (!ok)
         return nullptr;
-    }
-    unsigned int protection = 0;
-    if (freexl_get_info(r->m_handle, FREEXL_BIFF_PASSWORD, &protection) == FREEXL_OK
-        && protection == FREEXL_BIFF_OBFUSCATED) {
-        *error = QStringLiteral("the workbook is protected by a password");
-        return nullptr;
-    }
-    unsigned int sheets = 0;
-    freexl_get_info(r->m_handle, FREEXL_BIFF_SHEET_COUNT, &sheets);
-    for (unsigned short i = 0; i < sheets; ++i) {
-        const char* sheetName = nullptr;
-        if (freexl_get_worksheet_name(r->m_handle, i, &sheetName) != FREEXL_OK || !sheetName) {
-            *error = freexlError(FREEXL_BIFF_ILLEGAL_SHEET_INDEX);
-            return nullptr;
-        }
-        r->m_names << QString::fromUtf8(sheetName).left(255);
-    }
-    if (r->m_names.isEmpty()) {
-        *error = QStringLiteral("the workbook has no sheet");
+    if (names.isEmpty()) {
+        *error = unreadable();
         return nullptr;
     }
     return r;
@@ -84,58 +160,32 @@ std::unique_ptr<XlsReader> XlsReader::open(const QString& path, QString* error, 
 
 bool XlsReader::read(int index, SheetTable* table, QString* error, const Progress& progress)
 {
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    if (index < 0 || index >= m_names.size()
-        || freexl_select_active_worksheet(m_handle, static_cast<unsigned short>(index)) != FREEXL_OK
-        || freexl_worksheet_dimensions(m_handle, &rows, &cols) != FREEXL_OK) {
+    if (index < 0 || index >= m_names.size()) {
         *error = QStringLiteral("no such sheet");
         return false;
     }
-    QList<QStringList> out;
-    out.reserve(int(rows));
-    for (unsigned int r = 0; r < rows; ++r) {
-        if (progress && r % 1024 == 0 && !progress(int(qint64(r) * 100 / rows))) {
-            *error = QStringLiteral("cancelled");
-            return false;
-        }
-        QStringList row;
-        row.reserve(cols);
-        for (unsigned short c = 0; c < cols; ++c) {
-            FreeXL_CellValue cell;
-            const int rc = freexl_get_cell_value(m_handle, r, c, &cell);
-            if (rc != FREEXL_OK) {
-                *error = freexlError(rc);
+    QList<QStringList> rows;
+    qint64 cells = 0;
+    const SheetLimits& limits = m_limits;
+    const bool ok = runHelper(
+        {QStringLiteral("sheet"), m_path, limitsArgument(limits), QString::number(index)},
+        [&](char type, const QByteArray& payload) {
+            if (type == XlsFrames::Row) {
+                if (!payload.isEmpty() || rows.size() >= limits.maxRows)
+                    return false;
+                rows.append(QStringList());
+                return true;
+            }
+            if (type != XlsFrames::Cell || rows.isEmpty() || rows.last().size() >= limits.maxColumns
+                || ++cells > limits.maxCells)
                 return false;
-            }
-            QString text;
-            switch (cell.type) {
-            case FREEXL_CELL_INT:
-                text = QString::number(cell.value.int_value);
-                break;
-            case FREEXL_CELL_DOUBLE:
-                text = SheetText::number(cell.value.double_value);
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                if (cell.value.text_value)
-                    text = QString::fromUtf8(cell.value.text_value);
-                break;
-            default:
-                break;
-            }
-            if (text.size() > m_limits.maxTextLength) {
-                *error = QStringLiteral("a value is too long");
-                return false;
-            }
-            row << text;
-        }
-        out << row;
-    }
+            rows.last() << QString::fromUtf8(payload);
+            return rows.last().last().size() <= limits.maxTextLength;
+        },
+        progress, error);
+    if (!ok)
+        return false;
     if (progress)
         progress(100);
-    return SheetText::makeTable(std::move(out), m_limits, table, error);
+    return SheetText::makeTable(std::move(rows), limits, table, error);
 }
