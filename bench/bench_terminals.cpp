@@ -18,6 +18,7 @@
 #include "data/configini.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include "data/serverdump.h"
 #include "data/session.h"
 #include "data/sql.h"
 #include "deskdriver.h"
@@ -49,8 +50,8 @@ constexpr char kTerminalFlag[] = "--terminal";
     std::exit(1);
 }
 
-// The database a config.ini names. A file (key ds) is opened here; a server is left to a
-// program built with the server backend.
+// The database a config.ini names: the file of key ds, or the server of backend=postgresql as a
+// libpq connection string, which every terminal process is given in place of a path.
 QString databaseOf(const QString& configPath, QString* error)
 {
     if (!QFileInfo(configPath).isFile()) {
@@ -58,17 +59,29 @@ QString databaseOf(const QString& configPath, QString* error)
         return {};
     }
     ConfigIni config(configPath);
-    for (const char* key : {"backend", "driver", "host", "hostaddr", "dbname", "service", "port"})
-        if (!config.readString("config", key).trimmed().isEmpty()) {
-            *error = configPath + " names a database server; this program has no server backend yet";
-            return {};
-        }
-    const QString ds = config.readString("config", "ds").trimmed();
-    if (ds.isEmpty()) {
+    const Db::Target target = Db::configuredTarget(config);
+    if (target.server)
+        return ServerDump::connectionString(target.settings);
+    if (config.readString("config", "ds").trimmed().isEmpty()) {
         *error = configPath + " names no database ([config] ds)";
         return {};
     }
-    return QFileInfo(ds).isAbsolute() ? ds : QFileInfo(configPath).absoluteDir().filePath(ds);
+    return QFileInfo(target.path).isAbsolute() ? target.path
+                                                : QFileInfo(configPath).absoluteDir().filePath(target.path);
+}
+
+// Opens a database file, or the server a connection string names, as the shared connection.
+bool openDatabase(const QString& database, QString* error)
+{
+    if (!Db::isConnectionString(database))
+        return Db::open(database, error);
+    bool ok = false;
+    const Db::ServerSettings settings = Db::parseConnectionString(database, &ok);
+    if (!ok) {
+        *error = "cannot read the connection string " + database;
+        return false;
+    }
+    return Db::openServer(settings, error) == Db::OpenResult::Opened;
 }
 
 // ---- one terminal ---------------------------------------------------------------------------
@@ -80,7 +93,7 @@ int terminal(const QStringList& args)
     if (args.size() != 5)
         die("terminal: wrong arguments");
     QString error;
-    if (!Db::open(args[0], &error))
+    if (!openDatabase(args[0], &error))
         die("terminal: " + error);
     Login().OperName = args[1];
     const int orders = args[2].toInt();
@@ -295,12 +308,12 @@ bool report(const QString& database, int terminals, int orders, int runNo, const
 {
     const QStringList operators = operatorsOf(terminals, runNo);
     QString error;
-    if (!Db::open(database, &error))
+    if (!openDatabase(database, &error))
         die(error);
     const double before = balancesNow();
     Db::close();
     const Run run = serve(database, operators, orders, folder + "/go");
-    if (!Db::open(database, &error))
+    if (!openDatabase(database, &error))
         die(error);
     std::printf("%d terminal%s: %d orders in %.1f s, %.1f orders/s; settlement p50 %.2f ms, p99 %.2f ms "
                 "(%lld settlements, %d tables taken by another terminal first)\n",
