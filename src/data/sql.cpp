@@ -43,6 +43,15 @@ QVariant bound(const QVariant& v, bool server, bool emptyForNull)
         return QString(v.toString()).replace(QChar(0), QChar(0xFFFD));
     return v;
 }
+
+// A statement the connection refused: logged with its text, told to the data layer (which
+// closes a connection the server lost) and given back as the failure.
+SqlStatus refused(const QSqlDatabase& db, const QSqlError& error, const char* what, const QString& sql)
+{
+    qWarning("%s: %s | %s", what, qPrintable(error.text()), qPrintable(sql));
+    Db::noteFailure(db, error);
+    return SqlStatus::from(error);
+}
 }
 
 SqlStatus run(const QSqlDatabase& db, QSqlQuery& query, const QString& sql, const QVariantList& params)
@@ -55,29 +64,17 @@ SqlStatus run(const QSqlDatabase& db, QSqlQuery& query, const QString& sql, cons
     // The server prepares only queries and data changes (no CREATE, SET, SAVEPOINT, ...): a
     // statement without values runs as it stands.
     if (params.isEmpty() && db.driverName() == QLatin1String("QPSQL")) {
-        if (!query.exec(sql)) {
-            const QSqlError error = query.lastError();
-            qWarning("SQL failed: %s | %s", qPrintable(error.text()), qPrintable(sql));
-            Db::noteFailure(db, error);
-            return SqlStatus::from(error);
-        }
+        if (!query.exec(sql))
+            return refused(db, query.lastError(), "SQL failed", sql);
         return {};
     }
-    if (!query.prepare(sql)) {
-        const QSqlError error = query.lastError();
-        qWarning("SQL prepare failed: %s | %s", qPrintable(error.text()), qPrintable(sql));
-        Db::noteFailure(db, error);
-        return SqlStatus::from(error);
-    }
+    if (!query.prepare(sql))
+        return refused(db, query.lastError(), "SQL prepare failed", sql);
     const bool server = db.driverName() == QLatin1String("QPSQL");
     for (const QVariant& v : params)
         query.addBindValue(bound(v, server, true));
-    if (!query.exec()) {
-        const QSqlError error = query.lastError();
-        qWarning("SQL failed: %s | %s", qPrintable(error.text()), qPrintable(sql));
-        Db::noteFailure(db, error);
-        return SqlStatus::from(error);
-    }
+    if (!query.exec())
+        return refused(db, query.lastError(), "SQL failed", sql);
     return {};
 }
 
@@ -117,23 +114,16 @@ SqlStatus execEach(const QString& sql, const QList<QVariantList>& rows, int* fai
     QSqlQuery query(db);
     if (!db.isOpen())
         return SqlStatus::failure(QStringLiteral("the database is not open"));
-    if (!query.prepare(sql)) {
-        const QSqlError error = query.lastError();
-        qWarning("SQL prepare failed: %s | %s", qPrintable(error.text()), qPrintable(sql));
-        Db::noteFailure(db, error);
-        return SqlStatus::from(error);
-    }
+    if (!query.prepare(sql))
+        return refused(db, query.lastError(), "SQL prepare failed", sql);
     const bool server = db.driverName() == QLatin1String("QPSQL");
     for (int i = 0; i < rows.size(); ++i) {
         for (int p = 0; p < rows[i].size(); ++p)
             query.bindValue(p, bound(rows[i][p], server, false));
         if (!query.exec()) {
-            qWarning("SQL failed: %s | %s", qPrintable(query.lastError().text()), qPrintable(sql));
             if (failedAt)
                 *failedAt = i;
-            const QSqlError error = query.lastError();
-            Db::noteFailure(db, error);
-            return SqlStatus::from(error);
+            return refused(db, query.lastError(), "SQL failed", sql);
         }
     }
     return {};
