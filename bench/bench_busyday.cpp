@@ -50,15 +50,8 @@ int main(int argc, char** argv)
 
     const QString path = dir.filePath("busy.mdb");
     QString error;
-    if (!Schema::buildDatabaseFile(path, &error) || !Db::open(path, &error))
+    if (!openDemoMonth(path, &error))
         die(error);
-    DemoSize size;
-    size.months = 1;
-    {
-        QSqlDatabase db = Db::connection();
-        if (!DemoData::fill(db, size, &error))
-            die(error);
-    }
     // The day starts with no guest at table and a shift handed over the night before.
     const QDate day = Clock::today().addDays(1);
     for (const char* sql : {"delete from t_kaiDanDetail", "delete from t_kaiDanD",

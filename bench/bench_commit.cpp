@@ -92,15 +92,8 @@ int main(int argc, char** argv)
     // One demo restaurant, copied for each mode so that both start from the same file.
     const QString seed = dir.filePath("seed.mdb");
     QString error;
-    if (!Schema::buildDatabaseFile(seed, &error) || !Db::open(seed, &error))
+    if (!openDemoMonth(seed, &error))
         die(error);
-    DemoSize size;
-    size.months = 1;
-    {
-        QSqlDatabase db = Db::connection();
-        if (!DemoData::fill(db, size, &error))
-            die(error);
-    }
     // No guest at table yet: every guest timed is a whole one (four commits).
     for (const char* sql : {"delete from t_kaiDanDetail", "delete from t_kaiDanD",
                             "update t_czInfo set F_status = 0 where F_status = 2"})

@@ -291,15 +291,8 @@ QString freshDatabase(const QString& folder)
     QString error;
     if (!QDir().mkpath(folder))
         die("cannot make " + folder);
-    if (!Schema::buildDatabaseFile(path, &error) || !Db::open(path, &error))
+    if (!openDemoMonth(path, &error))
         die(error);
-    DemoSize size;
-    size.months = 1;
-    {
-        QSqlDatabase db = Db::connection();
-        if (!DemoData::fill(db, size, &error))
-            die(error);
-    }
     Db::close();
     return path;
 }

@@ -1,6 +1,8 @@
 #include "deskdriver.h"
 #include "data/clock.h"
 #include "data/codes.h"
+#include "data/database.h"
+#include "data/schema.h"
 #include "data/money.h"
 #include "data/session.h"
 #include "data/sql.h"
@@ -10,6 +12,7 @@
 #include "frontdesk/services/settlements.h"
 #include "members/services/membercards.h"
 #include "reports/services/statreports.h"
+#include "tools/demodata.h"
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <cmath>
@@ -304,4 +307,14 @@ bool readDay(const QDate& day, BusyDay* out, QString* error)
     }
     out->reportMs = timer.elapsed();
     return true;
+}
+
+bool openDemoMonth(const QString& path, QString* error)
+{
+    if (!Schema::buildDatabaseFile(path, error) || !Db::open(path, error))
+        return false;
+    DemoSize size;
+    size.months = 1;
+    QSqlDatabase db = Db::connection();
+    return DemoData::fill(db, size, error);
 }

@@ -79,3 +79,7 @@ bool runBusyDay(DeskDriver& desk, const QDate& day, int orders, int shifts, Busy
 // The settlements and consumption of the day and every statistics report over it (the fields of
 // BusyDay after serveMs). False with the reason when a report cannot be opened.
 bool readDay(const QDate& day, BusyDay* out, QString* error);
+
+// Makes the database file at path with a month of demo business and opens it as the shared
+// connection: the restaurant the load and timing runs start from.
+bool openDemoMonth(const QString& path, QString* error);
