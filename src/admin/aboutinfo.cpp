@@ -1,7 +1,10 @@
 #include "admin/aboutinfo.h"
 #include "widgets/helperlib.h"
 #include "data/appinfo.h"
+#include "data/apppaths.h"
+#include "data/database.h"
 #include "widgets/prompts.h"
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -37,6 +40,20 @@ public:
                    QStringLiteral("禾梧餐饮管理软件"));
     }
 };
+
+// Which of the two layouts runs and where its data is, so that a backup or a move to another
+// machine knows what to take.
+QString dataPlaceText()
+{
+    const QString mode = AppPaths::installed()
+        ? QStringLiteral("运行方式：安装版（数据保存在用户的数据文件夹中）")
+        : QStringLiteral("运行方式：便携版（数据保存在程序文件夹中）");
+    const QString database = Db::isServer()
+        ? QStringLiteral("数据库服务器：") + Db::server().address()
+        : QStringLiteral("数据库文件：") + QDir::toNativeSeparators(Db::path().isEmpty() ? AppPaths::defaultDatabasePath() : Db::path());
+    return mode + QStringLiteral("<br>数据文件夹：") + QDir::toNativeSeparators(AppPaths::dataDir()).toHtmlEscaped()
+        + QStringLiteral("<br>") + database.toHtmlEscaped();
+}
 
 QLabel* line(const QString& text, QWidget* parent, const char* name)
 {
@@ -88,6 +105,10 @@ TfrmAboutInfo::TfrmAboutInfo(QWidget* parent) : QDialog(parent)
     lblText->setMargin(8);
     body->addSpacing(4);
     body->addWidget(lblText);
+
+    lblDataPlace = line(dataPlaceText(), this, "lblDataPlace");
+    lblDataPlace->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    body->addWidget(lblDataPlace);
 
     btnOk = new QPushButton(QStringLiteral("确定"), this);
     btnOk->setObjectName("btnOk");

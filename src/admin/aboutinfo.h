@@ -16,6 +16,7 @@ public:
     QLabel* lblPhone;
     QLabel* lblRights;
     QLabel* lblText;
+    QLabel* lblDataPlace; // portable or installed, and where the data is
     QPushButton* btnOk; // "确定"
 
 private slots:

@@ -8,7 +8,7 @@
 
 FolderCheck EnsureFolder(const QString& folder)
 {
-    const QString path = QDir::isRelativePath(folder) ? AppPaths::programDir() + folder : folder;
+    const QString path = QDir::isRelativePath(folder) ? AppPaths::dataDir() + folder : folder;
     if (QFileInfo(path).isDir())
         return FolderCheck::Exists;
     if (ShowMess(QStringLiteral("当前目录") + folder + QStringLiteral(" 不存在，是否创建！"), MessageKind::Confirmation)

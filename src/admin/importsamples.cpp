@@ -50,7 +50,7 @@ QStringList examples(const QString& column, bool employees)
 
 QString ImportSamplePath(const QString& table)
 {
-    return AppPaths::programDir() + (isEmployeeTable(table) ? "sample1.xls" : "sample2.xls");
+    return AppPaths::shareDir() + (isEmployeeTable(table) ? "sample1.xls" : "sample2.xls");
 }
 
 bool WriteImportSample(const QString& table, const QString& path, QString* error)

@@ -6,6 +6,7 @@
 #include "data/apppaths.h"
 #include "widgets/programlook.h"
 #include <QApplication>
+#include <QIcon>
 #include <QThread>
 
 int main(int argc, char** argv)
@@ -16,6 +17,11 @@ int main(int argc, char** argv)
     // The name the desktop groups the program's windows under. Not the display name: the
     // platform would append that to every window's caption.
     QApplication::setApplicationName(QStringLiteral("禾梧餐饮管理软件(企业版)"));
+    // The desktop entry and icon an installed program is known by.
+    QGuiApplication::setDesktopFileName(QStringLiteral("hewu"));
+    QIcon icon(QStringLiteral(":/desktop/hewu-256.png"));
+    icon.addFile(QStringLiteral(":/desktop/hewu-64.png"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("hewu"), icon));
 
     auto* splash = new TfrmSplash;
     splash->show();

@@ -4,10 +4,12 @@
 #include "data/apppaths.h"
 #include "data/configini.h"
 #include "data/database.h"
+#include "data/schema.h"
 #include "widgets/helperlib.h"
 #include "widgets/prompts.h"
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <optional>
 
 namespace {
@@ -60,6 +62,20 @@ void explainOpenFailure(Db::OpenResult result, const QString& path)
 }
 
 namespace {
+// An installed program starts with an empty data folder: its first start writes the delivered
+// database there, the same file hewu-mkdb writes.
+void writeFirstDatabase(TfrmSplash* splash, const Db::Target& target)
+{
+    if (!AppPaths::installed() || target.server || target.path != AppPaths::defaultDatabasePath()
+        || QFileInfo::exists(target.path))
+        return;
+    if (splash)
+        splash->setStatus(QStringLiteral("正在建立数据库 ....."));
+    QString error;
+    if (!Schema::buildDatabaseFile(target.path, &error))
+        qWarning("cannot write the database %s: %s", qPrintable(target.path), qPrintable(error));
+}
+
 // What the user chose after a failed attempt.
 struct NextStep {
     enum { Retry, Quit } action = Quit;
@@ -83,7 +99,7 @@ std::optional<Db::Target> askForFileOrServer(bool* cancelled)
     *cancelled = false;
     for (;;) {
         bool server = false;
-        const QString chosen = Prompts::instance().openDatabaseFile(nullptr, AppPaths::programDir(), &server);
+        const QString chosen = Prompts::instance().openDatabaseFile(nullptr, AppPaths::dataDir(), &server);
         if (server) {
             if (auto t = askForServer())
                 return t;
@@ -142,6 +158,7 @@ bool Startup::connectDatabase(TfrmSplash** splash)
     // The database chosen after a failure is the one tried next, also when config.ini could
     // not remember it (then a re-read would give the old setting again).
     std::optional<Db::Target> chosen;
+    AppPaths::ensureDataDir();
     for (;;) {
         ConfigIni::reopenShared();
         const Db::Target target = chosen ? *chosen : Db::configuredTarget(ConfigIni::shared());
@@ -149,6 +166,7 @@ bool Startup::connectDatabase(TfrmSplash** splash)
             (*splash)->Label1->repaint();
             (*splash)->setStatus(QStringLiteral("正在连接数据库 ....."));
         }
+        writeFirstDatabase(*splash, target);
         ++g_attempts;
         QString error;
         const Db::OpenResult result = Db::openTarget(target, &error);

@@ -557,7 +557,7 @@ QString ShippedReportTemplate(const QString& templateName)
 
 bool SaveReportTemplate(const QString& templateName, const QString& text, QString* error)
 {
-    const QString path = AppPaths::reportTemplatePath(templateName);
+    const QString path = AppPaths::userReportTemplatePath(templateName);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
@@ -697,7 +697,7 @@ bool PrintReportDirect(const QString& templateName, QAbstractItemModel* query, c
     }
 
     const QString base = Db::isOpen() && !Db::path().isEmpty() ? QFileInfo(Db::path()).absolutePath()
-                                                               : AppPaths::programDir() + "data";
+                                                               : AppPaths::dataDir() + "data";
     const QString folder = base + "/prints";
     if (!QDir().mkpath(folder))
         return false;

@@ -663,18 +663,21 @@ private slots:
         TFrmMain w;
         w.show();
         w.move(w.pos() + QPoint(200, 150)); // the box is centred on the screen, not on the main window
-        QString caption;
+        QString caption, place;
         QPoint offCentre;
         QTimer::singleShot(0, [&] {
             auto* about = qobject_cast<TfrmAboutInfo*>(QApplication::activeModalWidget());
             QVERIFY(about);
             caption = about->windowTitle() + "|" + about->Label1->text();
+            place = about->lblDataPlace->text();
             offCentre = about->geometry().center() - about->screen()->availableGeometry().center();
             emit about->lblWeb->linkActivated("help");
             clickButton(about, "btnOk");
         });
         w.command("N7")->trigger();
         QCOMPARE(caption, QStringLiteral("关于我们|禾梧餐饮管理软件 v1.82(企业版) "));
+        // Which layout runs and where its data is.
+        QVERIFY2(place.startsWith(QStringLiteral("运行方式：便携版")) && place.contains(env.dir()), qPrintable(place));
         QVERIFY2(offCentre.manhattanLength() <= 4, qPrintable(QString("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
         QCOMPARE(env.prompts.opened, QStringList{"help.html"});
         QVERIFY(w.findChildren<TfrmAboutInfo*>().isEmpty());

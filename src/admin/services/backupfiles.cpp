@@ -259,7 +259,7 @@ QString BackupFileName(const QString& folder, const QDate& day)
 {
     QString base = folder.trimmed();
     if (QDir::isRelativePath(base))
-        base = AppPaths::programDir() + base;
+        base = AppPaths::dataDir() + base;
     return QDir::cleanPath(base + "/dp" + day.toString("yyyyMMdd") + ".back");
 }
 

@@ -1,5 +1,6 @@
 #include "admin/services/xlsreader.h"
 #include "admin/services/xlsframes.h"
+#include "data/apppaths.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -121,7 +122,7 @@ bool runHelper(const QStringList& arguments, const FrameSink& sink, const SheetR
 
 QString XlsReader::helper()
 {
-    return g_helper.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/hewu-xlsread") : g_helper;
+    return g_helper.isEmpty() ? AppPaths::helperProgram(QStringLiteral("hewu-xlsread")) : g_helper;
 }
 
 void XlsReader::setHelper(const QString& program) { g_helper = program; }
