@@ -2,6 +2,7 @@
 #include "app/startup.h"
 #include "data/appinfo.h"
 #include "data/apppaths.h"
+#include "data/configini.h"
 #include "data/database.h"
 #include "testenv.h"
 #include <QDir>
@@ -99,6 +100,23 @@ private slots:
         const EnvGuard env("XDG_DATA_HOME", xdg);
         AppPaths::setProgramDir(makeInstalledTree(tmp.path()) + "bin");
         QCOMPARE(AppPaths::dataDir(), used ? QString::fromUtf8(xdg) + "/hewu/" : QDir::homePath() + "/.local/share/hewu/");
+    }
+
+    // Terminals of an installed program find the server in the data folder's config.ini, and
+    // write no database of their own.
+    void serverNamedInTheDataFolder()
+    {
+        QTemporaryDir tmp, home;
+        const EnvGuard xdg("XDG_DATA_HOME", home.path().toUtf8());
+        AppPaths::setProgramDir(makeInstalledTree(tmp.path()) + "bin");
+        QDir().mkpath(home.path() + "/hewu");
+        QFile ini(home.path() + "/hewu/config.ini");
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[config]\nbackend=postgresql\nhost=db.restaurant.lan\ndbname=hewu\n");
+        ini.close();
+        const Db::Target target = Db::configuredTarget(ConfigIni(AppPaths::configIniPath()));
+        QVERIFY(target.server);
+        QCOMPARE(target.settings.host, QStringLiteral("db.restaurant.lan"));
     }
 
     // The first start of an installed program writes the delivered database into the user's
