@@ -4,6 +4,7 @@
 #include "app/appcontrol.h"
 #include "app/commandicons.h"
 #include "widgets/helperlib.h"
+#include "widgets/longwork.h"
 #include "app/operlogin.h"
 #include "data/appinfo.h"
 #include "data/apppaths.h"
@@ -612,7 +613,11 @@ void TFrmMain::compactDatabase()
     const QString openPath = Db::path().isEmpty() ? AppPaths::defaultDatabasePath() : Db::path();
     Db::close();
     m_mdi->closeAllSubWindows(); // minimises them
-    const bool ok = CompactDatabase(AppPaths::defaultDatabasePath(), kDbPassword);
+    // The check and the rebuild take long on a big file: they run on a worker thread of their
+    // own while the progress dialog keeps the window alive.
+    const QString path = AppPaths::defaultDatabasePath();
+    const bool ok = RunLongWork(this, QStringLiteral("正在压缩修复数据库，请稍候…"),
+                                [&path](WorkProgress& progress) { return CompactDatabase(path, kDbPassword, &progress); });
     // The connection is opened again before the report and the log entry: the work log lives
     // in the database, so an entry written while it is closed would be lost.
     const bool reopened = Db::openAgain(openPath);

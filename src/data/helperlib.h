@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+class WorkProgress;
+
 // The helper library's data half: password encoding and compaction. Message boxes and window
 // placement are its other half, in widgets/helperlib.h.
 
@@ -12,4 +14,6 @@ QString SavePass(const QString& plain);
 // and emptied); true on success. A file failing the integrity check is left untouched.
 // The store keeps no password of its own; password is accepted and ignored. On a server
 // (Db::onServer()) the server database is compacted with VACUUM (ANALYZE) instead of the file.
-bool CompactDatabase(const QString& path, const QString& password);
+// With progress, it names each of its steps there; it cannot be cancelled halfway, and runs on
+// a connection of its own, so it may run on a worker thread.
+bool CompactDatabase(const QString& path, const QString& password, WorkProgress* progress = nullptr);
