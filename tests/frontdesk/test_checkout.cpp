@@ -8,6 +8,7 @@
 #include "frontdesk/canzhuojzedit.h"
 #include "data/session.h"
 #include "frontdesk/fkman.h"
+#include "widgets/helperlib.h"
 #include "frontdesk/services/consumption.h"
 #include "data/database.h"
 #include "data/numberformat.h"
@@ -159,7 +160,7 @@ private slots:
         QTest::addColumn<double>("waived");
         QTest::newRow("letters") << "abc" << 0.0;
         QTest::newRow("minus sign") << "-5" << 5.0;
-        QTest::newRow("huge") << "12345678901234567" << 123456789012.0;
+        QTest::newRow("huge: up to the limit of an amount") << "12345678901234567" << 12345678.0;
         QTest::newRow("five decimals") << "0.12345" << 0.1234;
         QTest::newRow("exponent") << "1e3" << 13.0;
     }

@@ -12,6 +12,7 @@
 #include "frontdesk/dlgxmzhuant.h"
 #include "frontdesk/services/consumption.h"
 #include "frontdeskfixture.h"
+#include "widgets/helperlib.h"
 #include "data/database.h"
 #include <QSqlDatabase>
 #include <QSqlQuery>
