@@ -63,7 +63,7 @@ int main(int argc, char** argv)
     night.toDate = QDateTime(day, QTime(1, 0));
     night.banCI = QStringLiteral("夜班");
     night.jbEmp = "admin";
-    if (!Handovers::save(night))
+    if (!Handovers::save(Handovers::Chain::PerOperator, night))
         die("handover failed");
     const qint64 before = sizeOf(path);
 

@@ -144,7 +144,7 @@ void round(Fixture& f, int i)
     {
         QElapsedTimer t;
         t.start();
-        if (!Consumption::save(changes)) {
+        if (!Consumption::save(o.kdCode, changes)) {
             std::fprintf(stderr, "line save failed\n");
             std::exit(1);
         }

@@ -7,7 +7,6 @@
 #include "admin/opergl.h"
 #include "admin/rzlistgl.h"
 #include "admin/userinfo.h"
-#include "app/operlogin.h"
 #include "data/codes.h"
 #include "frontdesk/addxiaofeiedit.h"
 #include "frontdesk/canzhuojzedit.h"
@@ -62,7 +61,7 @@ void wireCommands(TFrmMain* w)
     w->setCommand("Action302", [w] { OpenCYyudingMan(w); });
     w->setCommand("Action303", [w] { OpenCyKaiDanMan(w); });
     w->setCommand("Action112", [w] {
-        TdlgJiaoBanEdit::run(w, [](QWidget* parent) { TfrmOperLogin::RunLogin(TfrmOperLogin::ChangeOperator, parent); });
+        TdlgJiaoBanEdit::run(w, [w](QWidget* parent) { w->changeOperator(parent); });
     });
     w->setCommand("Action201", [w] { OpenEmpMan(w); });
     w->setCommand("Action202", [w] { OpenFangTaiSet(w); }, QStringLiteral("房台信息资料设置！"));

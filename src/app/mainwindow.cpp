@@ -633,12 +633,16 @@ void TFrmMain::compactDatabase()
     emit connectionReopened();
 }
 
-void TFrmMain::relogin()
+void TFrmMain::relogin() { changeOperator(this); }
+
+bool TFrmMain::changeOperator(QWidget* parent)
 {
-    if (!TfrmOperLogin::RunLogin(TfrmOperLogin::ChangeOperator, this))
-        return;
-    setPanelText(1, Login().OperName);
-    setPanelText(3, Clock::today().startOfDay().toString("yyyy-MM-dd HH:mm:ss"));
+    if (!TfrmOperLogin::RunLogin(TfrmOperLogin::ChangeOperator, parent ? parent : this))
+        return false;
+    // The status bar shows who works now; the clock reads midnight until its next tick.
+    setPanelText(1, " " + Login().OperName);
+    setPanelText(3, " " + Clock::today().startOfDay().toString("yyyy-MM-dd HH:mm:ss"));
+    return true;
 }
 
 QString TFrmMain::findProgram(const QStringList& candidates)

@@ -65,6 +65,11 @@ public:
     // The board while it exists; its sub-window in this window's MDI area owns it.
     QWidget* board() const { return m_board; }
 
+    // The change-of-operator login over parent (this window when none). Every change of
+    // operator goes through here ("重新登录", the login after a shift handover): after a
+    // successful login the status bar shows the new operator. True when the operator changed.
+    bool changeOperator(QWidget* parent = nullptr);
+
     // Window menu.
     void cascadeChildren();
     void tileChildrenHorizontally(); // one row per child, each the full width

@@ -15,4 +15,8 @@ bool isZero(double value);
 // A value that can be an amount at all (not NaN, not infinite).
 bool isValid(double value);
 
+// The most a cashier may type: an amount of money, and a quantity (or any other count).
+constexpr double kMaxAmount = 99999999.99;
+constexpr double kMaxQuantity = 99999;
+
 }

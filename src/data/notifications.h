@@ -6,7 +6,8 @@
 #include <QTimer>
 
 // News from the server that other terminals changed data the screens show. On a server the
-// shared connection listens for the server's notifications (a trigger on t_czInfo sends them);
+// shared connection listens for the server's notifications (triggers on t_czInfo and on the
+// live orders and their lines send them);
 // a burst of them (a checkout that frees several tables, another terminal saving again and
 // again) reaches the screens as one signal. On the file nothing is ever signalled: only this
 // program writes it.
@@ -16,7 +17,7 @@ class Notifier : public QObject {
 public:
     // How long a burst of notifications is gathered before the screens hear of it.
     static constexpr int kGatherMs = 150;
-    // The server channel the trigger notifies on a change of the tables' state.
+    // The server channel the triggers notify on a change of the tables or the live orders.
     static const char* const kTablesChannel;
     // How often the connection is checked for notifications that arrived while a statement ran
     // (libpq reads them then, and the socket shows nothing new afterwards).
@@ -28,7 +29,7 @@ public:
     bool listening() const { return m_driver && m_driver->isOpen(); }
 
 signals:
-    // The tables' state changed on the server (another terminal, or this one).
+    // The tables' state or the live orders changed on the server (another terminal, or this one).
     void tablesChanged();
 
 private:

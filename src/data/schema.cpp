@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QDir>
+#include <iterator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
@@ -459,23 +460,33 @@ QStringList Schema::serverFunctions()
     return out;
 }
 
+namespace {
+// The tables whose changes the boards of the other terminals follow.
+const char* const kNotifyingTables[] = {"t_czInfo", "t_kaiDanD", "t_kaiDanDetail"};
+}
+
 QStringList Schema::serverTriggers()
 {
-    // Every statement that changes the tables (a state, a table added, moved or deleted) tells
-    // the listening terminals; the server sends one notification per transaction.
-    return {
-        "CREATE OR REPLACE FUNCTION hewu_notify_tables() RETURNS trigger LANGUAGE plpgsql AS "
-        "$$ BEGIN PERFORM pg_notify('hewu_tables', ''); RETURN NULL; END $$",
-        "CREATE OR REPLACE TRIGGER t_czinfo_notify AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON t_czInfo "
-        "FOR EACH STATEMENT EXECUTE FUNCTION hewu_notify_tables()",
-    };
+    // Every statement that changes the tables (a state, a table added, moved or deleted) or the
+    // live orders and their lines (opened, lines saved or moved, settled) tells the listening
+    // terminals; the server sends one notification per transaction.
+    QStringList out{"CREATE OR REPLACE FUNCTION hewu_notify_tables() RETURNS trigger LANGUAGE plpgsql AS "
+                    "$$ BEGIN PERFORM pg_notify('hewu_tables', ''); RETURN NULL; END $$"};
+    for (const char* table : kNotifyingTables)
+        out << QString("CREATE OR REPLACE TRIGGER %1_notify AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %2 "
+                       "FOR EACH STATEMENT EXECUTE FUNCTION hewu_notify_tables()")
+                   .arg(QString::fromLatin1(table).toLower(), QString::fromLatin1(table));
+    return out;
 }
 
 void Schema::ensureServerTriggers(const QSqlDatabase& db)
 {
     QSqlQuery q;
-    if (Sql::run(db, q, "select count(*) from pg_trigger where tgname = 't_czinfo_notify'") && q.next()
-        && q.value(0).toInt() > 0)
+    QStringList names;
+    for (const char* table : kNotifyingTables)
+        names << "'" + QString::fromLatin1(table).toLower() + "_notify'";
+    if (Sql::run(db, q, "select count(*) from pg_trigger where tgname in (" + names.join(',') + ")") && q.next()
+        && q.value(0).toInt() == int(std::size(kNotifyingTables)))
         return;
     // A database made before the trigger existed gains it; without the right to create it the
     // board still shows what "房态刷新" loads.

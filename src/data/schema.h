@@ -18,7 +18,8 @@ enum class Backend { File, Server };
 QStringList createStatements(Backend backend = Backend::File);
 // The extension and the functions a server database needs besides its tables.
 QStringList serverFunctions();
-// The triggers of a server database: a change of t_czInfo notifies the listening terminals.
+// The triggers of a server database: a change of t_czInfo, t_kaiDanD or t_kaiDanDetail
+// notifies the listening terminals.
 QStringList serverTriggers();
 // Creates the triggers in an older server database that lacks them (a failure is left alone).
 void ensureServerTriggers(const QSqlDatabase& db);

@@ -6,6 +6,7 @@
 #include "widgets/datagrid.h"
 #include "widgets/dataservices.h"
 #include "data/likepattern.h"
+#include "data/money.h"
 #include "widgets/numberedit.h"
 #include "widgets/recordlistmodel.h"
 #include "output/reportlayer.h"
@@ -43,8 +44,16 @@ public:
     {
         auto* e = new QLineEdit(parent);
         const bool number = index.data(Qt::EditRole).typeId() == QMetaType::Double;
-        if (number)
-            e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,9}(\\.[0-9]{0,4})?"), e));
+        if (number) {
+            // The same limits as the boxes: unit price and amount are money, the quantity and
+            // the discount counts.
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,12}(\\.[0-9]{0,4})?"), e));
+            const auto* grid = qobject_cast<const DataGrid*>(this->parent());
+            const QString field = grid ? grid->gridModel()->columns().value(index.column()).field : QString();
+            const bool money = field.compare("F_price", Qt::CaseInsensitive) == 0
+                || field.compare("F_totalprice", Qt::CaseInsensitive) == 0;
+            TypedNumber::guard(e, money ? NumberLimit::Amount : NumberLimit::Quantity);
+        }
         m_open = e;
         return e;
     }
@@ -56,7 +65,14 @@ public:
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
-        model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
+        const QString text = static_cast<QLineEdit*>(editor)->text();
+        // The typed number is within its limit (the editor saw to it); refused, the line's
+        // amount would pass the limit of an amount.
+        bool number = false;
+        text.toDouble(&number);
+        if (!model->setData(index, text, Qt::EditRole) && number
+            && index.data(Qt::EditRole).typeId() == QMetaType::Double)
+            ShowMess(TypedNumber::overLimitText(NumberLimit::Amount), MessageKind::Information);
     }
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override
     {
@@ -76,6 +92,11 @@ public:
 private:
     mutable QPointer<QWidget> m_open;
 };
+
+QString TfrmAddXiaoFeiEdit::orderGoneText(const QString& kdCode)
+{
+    return QStringLiteral("开单单号 \"%1\"已经结帐或不存在，消费项目不能保存！").arg(kdCode.trimmed());
+}
 
 TfrmAddXiaoFeiEdit::TfrmAddXiaoFeiEdit(QWidget* parent) : QDialog(parent)
 {
@@ -106,6 +127,7 @@ TfrmAddXiaoFeiEdit::TfrmAddXiaoFeiEdit(QWidget* parent) : QDialog(parent)
     rceAmount->setDecimals(4);
     rceAmount->setDisplayFormat("0.##");
     rceAmount->setValue(1);
+    rceAmount->setLimit(NumberLimit::Quantity);
     rceAmount->setMaximumWidth(90);
     bbRef = new QPushButton(QStringLiteral("刷新项目[&R]"), this);
     bbRef->setObjectName("bbRef");
@@ -294,7 +316,19 @@ bool TfrmAddXiaoFeiEdit::run(QWidget* parent)
 {
     TfrmAddXiaoFeiEdit screen(parent);
     DispFormPos(&screen, FormPlacement::OverMainWindow);
-    return screen.exec() == QDialog::Accepted;
+    const bool saved = screen.exec() == QDialog::Accepted;
+    return saved || screen.committed();
+}
+
+void TfrmAddXiaoFeiEdit::reject()
+{
+    if (m_busy)
+        return;
+    m_delegate->post(); // a value still being typed in the grid counts as a change
+    if (m_lines->hasChanges()
+        && ShowMess(QStringLiteral("消费项目尚未保存，确定放弃吗？"), MessageKind::Confirmation) == Answer::No)
+        return;
+    QDialog::reject();
 }
 
 void TfrmAddXiaoFeiEdit::showEvent(QShowEvent* e)
@@ -343,6 +377,11 @@ void TfrmAddXiaoFeiEdit::addLine()
     if (row < 0) // nothing to add from an empty catalogue
         return;
     const double price = m_catalogue->value(row, "F_price1").toDouble();
+    if (price * rceAmount->value() > Money::kMaxAmount) {
+        ShowMess(TypedNumber::overLimitText(NumberLimit::Amount), MessageKind::Information);
+        rceAmount->setFocus();
+        return;
+    }
     m_lines->appendLine(Consumption::newLine(m_order, m_catalogue->value(row, "F_code").toString(),
                                              m_catalogue->value(row, "F_name").toString(),
                                              m_catalogue->value(row, "F_unit").toString(), price, rceAmount->value(),
@@ -420,6 +459,7 @@ void TfrmAddXiaoFeiEdit::moveLine()
     const Consumption::MoveResult moved = Consumption::moveLine(line, target.kdCode, Clock::now());
     const Consumption::MoveStatus status = moved.status;
     if (status == Consumption::MoveStatus::Moved) {
+        m_committed = true;
         m_lines->dropLine(row);
         DBGridEh2->refresh();
         ShowMess(QStringLiteral("项目\"%1\"转桌成功！").arg(line.goodName), MessageKind::Information);
@@ -457,7 +497,13 @@ bool TfrmAddXiaoFeiEdit::save()
 bool TfrmAddXiaoFeiEdit::doSave()
 {
     m_delegate->post();
-    if (!Dm::Report(Consumption::save(m_lines->changes()), Dm::kSaveFailed))
+    const Consumption::SaveResult saved = Consumption::save(m_order.kdCode, m_lines->changes());
+    if (saved.status == Consumption::SaveStatus::OrderNotOpen) {
+        // Settled or emptied on another terminal meanwhile: its lines can no longer change.
+        ShowMess(orderGoneText(m_order.kdCode), MessageKind::Information);
+        return false;
+    }
+    if (!Dm::Report(saved.failure, Dm::kSaveFailed))
         return false;
     // The receipt shows what was stored; printing never fails the save.
     if (CheckBox1->isChecked() && m_lines->rowCount() > 0)

@@ -22,8 +22,13 @@ class TfrmAddXiaoFeiEdit : public QDialog {
 public:
     explicit TfrmAddXiaoFeiEdit(QWidget* parent = nullptr);
 
-    // Shows the screen modally (placement 1); true when it closed by "保存".
+    // Shows the screen modally (placement 1); true when it wrote anything: closed by "保存",
+    // or a line was moved to another order (written at once) however the screen closed.
     static bool run(QWidget* parent);
+    // True once a line was moved to another order (committed at once).
+    bool committed() const { return m_committed; }
+    // The refusal of a save on an order that is no longer open.
+    static QString orderGoneText(const QString& kdCode);
 
     const Order& order() const { return m_order; }
     RecordListModel* catalogue() const { return m_catalogue; }
@@ -65,6 +70,10 @@ public:
     QPushButton* bbSave;
     QPushButton* bbCancel;
 
+    // "取消", Esc or closing the window: with lines added, deleted, given away, annotated or
+    // edited and not saved, asks first whether to drop them.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* e) override;
 
@@ -78,4 +87,5 @@ private:
     LineDelegate* m_delegate;
     bool m_shown = false;
     bool m_busy = false;
+    bool m_committed = false;
 };

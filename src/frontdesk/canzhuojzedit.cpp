@@ -48,6 +48,26 @@ QString cardUnusableText(const QString& card)
 {
     return QStringLiteral("会员卡 \"%1\" 不可用（已挂失或不存在），不能用卡上余额付款！").arg(card);
 }
+
+QString money(double v) { return FormatFloat("0.00##", v); }
+
+QString totalChangedText(const QString& kdCode, double settled, double now)
+{
+    return QStringLiteral("开单单号 \"%1\"的消费项目已经改变（消费金额合计 %2 变为 %3），请核对后重新结帐！")
+        .arg(kdCode.trimmed(), money(settled), money(now));
+}
+
+// Less handed over than is due (a refund, due below 0, is never short).
+bool shortPayment(double due, double handedOver)
+{
+    return Money::round4(due) > 0 && Money::round4(handedOver) < Money::round4(due);
+}
+
+QString shortPaymentLogText(const QString& jzCode, double due, double handedOver)
+{
+    return QStringLiteral("结帐单号 %1 顾客支付金额不足：应收 %2，客户付款 %3，少收 %4！")
+        .arg(jzCode, money(due), money(handedOver), money(Money::round4(due - handedOver)));
+}
 }
 
 TfrmCanZhuoJZedit::TfrmCanZhuoJZedit(QWidget* parent) : QDialog(parent)
@@ -104,6 +124,7 @@ void TfrmCanZhuoJZedit::buildUi()
     ceXFprice->setAllowNegative(true);
     SetDisplayOnly(ceXFprice);
     ceMLprice = amount("ceMLprice");
+    ceMLprice->setLimit(NumberLimit::Amount);
     ceYSprice = amount("ceYSprice");
     ceYSprice->setAllowNegative(true);
     SetDisplayOnly(ceYSprice);
@@ -322,6 +343,11 @@ void TfrmCanZhuoJZedit::loadOrder()
         cbeHYcode->setText(o.hyCode);
         loadMember(o.hyCode);
     }
+    loadLines();
+}
+
+void TfrmCanZhuoJZedit::loadLines()
+{
     // The bill prints the lines after they were archived: the screen keeps its own copy.
     QSqlQuery lines;
     if (Dm::Report(Orders::openLines(lines, edtCZcode->text(), edtKDcode->text()), Dm::kOpenFailed))
@@ -429,7 +455,6 @@ bool TfrmCanZhuoJZedit::eventFilter(QObject* watched, QEvent* e)
 
 QMap<QString, QString> TfrmCanZhuoJZedit::billVariables() const
 {
-    auto money = [](double v) { return FormatFloat("0.00##", v); };
     return {{"sCurKHname", Login().CompanyName},
             {"sCZcode", edtCZcode->text().trimmed()},
             {"sKDcode", edtKDcode->text().trimmed()},
@@ -443,6 +468,21 @@ QMap<QString, QString> TfrmCanZhuoJZedit::billVariables() const
             {"sYSprice", money(amountDue())},
             {"sKHZFprice", m_handedOver != 0 ? money(m_handedOver) : QString()},
             {"sZLprice", m_change != 0 ? money(m_change) : QString()}};
+}
+
+bool TfrmCanZhuoJZedit::takePayment(bool fromCard, double* handedOver, double* change)
+{
+    // A guest who pays less than is due is no silent settlement: the cashier confirms it or
+    // goes back to the payment window with the amount typed so far.
+    *handedOver = *change = 0;
+    for (;;) {
+        if (!TFrmFKman::pay(this, amountDue(), handedOver, change))
+            return false;
+        if (fromCard || !shortPayment(amountDue(), *handedOver))
+            return true;
+        if (ShowMess(QStringLiteral("顾客支付金额不足，确定结帐吗？"), MessageKind::Confirmation) == Answer::Yes)
+            return true;
+    }
 }
 
 bool TfrmCanZhuoJZedit::settle()
@@ -485,7 +525,7 @@ bool TfrmCanZhuoJZedit::doSettle()
         return false;
     }
     double handedOver = 0, change = 0;
-    if (!TFrmFKman::pay(this, amountDue(), &handedOver, &change))
+    if (!takePayment(fromCard, &handedOver, &change))
         return false;
     m_handedOver = handedOver;
     m_change = change;
@@ -522,6 +562,13 @@ bool TfrmCanZhuoJZedit::doSettle()
         ShowMess(QStringLiteral("开单单号 \"%1\"已经结帐，不能重复结帐！").arg(s.kdCode.trimmed()),
                  MessageKind::Information);
         return false;
+    case Settlements::Status::TotalChanged:
+        // Lines were added, changed or moved since the screen read them: the cashier settles
+        // again on the new total.
+        ShowMess(totalChangedText(s.kdCode, s.xfPrice, result.linesTotal), MessageKind::Warning);
+        m_handedOver = m_change = 0;
+        loadLines();
+        return false;
     case Settlements::Status::Failed:
         Dm::Report(result.failure, Dm::kSaveFailed);
         return false;
@@ -531,6 +578,8 @@ bool TfrmCanZhuoJZedit::doSettle()
     // The bill shows what was settled; printing never fails the settlement.
     PrintReportDirect("frJieZhangBill", m_lines, billVariables());
     Dm::WriteLog(QStringLiteral("增加餐桌结帐记录！"));
+    if (!fromCard && shortPayment(s.ysPrice, handedOver))
+        Dm::WriteLog(shortPaymentLogText(result.jzCode, s.ysPrice, handedOver));
     accept();
     return true;
 }

@@ -73,6 +73,8 @@ protected:
 private:
     void buildUi();
     void loadOrder();
+    void loadLines();
+    bool takePayment(bool fromCard, double* handedOver, double* change);
     void memberFlagChanged();
     void paymentChanged();
     void recompute();

@@ -739,6 +739,44 @@ void TfrmCanZhuoStatus::Refresh()
     LoadTables(currentHall());
     // Tables added, moved or changed elsewhere are counted afresh too.
     Count();
+    followCurrentTable();
+}
+
+bool TfrmCanZhuoStatus::followCurrentTable()
+{
+    CurrentTable& cur = CurTable();
+    if (cur.sCurCZcode.isEmpty())
+        return false;
+    const SqlValue<DiningTableRow> row = Tables::row(cur.sCurCZcode);
+    if (!Dm::Report(row, Dm::kOpenFailed) || !row.found())
+        return false;
+    const int status = row.value->status;
+    const QString order = status == TableState::Occupied ? latestOrder(cur.sCurCZcode) : QString();
+    const bool changed = status != cur.iCurCZstatus || (status == TableState::Occupied && order != cur.sCurKDcode);
+    if (changed) {
+        cur.iCurCZstatus = status;
+        cur.sCurCZstatus = TableState::captionWord(status);
+        if (status == TableState::Occupied)
+            cur.sCurKDcode = order;
+        enableActions(status);
+        // Its icon, when the list shows it, tells the same.
+        for (int i = 0; i < lvRoom->count(); ++i) {
+            QListWidgetItem* item = lvRoom->item(i);
+            if (item->data(CodeRole).toString().compare(cur.sCurCZcode, Qt::CaseInsensitive) == 0) {
+                item->setData(StatusRole, status);
+                item->setIcon(TableState::icon(status));
+                item->setText(item->data(CodeRole).toString() + " " + cur.sCurCZstatus);
+            }
+        }
+    }
+    // An occupied table's lines and total are read afresh: other terminals add lines too.
+    if (status == TableState::Occupied)
+        LoadConsumption(cur.sCurKDcode);
+    else if (changed)
+        closeConsumption();
+    if (changed || status == TableState::Occupied)
+        ShowDetails();
+    return changed;
 }
 
 void TfrmCanZhuoStatus::FollowChanges()
@@ -750,14 +788,15 @@ void TfrmCanZhuoStatus::FollowChanges()
     const QString code = current && current->isSelected() ? current->data(CodeRole).toString() : QString();
     LoadTables(currentHall());
     Count();
-    if (code.isEmpty())
-        return;
-    for (int i = 0; i < lvRoom->count(); ++i) {
+    for (int i = 0; !code.isEmpty() && i < lvRoom->count(); ++i) {
         if (lvRoom->item(i)->data(CodeRole).toString() == code) {
-            lvRoom->setCurrentItem(lvRoom->item(i));
+            lvRoom->setCurrentItem(lvRoom->item(i)); // selecting it reads the table afresh
             return;
         }
     }
+    // Nothing selected (or the table left the list): the details and actions still follow
+    // the table the context names.
+    followCurrentTable();
 }
 
 bool TfrmCanZhuoStatus::pressAddConsumption()
@@ -853,6 +892,9 @@ void TfrmCanZhuoStatus::doOpenTable()
 
 void TfrmCanZhuoStatus::doAddConsumption()
 {
+    // The table may have been settled or freed elsewhere since the board last looked.
+    if (followCurrentTable() && CurTable().iCurCZstatus != TableState::Occupied)
+        return;
     if (m_screens.addConsumption && m_screens.addConsumption(this)) {
         LoadConsumption(CurTable().sCurKDcode);
         ShowDetails(); // the total in the details follows the new lines
@@ -861,6 +903,8 @@ void TfrmCanZhuoStatus::doAddConsumption()
 
 void TfrmCanZhuoStatus::doCheckout()
 {
+    if (followCurrentTable() && CurTable().iCurCZstatus != TableState::Occupied)
+        return;
     if (m_screens.checkout && m_screens.checkout(this))
         SetSelectedState(TableState::Free);
 }

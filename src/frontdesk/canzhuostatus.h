@@ -74,8 +74,9 @@ public:
     void SetSelectedState(int status);
     void QuickFind();
     void Refresh(); // "房态刷新"
-    // Another terminal changed tables: reloads the hall's tables and the counts, keeping the
-    // selected table selected.
+    // Another terminal changed tables or orders: reloads the hall's tables and the counts,
+    // keeping the selected table selected, and the selected table's details, lines and
+    // actions follow it.
     void FollowChanges();
 
     // The main window's "增加消费" / "顾客结单": press bbAddXF / bbJZtuiF when the selected
@@ -103,6 +104,11 @@ private:
     void enableActions(int status);
     void selectItem(QListWidgetItem* item);
     void closeConsumption();
+    // Reads the table the context names afresh: when its state or its latest order changed
+    // (settled, opened or freed on another terminal) the context, the consumption grid, the
+    // details and the enabled actions follow; an occupied table's lines and total are reloaded
+    // either way. True when the state or the order changed.
+    bool followCurrentTable();
     QString latestOrder(const QString& czCode) const;
     QList<QAction*> actionList() const;
     QList<QPushButton*> buttonList() const;

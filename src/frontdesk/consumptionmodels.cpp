@@ -134,18 +134,25 @@ bool ConsumptionLinesModel::setData(const QModelIndex& index, const QVariant& va
         changed(index.row());
         return true;
     }
-    // Numbers only: text, a negative or a huge value is refused and the cell keeps its value.
+    // Numbers only: text, a negative or a value over its limit (an amount of money, or a
+    // quantity for the quantity and the discount) is refused and the cell keeps its value; so
+    // is a unit price or quantity whose line amount would pass the limit of an amount.
     bool ok = false;
     const double n = value.toString().trimmed().toDouble(&ok);
-    if (!ok || !(n >= 0) || n > 999999999.0)
+    const bool money = index.column() == cPrice || index.column() == cTotal;
+    if (!ok || !(n >= 0) || n > (money ? Money::kMaxAmount : Money::kMaxQuantity))
         return false;
     const double v = Money::round4(n);
     switch (index.column()) {
     case cPrice:
+        if (v * l.amount > Money::kMaxAmount)
+            return false;
         l.price = v;
         l.totalPrice = Money::round4(l.price * l.amount);
         break;
     case cAmount:
+        if (l.price * v > Money::kMaxAmount)
+            return false;
         l.amount = v;
         l.totalPrice = Money::round4(l.price * l.amount);
         break;

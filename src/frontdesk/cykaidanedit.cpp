@@ -50,6 +50,7 @@ TfrmCyKaiDanEdit::TfrmCyKaiDanEdit(FrontListScreen* list, int mode, QWidget* par
     ceZDXFprice->setObjectName("ceZDXFprice");
     ceZDXFprice->setDisplayFormat(",0.00##;-,0.00##");
     ceZDXFprice->setDecimals(4);
+    ceZDXFprice->setLimit(NumberLimit::Amount);
     edtKHname = new QLineEdit(this);
     edtKHname->setObjectName("edtKHname");
     edtKHphone = new QLineEdit(this);
@@ -59,6 +60,7 @@ TfrmCyKaiDanEdit::TfrmCyKaiDanEdit(FrontListScreen* list, int mode, QWidget* par
     rceKHnum->setDecimals(0);
     rceKHnum->setDisplayFormat("0");
     rceKHnum->setMaxLength(6);
+    rceKHnum->setLimit(NumberLimit::Quantity);
     cbbFWemp = new QComboBox(this);
     cbbFWemp->setObjectName("cbbFWemp");
     cbbFWemp->setEditable(true);

@@ -26,7 +26,7 @@ CanZhuoPickerSpec orderSpec()
         {"F_KDcode", QStringLiteral("开单单号"), 110, true, true, {}, {}, 0, 1},
         {"F_CTname", QStringLiteral("餐厅"), 100, true, true, {}, {}, 0, 0},
         {"F_CZcode", QStringLiteral("餐桌编号"), 80, true, true, {}, {}, 0, 1},
-        {"F_ZDXFprice", QStringLiteral("最低消费"), 80, true, true, {}, {}, 0, 2},
+        {"F_ZDXFprice", QStringLiteral("最低消费"), 80, true, true, "0.00##", {}, 0, 2},
         {"F_KHname", QStringLiteral("宾客姓名"), 90, true, true, {}, {}, 0, 0},
         {"F_KHphone", QStringLiteral("联系电话"), 110, true, true, {}, {}, 0, 0},
         {"F_KHnum", QStringLiteral("就餐人数"), 70, true, true, {}, {}, 0, 2},

@@ -38,7 +38,9 @@ TdlgJiaoBanEdit::TdlgJiaoBanEdit(QWidget* parent, std::function<void(QWidget*)> 
         e->setDisplayFormat(",0.00##;-,0.00##");
         e->setDecimals(4);
         e->setAllowNegative(!typed);
-        if (!typed)
+        if (typed)
+            e->setLimit(NumberLimit::Amount);
+        else
             SetDisplayOnly(e);
         return e;
     };
@@ -107,19 +109,25 @@ TdlgJiaoBanEdit::TdlgJiaoBanEdit(QWidget* parent, std::function<void(QWidget*)> 
     connect(bbOK, &QPushButton::clicked, this, &TdlgJiaoBanEdit::handOver);
     connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    const ShiftStart shift = Dm::ValueOr(Handovers::currentShift(Login().OperName), ShiftStart{});
+    m_chain = Handovers::configuredChain();
+    edtJBemp->setText(Login().OperName);
+    loadShift();
+    InstallEnterAsTab(this, true);
+    cbbBanCI->setFocus();
+}
+
+void TdlgJiaoBanEdit::loadShift()
+{
+    const ShiftStart shift = Dm::ValueOr(Handovers::currentShift(m_chain, Login().OperName), ShiftStart{});
     m_from = shift.from;
     m_to = Clock::now();
     m_to = m_to.addMSecs(-m_to.time().msec());
-    const double takings = Dm::ValueOr(Handovers::takings(m_from, m_to, Login().OperName), 0.0);
+    const double takings = Dm::ValueOr(Handovers::takings(m_chain, m_from, m_to, Login().OperName), 0.0);
     lblFromDate->setText(FormatDateTime("yyyy-mm-dd hh:nn:ss", m_from));
     lblToDate->setText(FormatDateTime("yyyy-mm-dd hh:nn:ss", m_to));
     ceBeginPrice->setValue(shift.beginPrice);
     ceEnterPrice->setValue(takings);
-    edtJBemp->setText(Login().OperName);
     recompute();
-    InstallEnterAsTab(this, true);
-    cbbBanCI->setFocus();
 }
 
 void TdlgJiaoBanEdit::run(QWidget* parent, std::function<void(QWidget*)> changeOperator)
@@ -165,11 +173,18 @@ bool TdlgJiaoBanEdit::doHandOver()
     h.banCI = cbbBanCI->currentText();
     h.jbEmp = edtJBemp->text();
     h.memo1 = Memo1->toPlainText();
-    const Handovers::SaveResult saved = Handovers::save(h);
+    const Handovers::SaveResult saved = Handovers::save(m_chain, h);
     if (saved.status == Handovers::SaveStatus::AlreadyHandedOver) {
         // Handed over on another terminal since this dialog opened: its figures are stale.
-        ShowMess(QStringLiteral("员工 \"%1\"的当班已经交班，不能重复交班！").arg(h.jbEmp.trimmed()),
-                 MessageKind::Information);
+        // The shift is read again, starting from that handover.
+        if (m_chain == Handovers::Chain::PerOperator)
+            ShowMess(QStringLiteral("员工 \"%1\"的当班已经交班，不能重复交班！").arg(h.jbEmp.trimmed()),
+                     MessageKind::Information);
+        else
+            ShowMess(QStringLiteral("当班已经由员工 \"%1\"交班，本班数据已重新读取，请核对后再交班！")
+                         .arg(saved.handedOverBy.trimmed()),
+                     MessageKind::Information);
+        loadShift();
         return false;
     }
     if (!Dm::Report(saved.failure, Dm::kSaveFailed))

@@ -1,4 +1,5 @@
 #pragma once
+#include "frontdesk/services/handovers.h"
 #include <QDateTime>
 #include <QDialog>
 #include <functional>
@@ -10,9 +11,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-// "员工交班管理": the shift handover. The shift runs from the end of the last handover to now;
-// its takings are the settlements of that period, both ends included. After a handover the
-// next operator logs in.
+// "员工交班管理": the shift handover. The shift runs from the end of the last handover to now
+// (the chain config.ini asks for, Handovers::configuredChain); its takings are the settlements
+// of that period, its end excluded. After a handover the next operator logs in.
 class TdlgJiaoBanEdit : public QDialog {
     Q_OBJECT
 public:
@@ -41,9 +42,11 @@ public:
     QPushButton* bbCancel;
 
 private:
+    void loadShift();
     void recompute();
     bool doHandOver();
 
+    Handovers::Chain m_chain;
     QDateTime m_from;
     QDateTime m_to;
     std::function<void(QWidget*)> m_changeOperator;

@@ -34,6 +34,7 @@ TFrmFKman::TFrmFKman(double amountDue, QWidget* parent) : QDialog(parent)
     ceXFtotal->setValue(Money::round4(amountDue));
     SetDisplayOnly(ceXFtotal);
     ceKHZFprice = amount("ceKHZFprice");
+    ceKHZFprice->setLimit(NumberLimit::Amount);
     ceZLprice = amount("ceZLprice");
     ceZLprice->setAllowNegative(true);
     SetDisplayOnly(ceZLprice);
@@ -76,6 +77,8 @@ double TFrmFKman::change() const { return Money::round4(ceZLprice->value()); }
 bool TFrmFKman::pay(QWidget* parent, double amountDue, double* handedOver, double* change)
 {
     TFrmFKman dlg(amountDue, parent);
+    if (*handedOver != 0)
+        dlg.ceKHZFprice->setValue(Money::round4(*handedOver));
     DispFormPos(&dlg, FormPlacement::OverMainWindow);
     if (dlg.exec() != QDialog::Accepted)
         return false;

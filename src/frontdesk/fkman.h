@@ -12,7 +12,9 @@ class TFrmFKman : public QDialog {
 public:
     explicit TFrmFKman(double amountDue, QWidget* parent = nullptr);
 
-    // Shows the window (placement 1); true when accepted, with the amounts of the payment.
+    // Shows the window (placement 1), the handed-over box starting at *handedOver (0 for a new
+    // payment, the amount typed before when the cashier comes back to it); true when
+    // accepted, with the amounts of the payment.
     static bool pay(QWidget* parent, double amountDue, double* handedOver, double* change);
 
     double handedOver() const;

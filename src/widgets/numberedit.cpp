@@ -1,5 +1,10 @@
 #include "widgets/numberedit.h"
+#include "data/money.h"
 #include "data/numberformat.h"
+#include "widgets/helperlib.h"
+#include <QKeyEvent>
+#include <cmath>
+#include <limits>
 #include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QWindow>
@@ -111,7 +116,81 @@ void NumberEdit::keyPressEvent(QKeyEvent* e)
 {
     // Typing always works on the plain number, even before the field had the focus.
     beginEditing();
+    if (m_limit != NumberLimit::None && !isReadOnly() && TypedNumber::refuses(this, e, m_limit, m_negative))
+        return;
     QLineEdit::keyPressEvent(e);
+}
+
+namespace TypedNumber {
+
+namespace {
+class Guard : public QObject {
+public:
+    Guard(QLineEdit* edit, NumberLimit limit) : QObject(edit), m_edit(edit), m_limit(limit) {}
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        return watched == m_edit && e->type() == QEvent::KeyPress
+            && refuses(m_edit, static_cast<QKeyEvent*>(e), m_limit, false);
+    }
+
+private:
+    QLineEdit* m_edit;
+    NumberLimit m_limit;
+};
+}
+
+void guard(QLineEdit* edit, NumberLimit limit) { edit->installEventFilter(new Guard(edit, limit)); }
+
+double maximum(NumberLimit limit)
+{
+    switch (limit) {
+    case NumberLimit::Quantity:
+        return Money::kMaxQuantity;
+    case NumberLimit::Amount:
+        return Money::kMaxAmount;
+    case NumberLimit::None:
+        break;
+    }
+    return std::numeric_limits<double>::infinity();
+}
+
+QString overLimitText(NumberLimit limit)
+{
+    return limit == NumberLimit::Quantity ? QStringLiteral("数量不能大于 99,999！")
+                                          : QStringLiteral("金额不能大于 99,999,999.99！");
+}
+
+bool refuses(const QLineEdit* edit, const QKeyEvent* key, NumberLimit limit, bool allowNegative)
+{
+    const QString typed = key->text();
+    if (typed.isEmpty() || !typed.at(0).isPrint() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    for (const QChar c : typed) {
+        if (c == '-' && !allowNegative) {
+            ShowMess(QStringLiteral("不能输入负数！"), MessageKind::Information);
+            return true;
+        }
+        if (c != '-' && c != '.' && !c.isDigit()) {
+            ShowMess(QStringLiteral("只能输入数字！"), MessageKind::Information);
+            return true;
+        }
+    }
+    // The text as the key would leave it: the selection replaced, or the key inserted.
+    QString after = edit->text();
+    int at = edit->cursorPosition();
+    if (edit->hasSelectedText()) {
+        at = edit->selectionStart();
+        after.remove(at, edit->selectedText().size());
+    }
+    after.insert(at, typed);
+    bool ok = false;
+    const double value = after.toDouble(&ok);
+    if (ok && std::abs(value) > maximum(limit)) {
+        ShowMess(overLimitText(limit), MessageKind::Information);
+        return true;
+    }
+    return false;
+}
 }
 
 void NumberEdit::focusOutEvent(QFocusEvent* e)

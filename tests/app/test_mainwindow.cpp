@@ -9,11 +9,13 @@
 #include "widgets/windowhelpers.h"
 #include "data/apppaths.h"
 #include "data/clock.h"
+#include "data/helperlib.h"
 #include "data/configini.h"
 #include "data/database.h"
 #include "data/session.h"
 #include "data/serverdump.h"
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -707,6 +709,41 @@ private slots:
         QCOMPARE(Login().OperName, QString("admin"));
         QVERIFY(!AppControl::exitRequested());
         QCOMPARE(w.panelText(1), QString(" admin"));
+    }
+
+    // The login after a shift handover changes the operator as "重新登录" does: the status
+    // bar names the new operator.
+    void handoverLoginShowsTheNewOperator()
+    {
+        TestEnv env;
+        env.loginAs("admin");
+        QVERIFY(env.exec("insert into OperList(F_Name,F_PassWord,F_flag,F_clFlag,F_carS) values(?,?,0,0,'')",
+                         {QStringLiteral("沈勇"), SavePass(QString())}));
+        TFrmMain w;
+        w.show();
+        QCOMPARE(w.panelText(1), QString(" admin"));
+        bool handedOver = false, loggedIn = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* handover = QApplication::activeModalWidget();
+            if (!handover || handover->objectName() != "dlgJiaoBanEdit")
+                return;
+            handover->findChild<QComboBox*>("cbbBanCI")->setEditText(QStringLiteral("早班"));
+            QTimer::singleShot(0, [&] {
+                auto* login = qobject_cast<TfrmOperLogin*>(QApplication::activeModalWidget());
+                if (!login)
+                    return;
+                login->cbbOperName->setEditText(QStringLiteral("沈勇"));
+                clickButton(login, "btnOk");
+                loggedIn = true;
+            });
+            clickButton(handover, "bbOK");
+            handedOver = true;
+        });
+        w.command("Action112")->trigger();
+        QVERIFY(handedOver && loggedIn);
+        QCOMPARE(Login().OperName, QStringLiteral("沈勇"));
+        QCOMPARE(w.panelText(1), QStringLiteral(" 沈勇"));
+        QCOMPARE(env.count("JiaoBanR", "F_JBemp = 'admin'"), 1);
     }
 
     void showingSetsCaptionAndPanels()

@@ -1,7 +1,11 @@
 #include "data/database.h"
 #include "data/notifications.h"
 #include "data/session.h"
+#include "frontdesk/addxiaofeiedit.h"
 #include "frontdesk/canzhuostatus.h"
+#include "frontdesk/dlgxmzhuant.h"
+#include "frontdeskfixture.h"
+#include "widgets/buttonedit.h"
 #include "widgets/datagrid.h"
 #include "frontdesk/dlgcanzhuostatus.h"
 #include "testenv.h"
@@ -23,6 +27,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -565,6 +570,107 @@ private slots:
         QVERIFY(env.prompts.messages.isEmpty());
     }
 
+    // Another terminal settles the selected table, opens it again and adds a dish; "房态刷新"
+    // on this one (nothing listens on the file) shows each state with its details, lines and
+    // actions. A board that has not looked again opens no consumption screen on a settled
+    // table.
+    void reloadFollowsTheSelectedTable()
+    {
+        TestEnv env;
+        env.loginAs("admin");
+        fillFixture(env);
+        int consumptionScreens = 0, checkouts = 0;
+        BoardScreens screens;
+        screens.reserve = [](QWidget*) { return false; };
+        screens.openTable = [](QWidget*, int) { return false; };
+        screens.addConsumption = [&](QWidget*) { return ++consumptionScreens, false; };
+        screens.checkout = [&](QWidget*) { return ++checkouts, false; };
+        TfrmCanZhuoStatus board(nullptr, screens);
+        board.show();
+        auto* grid = board.findChild<DataGrid*>("DBGridEh1");
+        selectTable(&board, "13");
+        QCOMPARE(grid->recordCount(), 2);
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(Db::connection(), "other-terminal");
+        QVERIFY(other.open());
+        auto otherRuns = [&](const QString& sql) {
+            QSqlQuery q(other);
+            QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+        };
+        // Settled elsewhere: the board still shows the order until it looks again.
+        otherRuns("delete from t_kaiDanDetail where F_KDcode = 'KD202403004'");
+        otherRuns("delete from t_kaiDanD where F_KDcode = 'KD202403004'");
+        otherRuns("update t_czInfo set F_status = 0 where F_CZcode = '13'");
+        clickButton(&board, "bbRefRoom");
+        QCOMPARE(CurTable().iCurCZstatus, 0);
+        QCOMPARE(grid->recordCount(), 0);
+        QCOMPARE(pairs(&board, "vleRoomList").mid(0, 3), (QStringList{"餐桌编号=13", "餐    厅=大厅", "状    态=空桌"}));
+        QVERIFY(!enabled(&board, "bbAddXF") && !enabled(&board, "bbJZtuiF"));
+        QVERIFY(enabled(&board, "bbYuDing") && enabled(&board, "bbRuZhu"));
+
+        // Opened again elsewhere, then a dish added there.
+        otherRuns("insert into t_kaiDanD(F_KDcode,F_CTname,F_CZcode,F_ZDXFprice,F_KHname,F_KHnum,F_status) "
+                  "values('KD202403009','大厅','13','200','新客',2,0)");
+        otherRuns("insert into t_kaiDanDetail(F_KDcode,F_czCode,F_goodCode,F_goodName,F_price,F_amount,F_rate,"
+                  "F_totalprice) values('KD202403009','13','G1','鱼',50,1,1,50)");
+        otherRuns("update t_czInfo set F_status = 2 where F_CZcode = '13'");
+        clickButton(&board, "bbRefRoom");
+        QCOMPARE(CurTable().sCurKDcode, QString("KD202403009"));
+        QCOMPARE(grid->recordCount(), 1);
+        QCOMPARE(pairs(&board, "vleRoomList").mid(0, 2), (QStringList{"消费总额=50.00", "开单编号=KD202403009"}));
+        QVERIFY(enabled(&board, "bbAddXF") && enabled(&board, "bbJZtuiF"));
+        otherRuns("insert into t_kaiDanDetail(F_KDcode,F_czCode,F_goodCode,F_goodName,F_price,F_amount,F_rate,"
+                  "F_totalprice) values('KD202403009','13','G2','汤',12.5,2,1,25)");
+        clickButton(&board, "bbRefRoom");
+        QCOMPARE(grid->recordCount(), 2);
+        QCOMPARE(pairs(&board, "vleRoomList").at(0), QString("消费总额=75.00"));
+
+        // Settled elsewhere again; this board presses "增加消费" and "顾客结单" without looking.
+        otherRuns("delete from t_kaiDanDetail where F_KDcode = 'KD202403009'");
+        otherRuns("delete from t_kaiDanD where F_KDcode = 'KD202403009'");
+        otherRuns("update t_czInfo set F_status = 0 where F_CZcode = '13'");
+        other.close();
+        board.pressAddConsumption();
+        QVERIFY(!board.pressCheckout());
+        QCOMPARE(consumptionScreens + checkouts, 0);
+        QCOMPARE(CurTable().iCurCZstatus, 0);
+        QVERIFY(captions(&board).contains("13 空桌"));
+        QCOMPARE(grid->recordCount(), 0);
+        QVERIFY(env.prompts.messages.isEmpty());
+        QSqlDatabase::removeDatabase("other-terminal");
+    }
+
+    // A line moved to another order from the consumption screen is committed at once: the
+    // board shows the order without it however the screen closes.
+    void movedLineLeavesTheBoardAfterCancel()
+    {
+        TestEnv env;
+        env.loginAs("admin");
+        fillFixture(env);
+        BoardScreens screens;
+        screens.addConsumption = [](QWidget* board) { return TfrmAddXiaoFeiEdit::run(board); };
+        TfrmCanZhuoStatus board(nullptr, screens);
+        board.show();
+        auto* grid = board.findChild<DataGrid*>("DBGridEh1");
+        selectTable(&board, "13");
+        QCOMPARE(grid->recordCount(), 2);
+        bool moved = false;
+        Fx::whenShown<TfrmAddXiaoFeiEdit>([&](TfrmAddXiaoFeiEdit* s) {
+            s->DBGridEh2->setCurrentRecord(0);
+            Fx::whenShown<TDlgXMzhuanT>([](TDlgXMzhuanT* d) {
+                d->cbeKDcode1->setText("KD202403002");
+                QTest::keyClick(d->cbeKDcode1, Qt::Key_Return);
+                d->bbOK->click();
+            });
+            s->sbZT->click();
+            moved = s->committed();
+            s->bbCancel->click();
+        });
+        QVERIFY(board.pressAddConsumption());
+        QVERIFY(moved);
+        QCOMPARE(grid->recordCount(), 1);
+        QCOMPARE(pairs(&board, "vleRoomList").at(0), QString("消费总额=10.00"));
+    }
+
     void followsOtherTerminals()
     {
         TestEnv env;
@@ -597,6 +703,13 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(captions(&board).contains("21 占用") && captions(&board).contains("16 空桌"), 2000);
             QCOMPARE(pairs(&board, "vleRoomTotal").mid(0, 2), (QStringList{"餐桌总数=12", "使 用 数=5"}));
             QCOMPARE(selectedCaption(&board), QString("13 占用"));
+
+            // A dish added to the selected table's order elsewhere: its lines and total follow.
+            otherRuns("insert into t_kaiDanDetail(F_KDcode,F_czCode,F_goodCode,F_goodName,F_price,F_amount,F_rate,"
+                      "F_totalprice) values('KD202403004','13','G1','鱼',14,1,1,14)");
+            auto* grid = board.findChild<DataGrid*>("DBGridEh1");
+            QTRY_COMPARE_WITH_TIMEOUT(grid->recordCount(), 3, 2000);
+            QCOMPARE(pairs(&board, "vleRoomList").at(0), QString("消费总额=100.00"));
 
             // The selected table is settled elsewhere: it stays selected and shows its new state.
             otherRuns("update t_czInfo set F_status = 0 where F_CZcode = '13'");

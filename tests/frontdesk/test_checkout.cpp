@@ -8,6 +8,12 @@
 #include "frontdesk/canzhuojzedit.h"
 #include "data/session.h"
 #include "frontdesk/fkman.h"
+#include "widgets/helperlib.h"
+#include "frontdesk/services/consumption.h"
+#include "data/database.h"
+#include "data/numberformat.h"
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include "frontdeskfixture.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -154,7 +160,7 @@ private slots:
         QTest::addColumn<double>("waived");
         QTest::newRow("letters") << "abc" << 0.0;
         QTest::newRow("minus sign") << "-5" << 5.0;
-        QTest::newRow("huge") << "12345678901234567" << 123456789012.0;
+        QTest::newRow("huge: up to the limit of an amount") << "12345678901234567" << 12345678.0;
         QTest::newRow("five decimals") << "0.12345" << 0.1234;
         QTest::newRow("exponent") << "1e3" << 13.0;
     }
@@ -218,17 +224,164 @@ private slots:
         TfrmCanZhuoJZedit s;
         s.show();
         Fx::breakWrites(env, "t_kaiDanDold");
-        Fx::whenShown<TFrmFKman>([](TFrmFKman* pay) { pay->bbOK->click(); });
+        Fx::whenShown<TFrmFKman>([](TFrmFKman* pay) {
+            typeText(pay->ceKHZFprice, "100");
+            pay->bbOK->click();
+        });
         s.bbJieZ->click();
         QCOMPARE(env.prompts.texts(), QStringList{QStringLiteral("保存失败，请检测数据库连接！")});
         QVERIFY(s.isVisible() && s.bbJieZ->isEnabled());
         QCOMPARE(env.count("t_jieZ"), 0);
         for (const char* op : {"insert", "update", "delete"})
             QVERIFY(env.dropFault(QString("fault_%1_t_kaiDanDold").arg(op), "t_kaiDanDold"));
-        Fx::whenShown<TFrmFKman>([](TFrmFKman* pay) { pay->bbOK->click(); });
+        Fx::whenShown<TFrmFKman>([](TFrmFKman* pay) {
+            QCOMPARE(pay->ceKHZFprice->value(), 0.0); // a new payment window starts afresh
+            typeText(pay->ceKHZFprice, "100");
+            pay->bbOK->click();
+        });
         s.bbJieZ->click();
         QCOMPARE(s.result(), int(QDialog::Accepted));
         QCOMPARE(env.count("t_kaiDanDold"), 1);
+    }
+
+    void changedLinesAreNotSettled_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<double>("newTotal");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("a dish added on another terminal") << "add" << 106.3 << 3;
+        QTest::newRow("a dish deleted on another terminal") << "delete" << 38.0 << 1;
+        QTest::newRow("a dish moved in from another order") << "move" << 80.8 << 3;
+    }
+
+    // The lines changed after the screen read them: nothing is written, the cashier is told
+    // and the screen shows the new total, which the next "结帐" settles.
+    void changedLinesAreNotSettled()
+    {
+        QFETCH(QString, change);
+        QFETCH(double, newTotal);
+        QFETCH(int, lines);
+        TestEnv env;
+        fixture(env);
+        Fx::table(env, "T2", QStringLiteral("大厅"));
+        Fx::order(env, "KD202403002", "T2", QStringLiteral("大厅"));
+        Fx::line(env, "KD202403002", "T2", "G09", 12.5, 1);
+        TfrmCanZhuoJZedit s;
+        s.show();
+        QCOMPARE(s.total(), 68.3);
+        if (change == "move") {
+            // Another window of this terminal moves a line in.
+            const OrderLine moved = Orders::lines("T2", "KD202403002").valueOr({}).value(0);
+            QCOMPARE(int(Consumption::moveLine(moved, "KD202403001", Clock::now()).status),
+                     int(Consumption::MoveStatus::Moved));
+        } else {
+            QSqlDatabase other = QSqlDatabase::cloneDatabase(Db::connection(), "other-terminal");
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY(change == "add"
+                        ? q.exec("insert into t_kaiDanDetail(F_KDcode,F_czCode,F_goodCode,F_goodName,F_price,F_amount,"
+                                 "F_rate,F_totalprice) values('KD202403001','T1','G03','G03',38,1,1,38)")
+                        : q.exec("delete from t_kaiDanDetail where F_goodCode = 'G02'"));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase("other-terminal");
+        Fx::whenShown<TFrmFKman>([](TFrmFKman* pay) {
+            typeText(pay->ceKHZFprice, "200");
+            pay->bbOK->click();
+        });
+        s.bbJieZ->click();
+        QCOMPARE(env.prompts.texts(),
+                 QStringList{QStringLiteral("开单单号 \"KD202403001\"的消费项目已经改变（消费金额合计 68.30 变为 %1），"
+                                            "请核对后重新结帐！")
+                                 .arg(FormatFloat("0.00##", newTotal))});
+        QVERIFY(s.isVisible() && s.bbJieZ->isEnabled());
+        QCOMPARE(env.count("t_jieZ") + env.count("t_kaiDanDold") + env.count("t_kaiDanDetailold"), 0);
+        QCOMPARE(env.count("t_kaiDanD", "F_KDcode = 'KD202403001' and F_status = 0"), 1);
+        QCOMPARE(s.total(), newTotal);
+        QCOMPARE(s.amountDue(), newTotal);
+        QCOMPARE(s.DBGridEh1->recordCount(), lines);
+
+        Fx::whenShown<TFrmFKman>([](TFrmFKman* pay) {
+            typeText(pay->ceKHZFprice, "200");
+            pay->bbOK->click();
+        });
+        s.bbJieZ->click();
+        QCOMPARE(s.result(), int(QDialog::Accepted));
+        QCOMPARE(env.value("select F_YSprice from t_jieZ").toDouble(), newTotal);
+        QCOMPARE(env.value("select F_XFprice from t_kaiDanDold").toDouble(), newTotal);
+        QCOMPARE(env.value("select sum(F_totalprice) from t_kaiDanDetailold").toDouble(), newTotal);
+    }
+
+    // Less handed over than is due is asked about: "no" goes back to the payment window with
+    // the amount typed, "yes" settles and logs the shortfall. A card payment is not asked.
+    void shortPayment()
+    {
+        TestEnv env;
+        fixture(env);
+        {
+            TfrmCanZhuoJZedit s;
+            s.show();
+            env.prompts.answers << Answer::No << Answer::Yes;
+            int windows = 0;
+            Fx::whenShown<TFrmFKman>([&](TFrmFKman* pay) {
+                ++windows;
+                typeText(pay->ceKHZFprice, "20");
+                Fx::whenShown<TFrmFKman>([&](TFrmFKman* again) {
+                    ++windows;
+                    QCOMPARE(again->ceKHZFprice->value(), 20.0);
+                    QCOMPARE(again->ceZLprice->value(), -48.3);
+                    again->bbOK->click();
+                });
+                pay->bbOK->click();
+            });
+            s.bbJieZ->click();
+            QCOMPARE(windows, 2);
+            const QString question = QStringLiteral("顾客支付金额不足，确定结帐吗？");
+            QCOMPARE(env.prompts.texts(), QStringList({question, question}));
+            QCOMPARE(env.prompts.kindOf(question), 1);
+            QCOMPARE(s.result(), int(QDialog::Accepted));
+            QCOMPARE(env.value("select F_KHZFprice || '|' || F_ZLprice from t_jieZ").toString(), QString("20.0|-48.3"));
+            QCOMPARE(env.count("LogRec", "F_OperType = ?",
+                               {QStringLiteral("结帐单号 JZ202403001 顾客支付金额不足：应收 68.30，客户付款 20.00，少收 48.30！")}),
+                     1);
+        }
+
+        env.prompts.messages.clear();
+        Fx::order(env, "KD202403002", "T1", QStringLiteral("大厅"), QStringLiteral("王五"), "HY001");
+        Fx::line(env, "KD202403002", "T1", "G01", 38, 1);
+        TfrmCanZhuoJZedit card;
+        card.show();
+        card.rgJZstatus->button(1)->click();
+        Fx::whenShown<TFrmFKman>([](TFrmFKman* pay) { pay->bbOK->click(); });
+        card.bbJieZ->click();
+        QCOMPARE(card.result(), int(QDialog::Accepted));
+        QCOMPARE(env.prompts.texts(), QStringList());
+        QCOMPARE(env.count("LogRec", "F_OperType like ?", {QStringLiteral("%不足%")}), 1);
+    }
+
+    // The bill names the cash handed over as the payment window does, and marks a line given
+    // away.
+    void billLabelsAndGifts()
+    {
+        TestEnv env;
+        fixture(env);
+        QVERIFY(SaveReportTemplate("frJieZhangBill", ShippedReportTemplate("frJieZhangBill")));
+        QVERIFY(env.exec("update t_kaiDanDetail set F_price = 0, F_totalprice = 0 where F_goodCode = 'G02'"));
+        QString printed;
+        SetDirectPrintObserver([&](const QString&, const QString& html) { printed = html; });
+        TfrmCanZhuoJZedit s;
+        s.show();
+        Fx::whenShown<TFrmFKman>([](TFrmFKman* pay) {
+            typeText(pay->ceKHZFprice, "50");
+            pay->bbOK->click();
+        });
+        s.bbJieZ->click();
+        SetDirectPrintObserver(nullptr);
+        QCOMPARE(s.result(), int(QDialog::Accepted));
+        QVERIFY2(printed.contains(QStringLiteral("客户付款：")) && !printed.contains(QStringLiteral("实收金额")),
+                 qPrintable(printed));
+        QVERIFY2(printed.contains(QStringLiteral("G02名（赠送）")) && !printed.contains(QStringLiteral("G01名（赠送）")),
+                 qPrintable(printed));
     }
 };
 

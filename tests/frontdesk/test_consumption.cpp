@@ -12,6 +12,10 @@
 #include "frontdesk/dlgxmzhuant.h"
 #include "frontdesk/services/consumption.h"
 #include "frontdeskfixture.h"
+#include "widgets/helperlib.h"
+#include "data/database.h"
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -289,6 +293,207 @@ private slots:
         QTest::keyClick(&s, Qt::Key_F3);
         QCOMPARE(s.DBGridEh2->recordCount(), 0);
         QVERIFY(env.prompts.messages.isEmpty());
+    }
+
+    void saveOnAnOrderNoLongerOpen_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("settledElsewhere");
+        QTest::newRow("settled on another terminal") << "T1" << true;
+        QTest::newRow("a table with no order") << "T3" << false;
+    }
+
+    // Lines are saved only on an order that is still open: otherwise nothing is written and
+    // the cashier is told, so no line belongs to no order.
+    void saveOnAnOrderNoLongerOpen()
+    {
+        QFETCH(QString, table);
+        QFETCH(bool, settledElsewhere);
+        TestEnv env;
+        fixture(env);
+        Fx::table(env, "T3", QStringLiteral("大厅"));
+        CurTable().sCurCZcode = table;
+        TfrmAddXiaoFeiEdit s;
+        s.show();
+        const QString order = s.edtKDcode->text();
+        selectCatalogue(s, "G01");
+        s.bbAdd->click();
+        if (settledElsewhere) {
+            QSqlDatabase other = QSqlDatabase::cloneDatabase(Db::connection(), "other-terminal");
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY(q.exec("delete from t_kaiDanDetail where F_KDcode = 'KD202403001'"));
+            QVERIFY(q.exec("delete from t_kaiDanD where F_KDcode = 'KD202403001'"));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase("other-terminal");
+        QVERIFY(!s.save());
+        QCOMPARE(env.prompts.texts(), QStringList{TfrmAddXiaoFeiEdit::orderGoneText(order)});
+        QVERIFY(s.isVisible());
+        QCOMPARE(env.count("t_kaiDanDetail", "F_goodCode = 'G01'"), 0);
+        QCOMPARE(env.count("t_kaiDanDetail", "F_KDcode = '' or F_czCode = '' or F_KDcode is null"), 0);
+
+        // The service refuses an empty order number, and a line naming no order or another one.
+        Order open = Orders::findOpen("KD202403002").valueOr({});
+        Consumption::Changes changes;
+        changes.inserts << Consumption::newLine(open, "G03", "G03", "", 2, 1, "admin", Clock::now());
+        QCOMPARE(int(Consumption::save("", changes).status), int(Consumption::SaveStatus::OrderNotOpen));
+        QCOMPARE(int(Consumption::save("KD202403099", changes).status), int(Consumption::SaveStatus::OrderNotOpen));
+        Order nameless = open;
+        nameless.czCode.clear();
+        Consumption::Changes noTable;
+        noTable.inserts << Consumption::newLine(nameless, "G03", "G03", "", 2, 1, "admin", Clock::now());
+        QCOMPARE(int(Consumption::save("KD202403002", noTable).status), int(Consumption::SaveStatus::OrderNotOpen));
+        QCOMPARE(env.count("t_kaiDanDetail", "F_goodCode = 'G03'"), 0);
+        QVERIFY(Consumption::save("KD202403002", changes));
+        QCOMPARE(env.count("t_kaiDanDetail", "F_goodCode = 'G03' and F_KDcode = 'KD202403002'"), 1);
+    }
+
+    void unsavedLinesAskBeforeClosing_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("close");
+        QTest::newRow("a line added, 取消") << "add" << "cancel";
+        QTest::newRow("a line deleted, Esc") << "delete" << "escape";
+        QTest::newRow("a line given away, window closed") << "gift" << "window";
+        QTest::newRow("a line annotated, 取消") << "note" << "cancel";
+        QTest::newRow("nothing changed, 取消") << "none" << "cancel";
+    }
+
+    // Unsaved changes are dropped only after the cashier said so; "no" keeps the screen and
+    // its pending lines.
+    void unsavedLinesAskBeforeClosing()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, close);
+        TestEnv env;
+        fixture(env);
+        TfrmAddXiaoFeiEdit s;
+        s.show();
+        if (change == "add") {
+            selectCatalogue(s, "G01");
+            s.bbAdd->click();
+        } else if (change != "none") {
+            selectLine(s, "G09");
+            if (change == "note")
+                Fx::whenShown<TdlgXMmem>([](TdlgXMmem* d) {
+                    d->Memo1->setPlainText(QStringLiteral("不要葱"));
+                    d->bbOK->click();
+                });
+            (change == "delete" ? s.sbDel : change == "gift" ? s.sbZS : s.sbMem)->click();
+        }
+        env.prompts.messages.clear();
+        const auto closeScreen = [&] {
+            if (close == "cancel")
+                s.bbCancel->click();
+            else if (close == "escape")
+                QTest::keyClick(&s, Qt::Key_Escape);
+            else
+                s.close();
+        };
+        const QString question = QStringLiteral("消费项目尚未保存，确定放弃吗？");
+        if (change == "none") {
+            closeScreen();
+            QVERIFY(env.prompts.messages.isEmpty());
+            QVERIFY(!s.isVisible());
+            return;
+        }
+        env.prompts.answers << Answer::No << Answer::Yes;
+        closeScreen();
+        QCOMPARE(env.prompts.texts(), QStringList{question});
+        QCOMPARE(env.prompts.kindOf(question), 1);
+        QVERIFY(s.isVisible());
+        QVERIFY(s.lines()->hasChanges());
+        closeScreen();
+        QCOMPARE(env.prompts.texts(), QStringList({question, question}));
+        QVERIFY(!s.isVisible());
+        QCOMPARE(s.result(), int(QDialog::Rejected));
+        QCOMPARE(env.value("select F_goodCode || ':' || F_price || ':' || F_memo1 from t_kaiDanDetail").toString(),
+                 QStringLiteral("G09:20.0:少辣"));
+    }
+
+    void limits_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("kept");
+        QTest::addColumn<QString>("message");
+        const QString quantity = QStringLiteral("数量不能大于 99,999！");
+        const QString amount = QStringLiteral("金额不能大于 99,999,999.99！");
+        const QString digits = QStringLiteral("只能输入数字！");
+        const QString minus = QStringLiteral("不能输入负数！");
+        QTest::newRow("quantity box at the limit") << "box" << "99999" << 99999.0 << QString();
+        QTest::newRow("quantity box over it") << "box" << "999999999999" << 99999.0 << quantity;
+        QTest::newRow("quantity box, a fraction over") << "box" << "99999.5" << 99999.0 << quantity;
+        QTest::newRow("quantity box, letters") << "box" << "2x" << 2.0 << digits;
+        QTest::newRow("quantity box, minus") << "box" << "-3" << 3.0 << minus;
+        QTest::newRow("quantity cell over the limit") << "F_amount" << "100000" << 10000.0 << quantity;
+        QTest::newRow("discount cell over the limit") << "F_rate" << "123456" << 12345.0 << quantity;
+        QTest::newRow("price cell at the limit") << "F_price" << "99999999.99" << 99999999.99 << QString();
+        QTest::newRow("price cell over it") << "F_price" << "999999999" << 99999999.0 << amount;
+        QTest::newRow("amount cell, letters") << "F_totalprice" << "7a" << 7.0 << digits;
+        QTest::newRow("amount cell, minus") << "F_totalprice" << "-7" << 7.0 << minus;
+    }
+
+    // One limit for every quantity typed (99,999) and one for every amount (99,999,999.99), in
+    // the quantity box and in the line grid's editors alike; letters and minus signs are
+    // refused with a message too.
+    void limits()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, typed);
+        QFETCH(double, kept);
+        QFETCH(QString, message);
+        TestEnv env;
+        fixture(env);
+        TfrmAddXiaoFeiEdit s;
+        s.show();
+        s.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s));
+        if (where == "box") {
+            s.rceAmount->setFocus();
+            s.rceAmount->selectAll();
+            typeText(s.rceAmount, typed);
+            QCOMPARE(s.rceAmount->value(), kept);
+        } else {
+            QVERIFY(env.exec("update t_kaiDanDetail set F_price = 0"));
+            TfrmAddXiaoFeiEdit fresh; // the line at price 0, so that any quantity keeps its amount in range
+            fresh.show();
+            fresh.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&fresh));
+            typeInCell(fresh, "G09", where, typed);
+            const int field = int(ConsumptionLinesModel::fields().indexOf(where));
+            QCOMPARE(fresh.lines()->line(0).id > 0, true);
+            QCOMPARE(fresh.lines()->data(fresh.lines()->index(0, field), Qt::EditRole).toDouble(), kept);
+        }
+        QCOMPARE(env.prompts.texts().isEmpty() ? QString() : env.prompts.texts().first(), message);
+        if (!message.isEmpty())
+            QCOMPARE(env.prompts.kindOf(message), 0);
+    }
+
+    // A line whose amount would pass the limit of an amount is not added, and a quantity or
+    // price typed in the grid that would do so is refused, each with the message.
+    void lineAmountStaysWithinTheLimit()
+    {
+        TestEnv env;
+        fixture(env);
+        Fx::good(env, "G08", QStringLiteral("鲍鱼"), 9999, 10);
+        TfrmAddXiaoFeiEdit s;
+        s.show();
+        const QString amount = QStringLiteral("金额不能大于 99,999,999.99！");
+        selectCatalogue(s, "G08");
+        s.rceAmount->setValue(99999);
+        s.bbAdd->click();
+        QCOMPARE(env.prompts.texts(), QStringList{amount});
+        QCOMPARE(s.DBGridEh2->recordCount(), 1);
+        s.rceAmount->setValue(10000);
+        s.bbAdd->click();
+        QCOMPARE(s.DBGridEh2->recordCount(), 2); // 99,990,000
+        typeInCell(s, "G09", "F_amount", "99999");
+        typeInCell(s, "G09", "F_price", "100000");
+        QCOMPARE(env.prompts.texts(), QStringList({amount, amount}));
+        QCOMPARE(s.lines()->line(0).price, 20.0);
+        QCOMPARE(s.lines()->line(0).amount, 99999.0);
     }
 };
 

@@ -1,4 +1,6 @@
 #include "data/clock.h"
+#include "data/configini.h"
+#include "data/numberformat.h"
 #include "data/database.h"
 #include "data/session.h"
 #include "widgets/numberedit.h"
@@ -25,14 +27,37 @@ void settlement(TestEnv& env, const QString& code, const QString& when, double a
 class TestHandover : public QObject {
     Q_OBJECT
 private slots:
+    void chainOfShifts_data()
+    {
+        QTest::addColumn<bool>("perOperator");
+        QTest::addColumn<double>("firstTakings");
+        QTest::addColumn<double>("firstEnd");
+        QTest::addColumn<QString>("otherFrom");
+        QTest::addColumn<double>("otherBegin");
+        QTest::addColumn<double>("otherTakings");
+        // One drawer: every settlement counts, whoever took it, and the next operator's
+        // shift starts where admin's ended, with its balance.
+        QTest::newRow("one chain") << false << 1000.3 << 920.35 << "2024-03-05 14:00:00" << 920.35 << 57.0;
+        // Each counter its own drawer: another operator's settlements are theirs.
+        QTest::newRow("a chain per operator") << true << 100.3 << 20.35 << "2000-01-01 00:00:01" << 0.0 << 900.0;
+    }
+
     // The first shift starts in 2000 with nothing taken over; each later one starts where the
-    // operator's last ended and takes over its balance. A shift holds its start and not its
-    // end: a settlement stamped at the handover second is in the next shift only. Card
-    // payments count like cash; another operator's settlements are theirs.
+    // last ended and takes over its balance. A shift holds its start and not its end: a
+    // settlement stamped at the handover second is in the next shift only. Card payments
+    // count like cash.
     void chainOfShifts()
     {
+        QFETCH(bool, perOperator);
+        QFETCH(double, firstTakings);
+        QFETCH(double, firstEnd);
+        QFETCH(QString, otherFrom);
+        QFETCH(double, otherBegin);
+        QFETCH(double, otherTakings);
         TestEnv env;
         env.loginAs("admin");
+        if (perOperator)
+            QVERIFY(ConfigIni::shared().writeBool("config", "bJBperOper", true));
         QVERIFY(env.exec("update OperList set F_Name = 'admin'"));
         settlement(env, "JZ199912001", "1999-12-31 23:59:59", 1000);
         settlement(env, "JZ200001001", "2000-01-01 00:00:01", 0.1);
@@ -50,12 +75,12 @@ private slots:
             QCOMPARE(dlg.windowTitle(), QStringLiteral("员工交班管理"));
             QCOMPARE(dlg.lblFromDate->text() + "|" + dlg.lblToDate->text(), QString("2000-01-01 00:00:01|2024-03-05 14:00:00"));
             QCOMPARE(dlg.ceBeginPrice->value(), 0.0);
-            QCOMPARE(dlg.ceEnterPrice->value(), 100.3);
+            QCOMPARE(dlg.ceEnterPrice->value(), firstTakings);
             QCOMPARE(dlg.edtJBemp->text(), QString("admin"));
-            QCOMPARE(dlg.ceEndPrice->value(), 100.3); // nothing handed in, nothing added
+            QCOMPARE(dlg.ceEndPrice->value(), firstTakings); // nothing handed in, nothing added
             typeText(dlg.ceSJprice, "100");
             typeText(dlg.ceBCprice, "20.05");
-            QCOMPARE(dlg.ceEndPrice->value(), 20.35);
+            QCOMPARE(dlg.ceEndPrice->value(), firstEnd);
             dlg.bbOK->click();
             QCOMPARE(env.prompts.texts(), QStringList{QStringLiteral("班次名称不能为空！")});
             QCOMPARE(logins, 0);
@@ -69,45 +94,73 @@ private slots:
                            "F_SJprice || '|' || F_BCprice || '|' || F_endPrice || '|' || F_banCI || '|' || F_JBemp || "
                            "'|' || F_memo1 from JiaoBanR")
                      .toString(),
-                 QStringLiteral("2000-01-01 00:00:01|2024-03-05 14:00:00|0.0|100.3|100.0|20.05|20.35|早班|admin|"
-                                "钱箱'少5%\n角"));
+                 QStringLiteral("2000-01-01 00:00:01|2024-03-05 14:00:00|0.0|%1|100.0|20.05|%2|早班|admin|"
+                                "钱箱'少5%\n角")
+                     .arg(PlainNumber(firstTakings), PlainNumber(firstEnd)));
         QCOMPARE(env.count("LogRec", "F_OperType = ?", {QStringLiteral("员工交班！")}), 1);
 
         Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(22, 0, 0)));
         TdlgJiaoBanEdit next(nullptr, login);
         QCOMPARE(next.lblFromDate->text(), QString("2024-03-05 14:00:00"));
-        QCOMPARE(next.ceBeginPrice->value(), 20.35);
+        QCOMPARE(next.ceBeginPrice->value(), firstEnd);
         QCOMPARE(next.ceEnterPrice->value(), 57.0); // 50 at the handover second and 7 after
         next.bbCancel->click();
         QCOMPARE(env.count("JiaoBanR"), 1);
 
-        // The other operator's first shift holds their own settlement only.
         Login().OperName = QStringLiteral("收银乙");
         TdlgJiaoBanEdit other(nullptr, login);
-        QCOMPARE(other.lblFromDate->text(), QString("2000-01-01 00:00:01"));
-        QCOMPARE(other.ceBeginPrice->value(), 0.0);
-        QCOMPARE(other.ceEnterPrice->value(), 900.0);
+        QCOMPARE(other.lblFromDate->text(), otherFrom);
+        QCOMPARE(other.ceBeginPrice->value(), otherBegin);
+        QCOMPARE(other.ceEnterPrice->value(), otherTakings);
         QCOMPARE(other.edtJBemp->text(), QStringLiteral("收银乙"));
     }
 
-    // A handover confirmed when the operator's shift was handed over meanwhile (on another
-    // terminal) is refused: the same settlements would be counted twice.
+    void handoverOfAShiftHandedOverMeanwhile_data()
+    {
+        QTest::addColumn<bool>("perOperator");
+        QTest::addColumn<QString>("meanwhileBy");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("one chain") << false << QStringLiteral("沈勇")
+                                   << QStringLiteral("当班已经由员工 \"沈勇\"交班，本班数据已重新读取，请核对后再交班！");
+        QTest::newRow("a chain per operator") << true << "admin"
+                                              << QStringLiteral("员工 \"admin\"的当班已经交班，不能重复交班！");
+    }
+
+    // A handover confirmed when the shift was handed over meanwhile (on another terminal) is
+    // refused: the same settlements would be counted twice. The dialog reads the shift again
+    // from that handover, and confirming again hands over from there.
     void handoverOfAShiftHandedOverMeanwhile()
     {
+        QFETCH(bool, perOperator);
+        QFETCH(QString, meanwhileBy);
+        QFETCH(QString, message);
         TestEnv env;
         env.loginAs("admin");
+        if (perOperator)
+            QVERIFY(ConfigIni::shared().writeBool("config", "bJBperOper", true));
         settlement(env, "JZ202403001", "2024-03-05 12:00:00", 80);
+        settlement(env, "JZ202403002", "2024-03-05 13:59:30", 5);
         Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(14, 0, 0)));
         TdlgJiaoBanEdit dlg(nullptr, [](QWidget*) {});
         dlg.show();
+        QCOMPARE(dlg.ceEnterPrice->value(), 85.0);
         dlg.cbbBanCI->setEditText(QStringLiteral("早班"));
         QVERIFY(env.exec("insert into JiaoBanR(F_fromDate,F_toDate,F_enterPrice,F_endPrice,F_banCI,F_JBemp) "
-                         "values('2000-01-01 00:00:01','2024-03-05 13:59:00',80,80,'早班','admin')"));
+                         "values('2000-01-01 00:00:01','2024-03-05 13:59:00',80,575.5,'早班',?)",
+                         {meanwhileBy}));
         dlg.bbOK->click();
-        QCOMPARE(env.prompts.texts(), QStringList{QStringLiteral("员工 \"admin\"的当班已经交班，不能重复交班！")});
+        QCOMPARE(env.prompts.texts(), QStringList{message});
         QVERIFY(dlg.isVisible());
         QCOMPARE(env.count("JiaoBanR"), 1);
         QCOMPARE(env.count("LogRec", "F_OperType = ?", {QStringLiteral("员工交班！")}), 0);
+        QCOMPARE(dlg.lblFromDate->text(), QString("2024-03-05 13:59:00"));
+        QCOMPARE(dlg.ceBeginPrice->value(), 575.5);
+        QCOMPARE(dlg.ceEnterPrice->value(), 5.0);
+        dlg.bbOK->click();
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(env.value("select F_fromDate || '|' || F_beginPrice || '|' || F_enterPrice || '|' || F_JBemp from JiaoBanR "
+                           "order by F_ID desc limit 1").toString(),
+                 QString("2024-03-05 13:59:00|575.5|5.0|admin"));
     }
 
     // The takings are read through a range of the index on the settlement time.

@@ -87,7 +87,7 @@ private slots:
         Consumption::Changes changes;
         changes.inserts << Consumption::newLine(o, typed, typed, typed, 12.5, 2, typed, Clock::now());
         changes.inserts.last().memo1 = typed;
-        QVERIFY(Consumption::save(changes));
+        QVERIFY(Consumption::save(o.kdCode, changes));
         HostileText::checkStored(env, "t_kaiDanDetail", {"F_czCode", "F_goodCode", "F_goodName", "F_unit", "F_memo1", "F_YWemp"},
                     typed);
         QCOMPARE(Orders::total(code, opened.code).valueOr(0), 25.0);
@@ -112,9 +112,9 @@ private slots:
         h.fromDate = Clock::now().addSecs(-3600);
         h.toDate = Clock::now().addSecs(1);
         h.banCI = h.jbEmp = h.memo1 = typed;
-        QVERIFY(Handovers::save(h));
+        QVERIFY(Handovers::save(Handovers::Chain::PerOperator, h));
         HostileText::checkStored(env, "JiaoBanR", {"F_banCI", "F_JBemp", "F_memo1"}, typed);
-        QCOMPARE(Handovers::takings(h.fromDate, h.toDate, typed).valueOr(0), 25.0);
+        QCOMPARE(Handovers::takings(Handovers::Chain::PerOperator, h.fromDate, h.toDate, typed).valueOr(0), 25.0);
         QCOMPARE(databaseIntegrity(), QString("ok"));
     }
 

@@ -99,7 +99,7 @@ private slots:
                            "F_IFhuiY || '|' || F_HYcode || '|' || F_memo1 || '|' || F_YDcode || '|' || F_operEmp || "
                            "'|' || F_status from t_kaiDanD")
                      .toString(),
-                 QStringLiteral("KD202403001|A01|大厅|300.0|张'三|13900000000|6|小李|2024-03-05 18:30:15|0||"
+                 QStringLiteral("KD202403001|A01|大厅|300|张'三|13900000000|6|小李|2024-03-05 18:30:15|0||"
                                 "不要香菜\n'%_|YD202403001|admin|0"));
         QCOMPARE(env.value("select F_status from t_czInfo where F_CZcode = 'A01'").toInt(), 2);
         QCOMPARE(env.value("select group_concat(F_YDcode) from t_YuDingD").toString(), QString("YD202403002"));

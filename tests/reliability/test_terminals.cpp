@@ -20,6 +20,7 @@
 #include "frontdesk/services/tables.h"
 #include "members/services/membercards.h"
 #include "widgets/buttonedit.h"
+#include "widgets/numberedit.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -175,22 +176,33 @@ void serveAndHandOver(const QString& folder, int guests, int rounds, quint32 see
 }
 
 // The handover dialog opened before the go, confirmed after it: "saved", "refused" (handed
-// over already) or "failed <why>".
-void handOverOnce(const QString& folder)
+// over already) or "failed <why>". A refused dialog reads its shift again and confirms once
+// more: "saved" or "refused" again.
+void handOverOnce(const QString& folder, Handovers::Chain chain)
 {
-    Handover h;
-    const ShiftStart shift = Handovers::currentShift(Login().OperName).valueOr({});
-    h.fromDate = shift.from;
-    h.beginPrice = shift.beginPrice;
-    h.toDate = Clock::now();
-    h.enterPrice = Handovers::takings(h.fromDate, h.toDate, Login().OperName).valueOr(0);
-    h.banCI = QStringLiteral("早班");
-    h.jbEmp = Login().OperName;
+    const auto prepare = [chain] {
+        Handover h;
+        const ShiftStart shift = Handovers::currentShift(chain, Login().OperName).valueOr({});
+        h.fromDate = shift.from;
+        h.beginPrice = shift.beginPrice;
+        h.toDate = Clock::now();
+        h.enterPrice = Handovers::takings(chain, h.fromDate, h.toDate, Login().OperName).valueOr(0);
+        h.endPrice = Handovers::endPrice(h.beginPrice, h.enterPrice, 0, 0);
+        h.banCI = QStringLiteral("早班");
+        h.jbEmp = Login().OperName;
+        return h;
+    };
+    Handover h = prepare();
     waitForGo(folder);
-    const Handovers::SaveResult r = Handovers::save(h);
-    say(r ? QStringLiteral("saved")
-          : r.status == Handovers::SaveStatus::AlreadyHandedOver ? QStringLiteral("refused")
-                                                                  : "failed " + r.failure.error);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const Handovers::SaveResult r = Handovers::save(chain, h);
+        say(r ? QStringLiteral("saved")
+              : r.status == Handovers::SaveStatus::AlreadyHandedOver ? QStringLiteral("refused")
+                                                                      : "failed " + r.failure.error);
+        if (r.status != Handovers::SaveStatus::AlreadyHandedOver || chain == Handovers::Chain::PerOperator)
+            break;
+        h = prepare();
+    }
 }
 
 // "<program> --terminal <program folder> <operator> <task> <arguments...>"
@@ -219,7 +231,7 @@ int terminal(const QStringList& args)
     else if (task == "serve" && rest.size() == 3)
         serveAndHandOver(args[0], rest[0].toInt(), rest[1].toInt(), rest[2].toUInt());
     else if (task == "handover")
-        handOverOnce(args[0]);
+        handOverOnce(args[0], rest.value(0) == "single" ? Handovers::Chain::Single : Handovers::Chain::PerOperator);
     else
         return 4;
     Db::close();
@@ -491,9 +503,10 @@ private slots:
                 handed += line.mid(9).toDouble();
             QCOMPARE(money("select total(F_enterPrice) from JiaoBanR where F_JBemp = ?", {oper}), handed);
             // What no handover holds yet is the shift still open.
-            const ShiftStart open = Handovers::currentShift(oper).valueOr({});
-            const double notHanded =
-                Handovers::takings(open.from, QDateTime(QDate(9999, 1, 1), QTime(0, 0)), oper).valueOr(-1);
+            const ShiftStart open = Handovers::currentShift(Handovers::Chain::PerOperator, oper).valueOr({});
+            const double notHanded = Handovers::takings(Handovers::Chain::PerOperator, open.from,
+                                                        QDateTime(QDate(9999, 1, 1), QTime(0, 0)), oper)
+                                         .valueOr(-1);
             QCOMPARE(Money::round4(handed + notHanded),
                      Money::round4(money("select total(F_YSprice) from t_jieZ where F_operEmp = ?", {oper})));
             QCOMPARE(env.count("t_jieZ", "F_operEmp = ?", {oper}), 12);
@@ -520,6 +533,37 @@ private slots:
         QCOMPARE(outcomes, QStringList({"refused", "saved"}));
         QCOMPARE(env.count("JiaoBanR"), 1);
         QCOMPARE(env.value("select F_enterPrice from JiaoBanR").toDouble(), 50.0);
+    }
+
+    // One cash drawer, one chain: two operators confirm their handovers at the same moment.
+    // The second is refused, reads the shift again from the first one's row and hands over
+    // from there: every row starts where the previous one ended and takes over its balance,
+    // and the takings count once.
+    void singleChainStaysOneAcrossTerminals()
+    {
+        TestEnv env;
+        Desk::restaurant(env, 4);
+        QVERIFY(env.exec("insert into t_jieZ(F_JZcode,F_JZdate,F_YSprice,F_operEmp) values('JZ1','2024-01-01 10:00:00',50,?)",
+                         {QStringLiteral("甲")}));
+        QVERIFY(env.exec("insert into JiaoBanR(F_fromDate,F_toDate,F_beginPrice,F_enterPrice,F_endPrice,F_banCI,F_JBemp) "
+                         "values('2000-01-01 00:00:01','2023-12-31 22:00:00',0,0,575.5,?,?)",
+                         {QStringLiteral("晚班"), QStringLiteral("沈勇")}));
+        Terminals terminals(env);
+        terminals.start(QStringLiteral("甲"), {"handover", "single"});
+        terminals.start(QStringLiteral("乙"), {"handover", "single"});
+        QVERIFY(terminals.go());
+        const QList<QStringList> said = terminals.said();
+        QCOMPARE(said.size(), 2);
+        QStringList outcomes = said[0] + said[1];
+        outcomes.sort();
+        QCOMPARE(outcomes, QStringList({"refused", "saved", "saved"}));
+        QCOMPARE(env.count("JiaoBanR"), 3);
+        QCOMPARE(env.count("JiaoBanR a", "a.F_ID > (select min(F_ID) from JiaoBanR) and not exists (select 1 from JiaoBanR b "
+                                         "where b.F_ID = (select max(c.F_ID) from JiaoBanR c where c.F_ID < a.F_ID) "
+                                         "and b.F_toDate = a.F_fromDate and b.F_endPrice = a.F_beginPrice)"),
+                 0);
+        QCOMPARE(money("select total(F_enterPrice) from JiaoBanR"), 50.0);
+        QCOMPARE(money("select F_endPrice from JiaoBanR order by F_ID desc limit 1"), 625.5);
     }
 
     // A terminal killed (SIGKILL) in the middle of its work while another works on: read from a
@@ -625,7 +669,10 @@ private slots:
         second.show();
         for (TfrmCanZhuoJZedit* screen : {&first, &second}) {
             screen->cbbSKtype->setEditText(QStringLiteral("现金"));
-            Fx::whenShown<TFrmFKman>([](TFrmFKman* pay) { pay->bbOK->click(); });
+            Fx::whenShown<TFrmFKman>([](TFrmFKman* pay) {
+                typeText(pay->ceKHZFprice, "200");
+                pay->bbOK->click();
+            });
             screen->bbJieZ->click();
         }
         QCOMPARE(first.result(), int(QDialog::Accepted));

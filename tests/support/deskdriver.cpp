@@ -134,8 +134,8 @@ bool DeskDriver::addLines(const QString& kdCode, const QString& table, int count
                                                 Login().OperName, when);
     }
     Q_UNUSED(table);
-    const SqlStatus saved = Consumption::save(changes);
-    return saved ? true : fail(error, "saving lines failed", saved);
+    const Consumption::SaveResult saved = Consumption::save(kdCode, changes);
+    return saved ? true : fail(error, "saving lines failed", saved.failure);
 }
 
 QString DeskDriver::serveOne(QString* error)
@@ -227,14 +227,14 @@ double DeskDriver::topUp(QString* error)
 
 double DeskDriver::handOver(const QString& shift, QString* error)
 {
-    const SqlValue<ShiftStart> start = Handovers::currentShift(Login().OperName);
+    const SqlValue<ShiftStart> start = Handovers::currentShift(Handovers::Chain::PerOperator, Login().OperName);
     if (!start)
         return fail(error, "reading the shift failed", start), 0;
     Handover h;
     h.fromDate = start.value->from;
     h.toDate = tick();
     h.beginPrice = start.value->beginPrice;
-    const SqlValue<double> takings = Handovers::takings(h.fromDate, h.toDate, Login().OperName);
+    const SqlValue<double> takings = Handovers::takings(Handovers::Chain::PerOperator, h.fromDate, h.toDate, Login().OperName);
     if (!takings)
         return fail(error, "reading the takings failed", takings), 0;
     h.enterPrice = *takings.value;
@@ -242,7 +242,7 @@ double DeskDriver::handOver(const QString& shift, QString* error)
     h.endPrice = Handovers::endPrice(h.beginPrice, h.enterPrice, h.sjPrice, 0);
     h.banCI = shift;
     h.jbEmp = Login().OperName;
-    const Handovers::SaveResult saved = Handovers::save(h);
+    const Handovers::SaveResult saved = Handovers::save(Handovers::Chain::PerOperator, h);
     if (!saved)
         return fail(error, "handover failed", saved.failure), 0;
     return h.enterPrice;

@@ -2,6 +2,7 @@
 #include "data/database.h"
 #include "data/money.h"
 #include "data/numberformat.h"
+#include <algorithm>
 
 namespace Consumption {
 
@@ -27,31 +28,50 @@ OrderLine newLine(const Order& order, const QString& goodCode, const QString& go
     return l;
 }
 
-SqlStatus save(const Changes& changes)
+SaveResult save(const QString& kdCode, const Changes& changes)
 {
+    SaveResult result;
+    const QString order = kdCode.trimmed();
     Transaction tx;
-    if (const SqlStatus began = tx.began(); !began)
-        return began;
+    if (result.failure = tx.began(); !result.failure)
+        return result;
+    // The order must still be open when the lines are written: a line saved on an order that
+    // was settled meanwhile would belong to no order.
+    const SqlValue<Order> open = Orders::lockOpen(order);
+    if (!open) {
+        result.failure = open;
+        return result;
+    }
+    const auto foreign = [&](const OrderLine& l) {
+        return l.kdCode.trimmed().compare(order, Qt::CaseInsensitive) != 0 || l.czCode.trimmed().isEmpty();
+    };
+    if (!open.found() || std::any_of(changes.inserts.begin(), changes.inserts.end(), foreign)) {
+        result.status = SaveStatus::OrderNotOpen;
+        return result;
+    }
     SqlStatus status;
     for (int id : changes.deletes)
         if (status)
-            status = Sql::exec("delete from t_kaiDanDetail where F_ID = ?", {id});
+            status = Sql::exec("delete from t_kaiDanDetail where F_ID = ? and F_KDcode = ?", {id, order});
     for (const OrderLine& l : changes.updates)
         if (status)
             status = Sql::exec("update t_kaiDanDetail set F_unit = ?,F_price = ?,F_amount = ?,F_rate = ?,"
-                               "F_totalprice = ?,F_memo1 = ? where F_ID = ?",
+                               "F_totalprice = ?,F_memo1 = ? where F_ID = ? and F_KDcode = ?",
                                {l.unit, Money::round4(l.price), Money::round4(l.amount), l.rate,
-                                Money::round4(l.totalPrice), l.memo1, l.id});
+                                Money::round4(l.totalPrice), l.memo1, l.id, order});
     // F_flag is left to its default: every stored line reads 1.
     for (const OrderLine& l : changes.inserts)
         if (status)
             status = Sql::exec("insert into t_kaiDanDetail(F_KDcode,F_czCode,F_ctName,F_KHname,F_KHphone,F_goodCode,"
                                "F_goodName,F_unit,F_price,F_amount,F_rate,F_totalprice,F_memo1,F_date,F_YWemp) "
                                "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                               {l.kdCode, l.czCode, l.ctName, l.khName, l.khPhone, l.goodCode, l.goodName, l.unit,
-                                Money::round4(l.price), Money::round4(l.amount), l.rate, Money::round4(l.totalPrice),
-                                l.memo1, StoredDateTime(l.date), l.ywEmp});
-    return tx.finish(status);
+                               {l.kdCode.trimmed(), l.czCode.trimmed(), l.ctName, l.khName, l.khPhone, l.goodCode,
+                                l.goodName, l.unit, Money::round4(l.price), Money::round4(l.amount), l.rate,
+                                Money::round4(l.totalPrice), l.memo1, StoredDateTime(l.date), l.ywEmp});
+    result.failure = tx.finish(status);
+    if (result.failure)
+        result.status = SaveStatus::Saved;
+    return result;
 }
 
 MoveResult moveLine(const OrderLine& line, const QString& targetKdCode, const QDateTime& when)
@@ -60,16 +80,26 @@ MoveResult moveLine(const OrderLine& line, const QString& targetKdCode, const QD
     Transaction tx;
     if (result.failure = tx.began(); !result.failure)
         return result;
-    if (targetKdCode.trimmed().compare(line.kdCode.trimmed(), Qt::CaseInsensitive) == 0) {
+    if (targetKdCode.trimmed().isEmpty()
+        || targetKdCode.trimmed().compare(line.kdCode.trimmed(), Qt::CaseInsensitive) == 0) {
         result.status = MoveStatus::NotOpen;
         return result;
     }
+    // Both orders are locked, in the order of their numbers (two moves in opposite directions
+    // must not wait for each other): a checkout of either waits for the move.
+    QStringList both{line.kdCode.trimmed(), targetKdCode.trimmed()};
+    both.sort();
+    for (const QString& code : both)
+        if (const SqlStatus locked = Sql::lockRow("t_kaiDanD", "F_KDcode", code); !locked) {
+            result.failure = locked;
+            return result;
+        }
     const SqlValue<Order> target = Orders::findOpen(targetKdCode);
     if (!target) {
         result.failure = target;
         return result;
     }
-    if (!target.found()) {
+    if (!target.found() || target.value->czCode.trimmed().isEmpty()) {
         result.status = MoveStatus::NotOpen;
         return result;
     }

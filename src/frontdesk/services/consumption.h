@@ -20,8 +20,18 @@ struct Changes {
     QList<int> deletes;       // stored lines removed (F_ID)
     bool isEmpty() const { return inserts.isEmpty() && updates.isEmpty() && deletes.isEmpty(); }
 };
-// Writes every change in one transaction; on failure nothing is written.
-SqlStatus save(const Changes& changes);
+enum class SaveStatus { Saved, OrderNotOpen, Failed };
+struct SaveResult {
+    SaveStatus status = SaveStatus::Failed;
+    SqlStatus failure; // the database's failure for Failed
+    explicit operator bool() const { return status == SaveStatus::Saved; }
+};
+// Writes every change to the lines of the order kdCode in one transaction; on failure
+// nothing is written. Refused with nothing written (OrderNotOpen) when no open order has that
+// number any more (settled or emptied on another terminal meanwhile), when the number is
+// empty, or when a line to insert names another order or no table: such a line would belong
+// to no order. Edits and deletions touch only lines of that order.
+SaveResult save(const QString& kdCode, const Changes& changes);
 
 enum class MoveStatus { Moved, NotOpen, LineGone, Failed };
 struct MoveResult {
@@ -30,7 +40,9 @@ struct MoveResult {
 };
 // Moves a stored line to the open order with the number targetKdCode, in one transaction: the
 // line is inserted under the target (without its note, staff member and hall) and deleted from
-// its order. Refused when the target is not an open order other than the line's own
-// (NotOpen), or the line is no longer stored where it was (LineGone: moved already).
+// its order. Refused when the target is not an open order other than the line's own, or has
+// no number or table (NotOpen), or the line is no longer stored where it was (LineGone: moved
+// already). Both orders are locked while the line moves, so a checkout of either on another
+// terminal sees the line on one side only.
 MoveResult moveLine(const OrderLine& line, const QString& targetKdCode, const QDateTime& when);
 }

@@ -1,4 +1,5 @@
 #include "frontdesk/services/handovers.h"
+#include "data/configini.h"
 #include "data/database.h"
 #include "data/money.h"
 #include "data/numberformat.h"
@@ -6,32 +7,45 @@
 namespace Handovers {
 
 namespace {
-// The operator's last handover: its end and its handed-over balance.
-SqlValue<ShiftStart> lastHandover(const QString& operName)
+// The last handover of the chain: its end, its handed-over balance and who made it.
+SqlValue<ShiftStart> lastHandover(Chain chain, const QString& operName)
 {
+    const auto read = [](const QSqlQuery& q) {
+        return ShiftStart{ParseDateTime(q.value(0).toString()), Money::round4(q.value(1).toDouble()),
+                          q.value(2).toString()};
+    };
+    if (chain == Chain::Single)
+        return Sql::firstRow<ShiftStart>(
+            "select F_toDate, F_endPrice, F_JBemp from JiaoBanR order by F_ID desc limit 1", {}, read);
     return Sql::firstRow<ShiftStart>(
-        "select F_toDate, F_endPrice from JiaoBanR where F_JBemp = ? order by F_ID desc limit 1", {operName.trimmed()},
-        [](const QSqlQuery& q) {
-            return ShiftStart{ParseDateTime(q.value(0).toString()), Money::round4(q.value(1).toDouble())};
-        });
+        "select F_toDate, F_endPrice, F_JBemp from JiaoBanR where F_JBemp = ? order by F_ID desc limit 1",
+        {operName.trimmed()}, read);
 }
 }
 
-SqlValue<ShiftStart> currentShift(const QString& operName)
+Chain configuredChain()
 {
-    const SqlValue<ShiftStart> last = lastHandover(operName);
+    return ConfigIni::shared().readBool("config", "bJBperOper", false) ? Chain::PerOperator : Chain::Single;
+}
+
+SqlValue<ShiftStart> currentShift(Chain chain, const QString& operName)
+{
+    const SqlValue<ShiftStart> last = lastHandover(chain, operName);
     if (!last || last.found())
         return last;
-    return ShiftStart{QDateTime(QDate(2000, 1, 1), QTime(0, 0, 1)), 0};
+    return ShiftStart{QDateTime(QDate(2000, 1, 1), QTime(0, 0, 1)), 0, QString()};
 }
 
-SqlValue<double> takings(const QDateTime& from, const QDateTime& to, const QString& operName)
+SqlValue<double> takings(Chain chain, const QDateTime& from, const QDateTime& to, const QString& operName)
 {
     // The stored times are "yyyy-MM-dd HH:mm:ss" texts: text order is time order, and the
-    // range is served by the index on operator and settlement time.
+    // range is served by the index on the settlement time (with the operator for PerOperator).
     const SqlValue<double> sum =
-        Sql::number("select sum(F_YSprice) from t_jieZ where F_operEmp = ? and F_JZdate >= ? and F_JZdate < ?",
-                    {operName.trimmed(), StoredDateTime(from), StoredDateTime(to)});
+        chain == Chain::Single
+            ? Sql::number("select sum(F_YSprice) from t_jieZ where F_JZdate >= ? and F_JZdate < ?",
+                          {StoredDateTime(from), StoredDateTime(to)})
+            : Sql::number("select sum(F_YSprice) from t_jieZ where F_operEmp = ? and F_JZdate >= ? and F_JZdate < ?",
+                          {operName.trimmed(), StoredDateTime(from), StoredDateTime(to)});
     if (!sum)
         return sum;
     return Money::round4(sum.valueOr(0));
@@ -42,24 +56,26 @@ double endPrice(double begin, double takings, double handedIn, double added)
     return Money::round4(Money::round4(begin) + Money::round4(takings) - Money::round4(handedIn) + Money::round4(added));
 }
 
-SaveResult save(const Handover& h)
+SaveResult save(Chain chain, const Handover& h)
 {
     SaveResult result;
     const QString oper = h.jbEmp.trimmed();
     Transaction tx;
     if (result.failure = tx.began(); !result.failure)
         return result;
-    // Two terminals of one operator handing over at once: the second waits for the first and
-    // then finds the shift handed over (also for an operator no longer in the list).
-    SqlValue<ShiftStart> last = Sql::lockName("JiaoBanR:" + oper);
+    // Two terminals handing over the same chain at once: the second waits for the first and
+    // then finds the chain moved on (also for an operator no longer in the list).
+    SqlValue<ShiftStart> last = Sql::lockName(chain == Chain::Single ? QStringLiteral("JiaoBanR")
+                                                                     : "JiaoBanR:" + oper);
     if (last)
-        last = lastHandover(oper);
+        last = lastHandover(chain, oper);
     if (!last) {
         result.failure = last;
         return result;
     }
     if (last.found() && StoredDateTime(last.value->from) != StoredDateTime(h.fromDate)) {
         result.status = SaveStatus::AlreadyHandedOver;
+        result.handedOverBy = last.value->jbEmp;
         return result;
     }
     result.failure =

@@ -81,13 +81,14 @@ OrderLine lineFrom(const QSqlQuery& q)
 
 SqlStatus store(Order& o, SaveResult& result)
 {
+    // Stored as the shortest number text ("0", "300", "12.5"), as the delivered rows hold it.
     const double price = Money::round4(o.zdxfPrice);
     if (o.id > 0) {
         const SqlValue<int> changed =
             Sql::changed("update t_kaiDanD set F_KDcode = ?,F_CZcode = ?,F_CTname = ?,F_ZDXFprice = ?,F_KHname = ?,"
                          "F_KHphone = ?,F_KHnum = ?,F_FWemp = ?,F_IFhuiY = ?,F_HYcode = ?,F_memo1 = ?,F_YDcode = ? "
                          "where F_ID = ?",
-                         {o.kdCode, o.czCode, o.ctName, Sql::realText(price), o.khName, o.khPhone, o.khNum, o.fwEmp, o.ifHuiY ? 1 : 0,
+                         {o.kdCode, o.czCode, o.ctName, PlainNumber(price), o.khName, o.khPhone, o.khNum, o.fwEmp, o.ifHuiY ? 1 : 0,
                           o.hyCode, o.memo1, o.ydCode, o.id});
         if (!changed)
             return changed;
@@ -101,7 +102,7 @@ SqlStatus store(Order& o, SaveResult& result)
     return Sql::exec("insert into t_kaiDanD(F_KDcode,F_CZcode,F_CTname,F_ZDXFprice,F_KHname,F_KHphone,F_KHnum,"
                      "F_FWemp,F_KDtime,F_IFhuiY,F_HYcode,F_memo1,F_YDcode,F_operEmp,F_status) "
                      "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                     {o.kdCode, o.czCode, o.ctName, Sql::realText(price), o.khName, o.khPhone, o.khNum, o.fwEmp,
+                     {o.kdCode, o.czCode, o.ctName, PlainNumber(price), o.khName, o.khPhone, o.khNum, o.fwEmp,
                       StoredDateTime(result.kdTime), o.ifHuiY ? 1 : 0, o.hyCode, o.memo1, o.ydCode, o.operEmp,
                       int(OrderState::Open)});
 }
@@ -185,6 +186,25 @@ SqlValue<Order> findOpen(const QString& kdCode)
 {
     return Sql::firstRow<Order>("select * from t_kaiDanD where F_status = ? and F_KDcode = ?",
                                 {int(OrderState::Open), kdCode.trimmed()}, orderFrom);
+}
+
+SqlValue<Order> lockOpen(const QString& kdCode)
+{
+    const QString code = kdCode.trimmed();
+    if (code.isEmpty())
+        return SqlValue<Order>(SqlStatus{});
+    if (const SqlStatus locked = Sql::lockRow("t_kaiDanD", "F_KDcode", code); !locked)
+        return locked;
+    return findOpen(code);
+}
+
+SqlValue<double> linesTotal(const QString& kdCode)
+{
+    const SqlValue<double> sum = Sql::number("select sum(F_totalprice) from t_kaiDanDetail where F_KDcode = ?",
+                                             {kdCode.trimmed()});
+    if (!sum)
+        return sum;
+    return Money::round4(sum.valueOr(0));
 }
 
 SqlValue<double> total(const QString& czCode, const QString& kdCode)

@@ -96,6 +96,13 @@ SqlValue<QString> latestCode(const QString& czCode);
 SqlValue<Order> latest(const QString& czCode);
 // The open order with that number; no value when no open order has it.
 SqlValue<Order> findOpen(const QString& kdCode);
+// The same inside a write transaction, with the order's row locked until the transaction
+// ends: a checkout and a save of its lines on another terminal wait for each other, so a
+// write that found the order open works on the lines as they are. No value for an empty
+// number.
+SqlValue<Order> lockOpen(const QString& kdCode);
+// The sum of the amounts of all lines of the order (0 without lines): what checkout archives.
+SqlValue<double> linesTotal(const QString& kdCode);
 // The sum of the line amounts of an order on a table (no value without lines).
 SqlValue<double> total(const QString& czCode, const QString& kdCode);
 // The lines of an order on a table in the order they were entered.

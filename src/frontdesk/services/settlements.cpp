@@ -5,6 +5,7 @@
 #include "data/money.h"
 #include "data/numberformat.h"
 #include "data/tablestate.h"
+#include "frontdesk/services/orders.h"
 #include "frontdesk/services/tables.h"
 #include "members/services/membercards.h"
 #include "members/services/memberrecords.h"
@@ -98,6 +99,27 @@ Result settle(const Settlement& in)
     Transaction tx;
     if (result.failure = tx.began(); !result.failure)
         return result;
+    // The order and its lines as they are now: another terminal, or another window of this
+    // one, may have settled the order or changed its lines since the screen read them.
+    const SqlValue<Order> open = Orders::lockOpen(s.kdCode);
+    if (!open) {
+        result.failure = open;
+        return result;
+    }
+    if (!open.found()) {
+        result.status = Status::OrderNotOpen;
+        return result;
+    }
+    const SqlValue<double> linesTotal = Orders::linesTotal(s.kdCode);
+    if (!linesTotal) {
+        result.failure = linesTotal;
+        return result;
+    }
+    if (!Money::same(linesTotal.valueOr(0), s.xfPrice)) {
+        result.status = Status::TotalChanged;
+        result.linesTotal = linesTotal.valueOr(0);
+        return result;
+    }
     if (s.fromCard()) {
         const SqlValue<bool> canPay = cardCanPay(s.hyCode);
         if (!canPay) {

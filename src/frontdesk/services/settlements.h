@@ -45,18 +45,21 @@ SqlValue<MemberRecord> findCard(const QString& hyCode);
 // reported lost ("不可用").
 SqlValue<bool> cardCanPay(const QString& hyCode);
 
-enum class Status { Settled, CardUnusable, OrderNotOpen, Failed };
+enum class Status { Settled, CardUnusable, OrderNotOpen, TotalChanged, Failed };
 struct Result {
     Status status = Status::Failed;
-    QString jzCode;    // the number stored (the next free one when the given one was taken)
-    SqlStatus failure; // the database's failure for Failed
+    QString jzCode;     // the number stored (the next free one when the given one was taken)
+    double linesTotal = 0; // TotalChanged: the total of the order's lines now
+    SqlStatus failure;  // the database's failure for Failed
 };
 // Settles the open order in one transaction, in this order: the order is stamped as settled,
 // its table freed, the settlement row written, the member's totals recomputed from the history
 // (MemberCards::recompute, for a card number), then the order's lines and the order moved to
 // the archives (Archive::move). Refused, with nothing written, when the order is no longer
-// open (settled already) or when paying from the card of a card that is not usable. Any
-// failure rolls everything back.
+// open (settled or emptied already, or no order number at all), when its lines no longer add
+// up to the consumption total the settlement charges (xfPrice: a line added, changed or moved
+// in or out since the screen read them; TotalChanged), or when paying from the card of a card
+// that is not usable. Any failure rolls everything back.
 Result settle(const Settlement& settlement);
 
 // The amount due: total - waived.
