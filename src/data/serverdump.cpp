@@ -66,11 +66,13 @@ bool succeeded(const QProcess& p)
 }
 
 // The script pg_restore writes begins with the settings of its session, "SET lock_timeout = 0;"
-// among them: empty lines, comments, SET and set_config. Whatever follows takes locks.
+// among them: empty lines, comments, psql commands (\restrict), SET and set_config. Whatever
+// follows takes locks.
 bool isHeadLine(const QByteArray& line)
 {
     const QByteArray t = line.trimmed();
-    return t.isEmpty() || t.startsWith("--") || t.startsWith("SET ") || t.startsWith("SELECT pg_catalog.set_config(");
+    return t.isEmpty() || t.startsWith("--") || t.startsWith('\\') || t.startsWith("SET ")
+        || t.startsWith("SELECT pg_catalog.set_config(");
 }
 }
 
