@@ -59,7 +59,11 @@ TFrmDataBack::TFrmDataBack(int backupOnClose, QWidget* parent) : QDialog(parent)
     SpeedButton1->setObjectName("SpeedButton1");
     SpeedButton1->setText("...");
     SpeedButton1->setToolTip(QStringLiteral("选择文件路径"));
-    Label1 = new QLabel(QStringLiteral("注意：路径指的是数据库所在机器上的目录"), GroupBox1);
+    // On a server pg_dump runs here and writes the backup on this machine, and a restore reads
+    // the file from here too.
+    Label1 = new QLabel(Db::onServer() ? QStringLiteral("注意：使用数据库服务器时，备份由本机写出，路径指的是本机上的目录")
+                                       : QStringLiteral("注意：路径指的是数据库所在机器上的目录"),
+                        GroupBox1);
     Label1->setObjectName("Label1");
     Label1->setStyleSheet("color: #a00000;");
     auto* pathRow = new QHBoxLayout;

@@ -11,6 +11,7 @@
 #include "data/clock.h"
 #include "data/configini.h"
 #include "data/database.h"
+#include "data/notifications.h"
 #include "widgets/dataservices.h"
 #include "widgets/prompts.h"
 #include "data/session.h"
@@ -37,6 +38,8 @@
 namespace {
 const char* const kBoardName = "frmCanZhuoStatus";
 const QString kDbPassword = QStringLiteral("pradovelma");
+const QString kSupportText = QStringLiteral("禾梧餐饮管理软件(企业版)  技术支持：软件供应商");
+const QString kServerLostText = QStringLiteral("与数据库服务器的连接已断开，正在重新连接……");
 
 // A child window of the main window: closing it only minimises it, so the table status board
 // lives until the program ends.
@@ -124,7 +127,13 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
     }
     m_panels[0]->setText(QStringLiteral(" 当前用户"));
     m_panels[2]->setText(QStringLiteral(" 当前日期时间"));
-    m_panels[4]->setText(QStringLiteral("禾梧餐饮管理软件(企业版)  技术支持：软件供应商"));
+    m_panels[4]->setText(kSupportText);
+    // On a server: while the connection is lost the last panel says so, until the notifier has
+    // connected again.
+    connect(Db::notifier(), &Db::Notifier::connectionChanged, this, [this](bool connected) {
+        m_panels[4]->setText(connected ? kSupportText : kServerLostText);
+        m_panels[4]->setStyleSheet(connected ? QString() : QStringLiteral("color: #b00000; font-weight: bold;"));
+    });
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");

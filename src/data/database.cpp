@@ -26,6 +26,19 @@ bool g_serverTransaction = false;
 // The connection was lost inside a transaction whose guard has not ended yet.
 bool g_lostInTransaction = false;
 
+// Closes and removes the shared connection; the notifier is left as it is.
+void closeConnection()
+{
+    g_serverTransaction = false;
+    if (QSqlDatabase::contains(kConnection)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(kConnection, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(kConnection);
+    }
+}
+
 bool hasSqliteHeader(const QString& path)
 {
     QFile f(path);
@@ -381,7 +394,9 @@ bool Db::connectServer(const ServerSettings& s, const QString& name, QString* er
 
 Db::OpenResult Db::openServer(const ServerSettings& s, QString* error)
 {
-    close();
+    // Not close(): connecting again after the server was lost goes through here, and the
+    // notifier keeps trying until it is connected.
+    closeConnection();
     OpenResult result = OpenResult::Unreachable;
     if (connectServer(s, kConnection, error)) {
         QSqlDatabase db = QSqlDatabase::database(kConnection, false);
@@ -445,14 +460,8 @@ Db::ServerSettings Db::server() { return g_server; }
 
 void Db::close()
 {
-    g_serverTransaction = false;
-    if (QSqlDatabase::contains(kConnection)) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(kConnection, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(kConnection);
-    }
+    notifier()->stop();
+    closeConnection();
 }
 
 bool Db::isOpen()
@@ -492,18 +501,38 @@ bool Db::isConnectionLost(const QSqlError& error)
     return false;
 }
 
+namespace {
+// The shared connection to the server is gone: closed, not removed, as a caller's query may
+// still refer to it; the next statement's access removes it and connects afresh, and the
+// notifier connects again by itself when nothing else does.
+void markLost(const QSqlDatabase& db)
+{
+    g_lostInTransaction = g_serverTransaction;
+    g_serverTransaction = false;
+    QSqlDatabase lost = db;
+    lost.close();
+    Db::notifier()->connectionLost();
+}
+}
+
 void Db::noteFailure(const QSqlDatabase& db, const QSqlError& error)
 {
     if (db.connectionName() != QLatin1String(kConnection) || db.driverName() != QLatin1String("QPSQL")
         || !isConnectionLost(error))
         return;
     qWarning("the connection to the server is lost: %s", qPrintable(error.text()));
-    g_lostInTransaction = g_serverTransaction;
-    g_serverTransaction = false;
-    // Closed, not removed: the caller's query still refers to it. The next statement's access
-    // removes it and connects afresh.
-    QSqlDatabase lost = db;
-    lost.close();
+    markLost(db);
+}
+
+void Db::connectionFoundLost()
+{
+    if (!QSqlDatabase::contains(kConnection))
+        return;
+    QSqlDatabase db = connection();
+    if (db.driverName() != QLatin1String("QPSQL") || db.driver()->isOpen())
+        return;
+    qWarning("the connection to the server is lost");
+    markLost(db);
 }
 
 bool Db::mayReopen() { return !g_lostInTransaction; }

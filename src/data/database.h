@@ -77,6 +77,8 @@ bool isServer();
 bool onServer();
 // The server of the shared connection (when isServer()).
 ServerSettings server();
+// Closes the shared connection on purpose (compaction, a restore, another database): the next
+// statement opens it again; until then nothing listens and nothing connects by itself.
 void close();
 bool isOpen();
 QString path(); // the file; empty on a server
@@ -99,6 +101,9 @@ bool isConnectionLost(const QSqlError& error);
 // never run again. Inside a transaction the connection stays closed until the transaction's
 // guard has ended, so none of the transaction's later writes runs on its own.
 void noteFailure(const QSqlDatabase& db, const QSqlError& error);
+// Called when the shared connection to the server was found gone between statements (the
+// notifier reads the connection): it is closed as after a failed statement.
+void connectionFoundLost();
 // False while a transaction whose connection was lost has not ended yet.
 bool mayReopen();
 }

@@ -1,5 +1,6 @@
 #include "frontdesk/canzhuostatus.h"
 #include "data/codes.h"
+#include "data/database.h"
 #include "data/notifications.h"
 #include "data/numberformat.h"
 #include "data/session.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -225,6 +227,22 @@ void TfrmCanZhuoStatus::buildUi()
     lblNoHall->setObjectName("lblNoHall");
     lblNoHall->setStyleSheet("QLabel { color: #9a5b00; padding: 4px; }");
     lblNoHall->hide();
+    // A read that failed because the server cannot be reached leaves the picture as it was and
+    // says so here, with a button that reads again.
+    pnlServerLost = new QFrame(this);
+    pnlServerLost->setObjectName("pnlServerLost");
+    pnlServerLost->setStyleSheet("QFrame#pnlServerLost { background: #fdecea; border: 1px solid #e0a09a; }");
+    lblServerLost = new QLabel(QStringLiteral("无法连接数据库服务器：显示的是上次读取的餐桌状态。"), pnlServerLost);
+    lblServerLost->setObjectName("lblServerLost");
+    lblServerLost->setStyleSheet("QLabel { color: #b00000; }");
+    bbRetry = new QPushButton(QStringLiteral("重试"), pnlServerLost);
+    bbRetry->setObjectName("bbRetry");
+    bbRetry->setAutoDefault(false);
+    auto* lostRow = new QHBoxLayout(pnlServerLost);
+    lostRow->setContentsMargins(6, 2, 6, 2);
+    lostRow->addWidget(lblServerLost, 1);
+    lostRow->addWidget(bbRetry);
+    pnlServerLost->hide();
 
     lvRoom = new QListWidget(this);
     lvRoom->setObjectName("lvRoom");
@@ -322,6 +340,7 @@ void TfrmCanZhuoStatus::buildUi()
     centreLayout->setSpacing(3);
     centreLayout->addWidget(TCroom);
     centreLayout->addWidget(lblNoHall);
+    centreLayout->addWidget(pnlServerLost);
     centreLayout->addLayout(listRow, 1);
     centreLayout->addLayout(buttonRow);
 
@@ -391,6 +410,7 @@ void TfrmCanZhuoStatus::buildUi()
     connect(sbFind, &QToolButton::clicked, this, &TfrmCanZhuoStatus::QuickFind);
     connect(edtKS, &QLineEdit::returnPressed, this, &TfrmCanZhuoStatus::QuickFind);
     connect(bbRefRoom, &QPushButton::clicked, this, &TfrmCanZhuoStatus::Refresh);
+    connect(bbRetry, &QPushButton::clicked, this, &TfrmCanZhuoStatus::Refresh);
     connect(lvRoom->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected, const QItemSelection& deselected) {
                 // Selecting and deselecting run the same steps; the last event wins.
@@ -414,19 +434,29 @@ void TfrmCanZhuoStatus::buildUi()
     }
 }
 
-void TfrmCanZhuoStatus::fillTabs()
+bool TfrmCanZhuoStatus::fillTabs()
+{
+    const SqlValue<QStringList> halls = Halls::names();
+    if (!halls) {
+        loadFailed(halls);
+        return false; // the tabs stay as they were: no hall was removed by a failed read
+    }
+    fillTabs(halls.valueOr(QStringList()));
+    return true;
+}
+
+void TfrmCanZhuoStatus::fillTabs(const QStringList& halls)
 {
     const QSignalBlocker block(TCroom);
     while (TCroom->count() > 0)
         TCroom->removeTab(0);
-    const SqlValue<QStringList> halls = Halls::names();
-    if (Dm::Report(halls, Dm::kOpenFailed))
-        for (const QString& hall : *halls.value)
-            TCroom->addTab(hall);
+    for (const QString& hall : halls)
+        TCroom->addTab(hall);
     TCroom->setCurrentIndex(TCroom->count() > 0 ? 0 : -1);
     TCroom->setVisible(TCroom->count() > 0);
     TCroom->updateGeometry(); // a hidden tab bar does not announce its new tabs to the layout
     lblNoHall->setVisible(TCroom->count() == 0);
+    pnlServerLost->hide();
 }
 
 QString TfrmCanZhuoStatus::currentHall() const
@@ -521,44 +551,61 @@ void TfrmCanZhuoStatus::enableActions(int status)
     }
 }
 
-void TfrmCanZhuoStatus::LoadTables(const QString& hall)
+bool TfrmCanZhuoStatus::LoadTables(const QString& hall)
 {
-    {
-        // A reload leaves nothing selected and keeps the current-table context.
-        const QSignalBlocker block(lvRoom->selectionModel());
-        lvRoom->clear();
-    }
-    int n = 0;
+    QList<TableTile> loaded;
     if (TCroom->count() > 0) {
         QList<int> states;
         for (int i = 0; i < 4; ++i)
             if (cbFT[i]->isChecked())
                 states << i;
         const SqlValue<QList<TableTile>> tiles = Tables::load(hall, states);
-        if (Dm::Report(tiles, Dm::kOpenFailed)) {
-            lvRoom->setUpdatesEnabled(false);
-            for (const TableTile& tile : *tiles.value) {
-                auto* item = new QListWidgetItem(TableState::icon(tile.status),
-                                                 tile.code + " " + TableState::captionWord(tile.status));
-                item->setData(StatusRole, tile.status);
-                item->setData(CodeRole, tile.code);
-                item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
-                lvRoom->addItem(item);
-                ++n;
-            }
-            lvRoom->setUpdatesEnabled(true);
+        if (!tiles) {
+            loadFailed(tiles);
+            return false; // the icons stay as they were
         }
+        loaded = *tiles.value;
+        pnlServerLost->hide();
     }
-    lblRoomN->setText(QStringLiteral("共显示 %1 个餐桌").arg(n));
+    {
+        // A reload leaves nothing selected and keeps the current-table context.
+        const QSignalBlocker block(lvRoom->selectionModel());
+        lvRoom->clear();
+    }
+    lvRoom->setUpdatesEnabled(false);
+    for (const TableTile& tile : loaded) {
+        auto* item =
+            new QListWidgetItem(TableState::icon(tile.status), tile.code + " " + TableState::captionWord(tile.status));
+        item->setData(StatusRole, tile.status);
+        item->setData(CodeRole, tile.code);
+        item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        lvRoom->addItem(item);
+    }
+    lvRoom->setUpdatesEnabled(true);
+    lblRoomN->setText(QStringLiteral("共显示 %1 个餐桌").arg(loaded.size()));
+    return true;
+}
+
+void TfrmCanZhuoStatus::loadFailed(const SqlStatus& status, const char* message)
+{
+    // The server gone (the read found the connection lost and could not connect again): the
+    // panel says so instead of a message for every read, and the picture stays.
+    if (Db::onServer() && !Db::isOpen()) {
+        pnlServerLost->show();
+        return;
+    }
+    Dm::Report(status, message ? message : Dm::kOpenFailed);
 }
 
 void TfrmCanZhuoStatus::Count()
 {
     const SqlValue<TableCounts> counts =
         Tables::count(cbTotal->isChecked() ? std::nullopt : std::optional<QString>(currentHall()));
+    if (!counts) {
+        loadFailed(counts, Dm::kDbFailed);
+        return; // the last figures stay, never zeros that look real
+    }
     vleRoomTotal->setRowCount(0);
-    if (!Dm::Report(counts))
-        return; // no figures rather than zeros that look real
     const TableCounts& c = *counts.value;
     addPair(vleRoomTotal, QStringLiteral("餐桌总数"), QString::number(c.total));
     addPair(vleRoomTotal, QStringLiteral("使 用 数"), QString::number(c.occupied));
@@ -723,20 +770,28 @@ void TfrmCanZhuoStatus::Refresh()
 {
     // Halls added, renamed or deleted since the board was made show up here too; the
     // current hall stays selected while it exists.
-    const QStringList halls = Dm::ValueOr(Halls::names(), QStringList(), Dm::kOpenFailed);
+    // A read that fails changes nothing on the board: one message, or the panel that says the
+    // server cannot be reached.
+    const SqlValue<QStringList> read = Halls::names();
+    if (!read) {
+        loadFailed(read);
+        return;
+    }
+    const QStringList halls = read.valueOr(QStringList());
     QStringList tabs;
     for (int i = 0; i < TCroom->count(); ++i)
         tabs << TCroom->tabText(i);
     if (halls != tabs) {
         const QString current = currentHall();
-        fillTabs();
+        fillTabs(halls);
         const int keep = int(halls.indexOf(current));
         if (keep > 0) {
             const QSignalBlocker block(TCroom);
             TCroom->setCurrentIndex(keep);
         }
     }
-    LoadTables(currentHall());
+    if (!LoadTables(currentHall()))
+        return;
     // Tables added, moved or changed elsewhere are counted afresh too.
     Count();
     followCurrentTable();
@@ -783,10 +838,16 @@ void TfrmCanZhuoStatus::FollowChanges()
 {
     if (!m_shown)
         return; // the first showing loads everything
+    if (!pnlServerLost->isHidden()) {
+        // Back after the server could not be reached: halls may have changed too.
+        Refresh();
+        return;
+    }
     // The selected table stays selected, with its state, details and actions as they are now.
     const QListWidgetItem* current = lvRoom->currentItem();
     const QString code = current && current->isSelected() ? current->data(CodeRole).toString() : QString();
-    LoadTables(currentHall());
+    if (!LoadTables(currentHall()))
+        return;
     Count();
     for (int i = 0; !code.isEmpty() && i < lvRoom->count(); ++i) {
         if (lvRoom->item(i)->data(CodeRole).toString() == code) {

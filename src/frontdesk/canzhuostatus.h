@@ -4,6 +4,8 @@
 #include <functional>
 
 class DataGrid;
+class QFrame;
+struct SqlStatus;
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -65,7 +67,8 @@ public:
     void setScreens(BoardScreens screens);
 
     QString currentHall() const;
-    void LoadTables(const QString& hall);
+    // Reads the hall's tables; false (the icons left as they were) when the read failed.
+    bool LoadTables(const QString& hall);
     void Count();
     void ShowDetails();
     // Reopens the consumption grid on the selected table's order kdCode.
@@ -99,7 +102,11 @@ protected:
 
 private:
     void buildUi();
-    void fillTabs();
+    bool fillTabs(); // false when the halls could not be read: the tabs stay
+    void fillTabs(const QStringList& halls);
+    // A read failed: the board keeps what it shows and says why (see pnlServerLost).
+    // Otherwise the failure is shown with message (Dm::kOpenFailed when none is given).
+    void loadFailed(const SqlStatus& status, const char* message = nullptr);
     void applyPermissions();
     void enableActions(int status);
     void selectItem(QListWidgetItem* item);
@@ -123,6 +130,9 @@ private:
 
     QTabBar* TCroom;
     QLabel* lblNoHall;
+    QFrame* pnlServerLost; // "the server cannot be reached", with bbRetry
+    QLabel* lblServerLost;
+    QPushButton* bbRetry;
     QListWidget* lvRoom;
     QCheckBox* cbFT[4];
     QLabel* Image[4];

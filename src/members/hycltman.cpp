@@ -433,9 +433,19 @@ void TfrmHYcltMan::currentChanged()
     if (m_loading)
         return;
     const bool any = DBGridEh1->currentRecord() >= 0;
-    const double xf = any ? DBGridEh1->value("F_hyXF").toDouble() : 0;
-    const double jf = any ? DBGridEh1->value("F_hyJF").toDouble() : 0;
-    const double je = any ? DBGridEh1->value("F_beginJE").toDouble() : 0;
+    double xf = any ? DBGridEh1->value("F_hyXF").toDouble() : 0;
+    double jf = any ? DBGridEh1->value("F_hyJF").toDouble() : 0;
+    double je = any ? DBGridEh1->value("F_beginJE").toDouble() : 0;
+    // The list was read earlier; another terminal's top-up or checkout since then shows in the
+    // history below, so the figures are read again with it.
+    if (const int id = any ? currentId() : 0; id > 0) {
+        const SqlValue<MemberRecords::MemberFigures> now = MemberRecords::figures(id);
+        if (now.found()) {
+            xf = now.value->consumption;
+            jf = now.value->points;
+            je = now.value->balance;
+        }
+    }
     lblHyXF->setText(QStringLiteral("累计消费：%1元").arg(FormatFloat(",0.00;-,0.00", xf)));
     lblHyJF->setText(QStringLiteral("会员积分：%1 ").arg(FormatFloat(",0.##;-,0.##", jf)));
     lblBeginJE->setText(QStringLiteral("卡上余额：%1元").arg(FormatFloat(",0.00;-,0.00", je)));

@@ -4,6 +4,10 @@
 #include "testenv.h"
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <sqlite3.h>
@@ -237,6 +241,64 @@ private slots:
         sqlite3_close(other);
         QVERIFY(Db::open(env.dbPath()));
         QCOMPARE(env.count("t_code", "F_type = 'x'"), 1);
+    }
+
+    // A lock another session holds (its transaction left open) holds a restore up only for the
+    // restore's lock timeout: it then fails and changes nothing, rather than waiting until that
+    // session ends (the dump's script sets no lock timeout of its own).
+    void restoreWaitsForALockOnlySoLong()
+    {
+        if (!TestEnv::onServer())
+            QSKIP("a file has no lock of another session to wait for");
+        TestEnv env;
+        const QString backup = env.dir() + "dp20240305.back";
+        QVERIFY(BackupDatabaseTo(backup));
+        addLogRows(env, 2, "after the backup");
+        QString error;
+        QVERIFY2(Db::connectServer(Db::server(), "holder", &error), qPrintable(error));
+        {
+            QSqlQuery holder(QSqlDatabase::database("holder", false));
+            // Ended by the server after 8 s at the latest, so that a restore without a lock
+            // timeout ends too (restored, which is what the test must not see).
+            QVERIFY(holder.exec("set idle_in_transaction_session_timeout = '8s'"));
+            QVERIFY(holder.exec("begin"));
+            QVERIFY(holder.exec("select count(*) from t_czInfo"));
+            Db::close();
+            QElapsedTimer clock;
+            clock.start();
+            QCOMPARE(ServerDump::replaceFrom(Db::server(), backup, 1000, &error), ServerDump::Restore::Failed);
+            QVERIFY2(clock.elapsed() < 6000, qPrintable(QString::number(clock.elapsed())));
+            QVERIFY2(error.contains("lock timeout"), qPrintable(error));
+            holder.exec("rollback");
+        }
+        QSqlDatabase::removeDatabase("holder");
+        QVERIFY(Db::reopen());
+        QCOMPARE(env.count("LogRec", "F_EmpName = 'after the backup'"), 2);
+    }
+
+    // The restore's commit notifies the boards' channel: terminals listening then read the
+    // restored tables (the trigger that notifies on every change is made again only after the
+    // tables are filled, so the filling itself announces nothing).
+    void restoreNotifiesTheBoards()
+    {
+        if (!TestEnv::onServer())
+            QSKIP("only a server has other terminals listening");
+        TestEnv env;
+        const QString backup = env.dir() + "dp20240305.back";
+        QVERIFY(BackupDatabaseTo(backup));
+        QString error;
+        QVERIFY2(Db::connectServer(Db::server(), "listener", &error), qPrintable(error));
+        {
+            QSqlDriver* listener = QSqlDatabase::database("listener", false).driver();
+            QVERIFY(listener->subscribeToNotification("hewu_tables"));
+            QSignalSpy heard(listener, &QSqlDriver::notification);
+            Db::close();
+            QCOMPARE(ServerDump::replaceFrom(Db::server(), backup, ServerDump::kRestoreLockTimeoutMs, &error),
+                     ServerDump::Restore::Restored);
+            QTRY_VERIFY_WITH_TIMEOUT(heard.count() >= 1, 3000);
+            QCOMPARE(heard.first().first().toString(), QString("hewu_tables"));
+        }
+        QSqlDatabase::removeDatabase("listener");
     }
 };
 

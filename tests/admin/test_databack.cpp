@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -207,7 +208,15 @@ private slots:
         env.prompts.textAnswers << "482957";
         env.prompts.fileAnswers << backup;
         env.prompts.answers << 1 << 2; // continue; no restart
+        // On a server the restore's programs run aside: the window's timers keep ticking.
+        int ticks = 0;
+        QTimer clock;
+        connect(&clock, &QTimer::timeout, [&] { ++ticks; });
+        clock.start(10);
         w.RecoverData->click();
+        clock.stop();
+        if (TestEnv::onServer())
+            QVERIFY(ticks > 0);
         QCOMPARE(env.prompts.fileDialogDirs, QStringList{folder});
         QCOMPARE(env.prompts.texts(), (QStringList{QStringLiteral("此操作将使上次备份以来的所有数据丢失，是否继续？"),
                                                   QStringLiteral("数据恢复成功,重新启动当前程序吗？")}));
@@ -225,6 +234,45 @@ private slots:
         env.prompts.answers << 1 << 1;
         w.RecoverData->click();
         QCOMPARE(restart.count(), 1);
+    }
+
+    // On a server other terminals still connected would lose their work: the restore is
+    // refused with the program's message, and the data stays.
+    void restoreRefusedWhileOtherTerminalsWork()
+    {
+        if (!TestEnv::onServer())
+            QSKIP("a file in use is refused by its lock (TestBackupFiles::restoreRefusedWhileInUse)");
+        TestEnv env;
+        const QString backup = env.dir() + "dp20240305.back";
+        QVERIFY(BackupDatabaseTo(backup));
+        addLog(env, "after the backup");
+        QString error;
+        QVERIFY2(Db::connectServer(Db::server(), "other-terminal", &error), qPrintable(error));
+        {
+            TFrmDataBack w(0);
+            env.prompts.textAnswers << "482957";
+            env.prompts.fileAnswers << backup;
+            env.prompts.answers << 1;
+            w.RecoverData->click();
+            QCOMPARE(env.prompts.texts(), (QStringList{QStringLiteral("此操作将使上次备份以来的所有数据丢失，是否继续？"),
+                                                      QStringLiteral("数据库正在被使用！请确定已关闭其它使用该数据库程序！"),
+                                                      QStringLiteral("恢复失败！")}));
+            QCOMPARE(env.prompts.messages[1].kind, 2);
+            QCOMPARE(env.prompts.messages[2].kind, 3);
+            QVERIFY(Db::isOpen());
+            QCOMPARE(env.count("LogRec", "F_EmpName = 'after the backup'"), 1);
+        }
+        QSqlDatabase::removeDatabase("other-terminal");
+    }
+
+    // The note under the path: on a server pg_dump runs on this machine and writes the file here.
+    void noteSaysWhereTheFileIsWritten()
+    {
+        TestEnv env;
+        TFrmDataBack w(0);
+        QCOMPARE(w.findChild<QLabel*>("Label1")->text(),
+                 TestEnv::onServer() ? QStringLiteral("注意：使用数据库服务器时，备份由本机写出，路径指的是本机上的目录")
+                                     : QStringLiteral("注意：路径指的是数据库所在机器上的目录"));
     }
 
     // A file that is not a database of this system: nothing replaced, the data stays.

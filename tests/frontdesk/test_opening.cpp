@@ -124,6 +124,25 @@ private slots:
         QCOMPARE(env.count("t_YuDingDold"), 0);
     }
 
+    // Two terminals opened the same free table and drew the same number; the other one saved
+    // first. The first "确定" here says the table is taken (not a silent new number), saves
+    // nothing and keeps the editor open.
+    void tableTakenUnderTheSameNumber()
+    {
+        TestEnv env;
+        fixture(env);
+        CurTable().sCurCZcode = "A01";
+        TfrmCyKaiDanEdit editor(nullptr, 3);
+        editor.show();
+        QCOMPARE(editor.lblKDcode->text(), QString("KD202403001"));
+        Fx::order(env, "KD202403001", "A01", QStringLiteral("大厅"), QStringLiteral("别的终端"));
+        editor.btnOK->click();
+        QCOMPARE(env.prompts.texts(), QStringList{QStringLiteral("餐桌 \"A01\"不可用，请检查输入？")});
+        QVERIFY(editor.isVisible());
+        QCOMPARE(env.count("t_kaiDanD"), 1);
+        QCOMPARE(env.value("select F_KHname from t_kaiDanD").toString(), QStringLiteral("别的终端"));
+    }
+
     // Numbers restart every month but never repeat one that was archived; a number taken
     // meanwhile saves nothing and shows the next one.
     void orderNumbers()

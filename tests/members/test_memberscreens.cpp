@@ -332,6 +332,29 @@ private slots:
         QCOMPARE(env.prompts.messages.last().kind, 2);
     }
 
+    // Another terminal tops the card up while the list is open: moving back to the member
+    // reloads the history, and the balance label (and the figures beside it) are read with it.
+    void figuresFollowAnotherTerminal()
+    {
+        TestEnv env;
+        env.loginAs();
+        const int id = Fixture::member(env, "T1", "甲");
+        Fixture::member(env, "T2", "乙");
+        Fixture::topUp(env, "T1", 730.5, 730.5);
+        env.exec("update t_member set F_beginJE = 730.5, F_hyJF = 12 where F_ID = ?", {id});
+        TfrmHYcltMan list;
+        list.show();
+        QCOMPARE(list.lblBeginJE->text(), QStringLiteral("卡上余额：730.50元"));
+        Fixture::topUp(env, "T1", 50, 50);
+        env.exec("update t_member set F_beginJE = 780.5, F_hyJF = 20 where F_ID = ?", {id});
+        key(list.DBGridEh1, Qt::Key_Down);
+        key(list.DBGridEh1, Qt::Key_Up);
+        QCOMPARE(list.DBGridEh1->value("F_ID").toInt(), id);
+        QCOMPARE(list.DBGridEh2->recordCount(), 2);
+        QCOMPARE(list.lblBeginJE->text(), QStringLiteral("卡上余额：780.50元"));
+        QCOMPARE(list.lblHyJF->text(), QStringLiteral("会员积分：20 "));
+    }
+
     // F4: question, the loss dialog's password, then the state; the row turns red on grey.
     void lossReportFromTheList()
     {

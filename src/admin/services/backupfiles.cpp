@@ -1,4 +1,5 @@
 #include "admin/services/backupfiles.h"
+#include "data/aside.h"
 #include "data/apppaths.h"
 #include "data/database.h"
 #include "data/serverdump.h"
@@ -205,14 +206,22 @@ bool BackupDatabaseTo(const QString& file, const CopyProgress& progress)
 RestoreResult RestoreDatabaseFile(const QString& backupFile, const QString& databaseFile)
 {
     if (Db::onServer()) {
-        // The shared connection holds no lock the restore would wait for.
+        // The shared connection holds no lock the restore would wait for, and is no session
+        // that would refuse it.
         Db::close();
+        const Db::ServerSettings server = Db::server();
         QString error;
-        switch (ServerDump::restoreFrom(Db::server(), backupFile, &error)) {
+        ServerDump::Restore restored = ServerDump::Restore::Failed;
+        // The programs take their time: the window keeps painting and its clock ticking.
+        RunAside([&] { restored = ServerDump::restoreFrom(server, backupFile, &error); });
+        switch (restored) {
         case ServerDump::Restore::Restored:
             return RestoreResult::Restored;
         case ServerDump::Restore::NotADump:
             return RestoreResult::NotADatabase;
+        case ServerDump::Restore::InUse:
+            qWarning("restore refused: %s", qPrintable(error));
+            return RestoreResult::InUse;
         case ServerDump::Restore::Failed:
             qWarning("restore failed: %s", qPrintable(error));
             return RestoreResult::Failed;

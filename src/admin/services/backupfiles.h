@@ -28,7 +28,8 @@ void RemoveCopyLeftovers(const QString& target);
 enum class RestoreResult {
     Restored,     // the database file now holds the backup's data
     NotADatabase, // the chosen file is not a database of this system; nothing was changed
-    InUse,        // another program holds the database file; nothing was changed
+    InUse,        // another program holds the database file, or other sessions use the server
+                  // database; nothing was changed
     Failed,       // the copy or the replacement failed; nothing was changed
 };
 // Replaces databaseFile by a copy of backupFile. The copy is checked to be a sound database of

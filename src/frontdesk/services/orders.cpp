@@ -130,6 +130,16 @@ SaveResult save(const Order& in)
     const SqlValue<bool> taken = codeTaken(o.kdCode, o.id);
     SqlStatus status = taken;
     if (taken.valueOr(false)) {
+        // Two editors that drew the same number for the same table: the other one saved. That
+        // the table is taken is what the cashier needs to hear, not a new number.
+        if (o.id == 0 && !o.czCode.isEmpty()) {
+            const SqlValue<DiningTableRow> table = Tables::row(o.czCode);
+            if (table.found()
+                && (table.value->status == TableState::Occupied || table.value->status == TableState::OutOfService)) {
+                result.status = SaveStatus::TableNotFree;
+                return result;
+            }
+        }
         result.status = SaveStatus::CodeTaken;
         result.code = nextCode().valueOr(QString());
         return result;

@@ -85,7 +85,9 @@ struct SaveResult {
 // taken meanwhile (checked inside the transaction, backed by the unique index) saves nothing.
 // A new order claims its table: a table already occupied or out of service refuses it, so of
 // two terminals opening the same table one saves and the other gets TableNotFree with nothing
-// written (a table code that names no table is stored as typed).
+// written (a table code that names no table is stored as typed). When both the number and
+// the table of a new order were taken meanwhile (two editors opened for the same table drew
+// the same number), the answer is TableNotFree.
 SaveResult save(const Order& order);
 
 // The order with that identity; no value when there is none.

@@ -91,6 +91,15 @@ SqlValue<MemberRecord> load(int id)
     return Sql::firstRow<MemberRecord>("select * from t_member where F_ID = ?", {id}, fromRow);
 }
 
+SqlValue<MemberFigures> figures(int id)
+{
+    return Sql::firstRow<MemberFigures>("select F_hyXF, F_hyJF, F_beginJE from t_member where F_ID = ?", {id},
+                                        [](const QSqlQuery& q) {
+                                            return MemberFigures{q.value(0).toDouble(), q.value(1).toDouble(),
+                                                                 q.value(2).toDouble()};
+                                        });
+}
+
 SqlValue<MemberRecord> findByCard(const QString& card)
 {
     return Sql::firstRow<MemberRecord>("select * from t_member where F_hycode = ? order by F_ID", {card.trimmed()},

@@ -9,6 +9,15 @@ namespace MemberRecords {
 
 // The member with that identity; no value when there is none.
 SqlValue<MemberRecord> load(int id);
+// Consumption, points and card balance of a member as they are stored now.
+struct MemberFigures {
+    double consumption = 0; // F_hyXF
+    double points = 0;      // F_hyJF
+    double balance = 0;     // F_beginJE
+};
+// The figures of the member with that identity as stored now (another terminal's top-up or
+// checkout included); no value when there is no such member.
+SqlValue<MemberFigures> figures(int id);
 // The member holding this card number (withdrawn members included); no value when none does.
 SqlValue<MemberRecord> findByCard(const QString& card);
 
