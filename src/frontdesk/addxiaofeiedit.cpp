@@ -9,6 +9,7 @@
 #include "data/money.h"
 #include "widgets/numberedit.h"
 #include "widgets/recordlistmodel.h"
+#include "output/receiptwidth.h"
 #include "output/reportlayer.h"
 #include "data/session.h"
 #include "frontdesk/consumptionmodels.h"
@@ -260,9 +261,16 @@ TfrmAddXiaoFeiEdit::TfrmAddXiaoFeiEdit(QWidget* parent) : QDialog(parent)
     bbCancel = button("bbCancel", QStringLiteral("取消"));
     bbRef->setAutoDefault(false);
     bbAdd->setAutoDefault(false);
+    cbbReceiptWidth = new ReceiptWidthBox(this);
+    cbbReceiptWidth->setObjectName("cbbReceiptWidth");
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(CheckBox1);
     bottom->addStretch();
+    auto* lblReceiptWidth = new QLabel(QStringLiteral("小票纸宽："), this);
+    lblReceiptWidth->setObjectName("lblReceiptWidth");
+    lblReceiptWidth->setBuddy(cbbReceiptWidth);
+    bottom->addWidget(lblReceiptWidth);
+    bottom->addWidget(cbbReceiptWidth);
     for (QPushButton* b : {bbPrint, bbSet, bbSave, bbCancel})
         bottom->addWidget(b);
 

@@ -2,6 +2,8 @@
 #include "frontdesk/services/orders.h"
 #include <QDialog>
 
+class ReceiptWidthBox;
+
 class RecordListModel;
 class ConsumptionLinesModel;
 class DataGrid;
@@ -65,6 +67,7 @@ public:
     DataGrid* DBGridEh1; // catalogue
     DataGrid* DBGridEh2; // lines
     QCheckBox* CheckBox1;
+    ReceiptWidthBox* cbbReceiptWidth; // roll width of the consumption ticket
     QPushButton* bbPrint;
     QPushButton* bbSet;
     QPushButton* bbSave;

@@ -1,4 +1,5 @@
 #include "frontdesk/canzhuojzedit.h"
+#include "output/receiptwidth.h"
 #include "widgets/helperlib.h"
 #include "widgets/buttonedit.h"
 #include "data/clock.h"
@@ -280,8 +281,15 @@ void TfrmCanZhuoJZedit::buildUi()
     bbPrint = button("bbPrint", QStringLiteral("打印"));
     bbSet = button("bbSet", QStringLiteral("设置"));
     bbExit = button("bbExit", QStringLiteral("退出"));
+    cbbReceiptWidth = new ReceiptWidthBox(this);
+    cbbReceiptWidth->setObjectName("cbbReceiptWidth");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
+    auto* lblReceiptWidth = new QLabel(QStringLiteral("小票纸宽："), this);
+    lblReceiptWidth->setObjectName("lblReceiptWidth");
+    lblReceiptWidth->setBuddy(cbbReceiptWidth);
+    buttons->addWidget(lblReceiptWidth);
+    buttons->addWidget(cbbReceiptWidth);
     for (QPushButton* b : {bbJieZ, bbPrint, bbSet, bbExit})
         buttons->addWidget(b);
 

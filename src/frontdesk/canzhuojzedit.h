@@ -12,6 +12,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class RadioGroup;
+class ReceiptWidthBox;
 class RecordListModel;
 
 // "客房收银结帐": checkout of the latest order of the table selected on the board. Waiver,
@@ -64,6 +65,7 @@ public:
     NumberEdit* ceHyXf;
     QPushButton* bbJieZ;
     QPushButton* bbPrint;
+    ReceiptWidthBox* cbbReceiptWidth; // roll width of the bill
     QPushButton* bbSet;
     QPushButton* bbExit;
 

@@ -24,6 +24,22 @@ enum : quint16 {
     kLabelSst = 0x00FD,
     kNumber = 0x0203,
     kWindow2 = 0x023E,
+    kSupBook = 0x01AE,
+    kExternSheet = 0x0017,
+    kName = 0x0018,
+    kPrintHeaders = 0x002A,
+    kPrintGridlines = 0x002B,
+    kGridSet = 0x0082,
+    kWsBool = 0x0081,
+    kHeader = 0x0014,
+    kFooter = 0x0015,
+    kHCenter = 0x0083,
+    kVCenter = 0x0084,
+    kLeftMargin = 0x0026,
+    kRightMargin = 0x0027,
+    kTopMargin = 0x0028,
+    kBottomMargin = 0x0029,
+    kSetup = 0x00A1,
 };
 
 constexpr int kMaxRecordData = 8224;
@@ -124,6 +140,93 @@ QByteArray xf(int fontIndex, int formatIndex, bool style)
     return d;
 }
 
+// Header or footer text: an empty record when there is none.
+QByteArray headerFooter(const QString& text)
+{
+    QByteArray d;
+    const QString t = text.left(255);
+    if (t.isEmpty())
+        return d;
+    u16(d, quint16(t.size()));
+    u8(d, 1);
+    utf16(d, t);
+    return d;
+}
+
+QByteArray doubleRecord(double v)
+{
+    QByteArray d;
+    f64(d, v);
+    return d;
+}
+
+QByteArray u16Record(quint16 v)
+{
+    QByteArray d;
+    u16(d, v);
+    return d;
+}
+
+// The built-in name Print_Titles of a sheet: rows 0 to titleRows - 1 over every column.
+QByteArray printTitlesName(int sheet, int titleRows)
+{
+    QByteArray formula;
+    u8(formula, 0x3B);               // ptgArea3d, reference class
+    u16(formula, quint16(sheet));    // EXTERNSHEET entry of the sheet
+    u16(formula, 0);                 // first row
+    u16(formula, quint16(titleRows - 1));
+    u16(formula, 0);                 // first column, absolute
+    u16(formula, 0x00FF);            // last column, absolute
+    QByteArray d;
+    u16(d, 0x0020);                  // built-in name
+    u8(d, 0);                        // no keyboard shortcut
+    u8(d, 1);                        // one character: the built-in code
+    u16(d, quint16(formula.size()));
+    u16(d, 0);
+    u16(d, quint16(sheet + 1));      // local to the sheet (1-based)
+    u8(d, 0);
+    u8(d, 0);
+    u8(d, 0);
+    u8(d, 0);
+    u8(d, 0);                        // 8-bit characters
+    u8(d, 0x07);                     // Print_Titles
+    d += formula;
+    return d;
+}
+
+// The print records of a worksheet, in the order the format lists them before the columns.
+void pageSetupRecords(QByteArray& out, const BiffWriter::PageSetup& p)
+{
+    record(out, kPrintHeaders, u16Record(0));
+    record(out, kPrintGridlines, u16Record(p.gridlines ? 1 : 0));
+    record(out, kGridSet, u16Record(1));
+    // automatic page breaks shown, summary rows below and columns right, outline symbols,
+    // and fit-to-page when asked
+    record(out, kWsBool, u16Record(quint16(0x04C1 | (p.fitToPage ? 0x0100 : 0))));
+    record(out, kHeader, headerFooter(p.header));
+    record(out, kFooter, headerFooter(p.footer));
+    record(out, kHCenter, u16Record(0));
+    record(out, kVCenter, u16Record(0));
+    record(out, kLeftMargin, doubleRecord(p.leftMargin));
+    record(out, kRightMargin, doubleRecord(p.rightMargin));
+    record(out, kTopMargin, doubleRecord(p.topMargin));
+    record(out, kBottomMargin, doubleRecord(p.bottomMargin));
+    QByteArray d;
+    u16(d, quint16(p.paperSize));
+    u16(d, 100);                     // scale in percent, used when not fitting
+    u16(d, 1);                       // first page number
+    u16(d, quint16(std::max(0, p.fitWidth)));
+    u16(d, quint16(std::max(0, p.fitHeight)));
+    // pages down then across; portrait or landscape; paper, scale and orientation are set
+    u16(d, p.landscape ? 0x0000 : 0x0002);
+    u16(d, 600);                     // horizontal and vertical resolution
+    u16(d, 600);
+    f64(d, p.headerMargin);
+    f64(d, p.footerMargin);
+    u16(d, 1);                       // copies
+    record(out, kSetup, d);
+}
+
 QString uniqueName(const QString& wanted, const QStringList& taken)
 {
     auto used = [&](const QString& n) {
@@ -217,6 +320,15 @@ void BiffWriter::setColumnWidth(int sheet, int col, double characters)
         m_sheets[sheet].widths[col] = characters;
 }
 
+void BiffWriter::setPageSetup(int sheet, const PageSetup& setup)
+{
+    if (sheet < 0 || sheet >= m_sheets.size())
+        return;
+    m_sheets[sheet].hasPageSetup = true;
+    m_sheets[sheet].page = setup;
+    m_sheets[sheet].page.titleRows = std::clamp(setup.titleRows, 0, kMaxRows);
+}
+
 int BiffWriter::xfForFormat(const QString& numberFormat)
 {
     if (numberFormat.isEmpty() || numberFormat.compare("General", Qt::CaseInsensitive) == 0)
@@ -233,7 +345,7 @@ QByteArray BiffWriter::workbookStream() const
 {
     QList<Sheet> sheets = m_sheets;
     if (sheets.isEmpty())
-        sheets << Sheet{QStringLiteral("Sheet1"), {}, {}};
+        sheets << Sheet{QStringLiteral("Sheet1"), {}, {}, false, {}};
 
     QByteArray out;
     record(out, kBof, bof(0x0005));
@@ -281,6 +393,29 @@ QByteArray BiffWriter::workbookStream() const
         utf16(d, s.name);
         sheetOffsetAt << int(out.size()) + 4;
         record(out, kBoundSheet, d);
+    }
+
+    // Repeated title rows are the built-in name Print_Titles of their sheet, which refers to
+    // the sheet through the workbook's own reference table.
+    bool anyTitles = false;
+    for (const Sheet& s : sheets)
+        anyTitles = anyTitles || (s.hasPageSetup && s.page.titleRows > 0);
+    if (anyTitles) {
+        QByteArray d;
+        u16(d, quint16(sheets.size()));
+        u16(d, 0x0401); // references within this workbook
+        record(out, kSupBook, d);
+        QByteArray x;
+        u16(x, quint16(sheets.size()));
+        for (int si = 0; si < sheets.size(); ++si) {
+            u16(x, 0);
+            u16(x, quint16(si));
+            u16(x, quint16(si));
+        }
+        record(out, kExternSheet, x);
+        for (int si = 0; si < sheets.size(); ++si)
+            if (sheets[si].hasPageSetup && sheets[si].page.titleRows > 0)
+                record(out, kName, printTitlesName(si, sheets[si].page.titleRows));
     }
 
     // Shared string table; strings split over CONTINUE records restate their flags byte.
@@ -340,6 +475,8 @@ QByteArray BiffWriter::workbookStream() const
         const Sheet& s = sheets[si];
         putU32(out, sheetOffsetAt[si], quint32(out.size()));
         record(out, kBof, bof(0x0010));
+        if (s.hasPageSetup)
+            pageSetupRecords(out, s.page);
         for (auto it = s.widths.constBegin(); it != s.widths.constEnd(); ++it) {
             QByteArray d;
             u16(d, quint16(it.key()));

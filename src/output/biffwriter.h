@@ -16,6 +16,22 @@
 //     xls.save("/path/list.xls");
 class BiffWriter {
 public:
+    // How a sheet prints. Margins are in inches; header and footer hold the spreadsheet's
+    // codes ("&L" left, "&C" centre, "&R" right section, "&A" sheet name, "&P" page, "&N"
+    // page count), at most 255 characters each.
+    struct PageSetup {
+        int paperSize = 9; // A4
+        bool landscape = false;
+        bool fitToPage = true; // scale to fitWidth pages wide and fitHeight tall (0: as many as needed)
+        int fitWidth = 1;
+        int fitHeight = 0;
+        double leftMargin = 0.5, rightMargin = 0.5, topMargin = 0.75, bottomMargin = 0.75;
+        double headerMargin = 0.3, footerMargin = 0.3;
+        bool gridlines = true;
+        int titleRows = 0; // rows from the top repeated on every printed page
+        QString header, footer;
+    };
+
     // Adds a worksheet and returns its index. The name is cut to 31 characters and the
     // characters a sheet name cannot hold are replaced; a repeated name gets a suffix.
     int addSheet(const QString& name);
@@ -27,6 +43,8 @@ public:
     bool setNumber(int sheet, int row, int col, double value, const QString& numberFormat = {});
     // Column width in characters of the default font.
     void setColumnWidth(int sheet, int col, double characters);
+    // Gives the sheet a page setup; a sheet without one prints with the reader's defaults.
+    void setPageSetup(int sheet, const PageSetup& setup);
 
     // The whole file.
     QByteArray toByteArray() const;
@@ -52,6 +70,8 @@ private:
         QString name;
         QMap<quint32, Cell> cells; // key: row << 8 | col, so iteration is row-major
         QMap<int, double> widths;
+        bool hasPageSetup = false;
+        PageSetup page;
     };
     bool validCell(int sheet, int row, int col) const;
     int xfForFormat(const QString& numberFormat);

@@ -22,23 +22,53 @@ namespace {
 const char* const kExcelMissing = "系统中的MS Excel软件没有安装或安装不正确！";
 constexpr int kMaxCellChars = 32767;
 
-// A grid column with its logical index, in on-screen order.
+// A grid column with its logical index, in on-screen order, and the width it is exported
+// with (pixels).
 struct ExportColumn {
     int logical;
     GridColumn col;
     bool visible;
+    int width;
 };
+
+// Width in pixels the column's title and every cell of it need on screen.
+int contentWidth(DataGrid* grid, int logical)
+{
+    GridModel* m = grid->gridModel();
+    const QFontMetrics cells = grid->fontMetrics();
+    const QFontMetrics title = grid->horizontalHeader()->fontMetrics();
+    int need = title.horizontalAdvance(m->headerData(logical, Qt::Horizontal).toString()) + 16;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        const QString text = m->displayText(r, logical);
+        for (const QString& line : text.split('\n'))
+            need = std::max(need, cells.horizontalAdvance(line) + 12);
+    }
+    return need;
+}
 
 QList<ExportColumn> screenColumns(DataGrid* grid)
 {
     QList<ExportColumn> out;
     QHeaderView* h = grid->horizontalHeader();
     const QList<GridColumn>& cols = grid->gridModel()->columns();
+    int lastVisible = -1;
     for (int visual = 0; visual < h->count(); ++visual) {
         const int logical = h->logicalIndex(visual);
         if (logical < 0 || logical >= cols.size())
             continue;
-        out << ExportColumn{logical, cols[logical], !grid->isColumnHidden(logical)};
+        const bool visible = !grid->isColumnHidden(logical);
+        // the width the user sees, or the layout's for a column never laid out
+        const int shown = visible && h->sectionSize(logical) > 0 ? h->sectionSize(logical) : cols[logical].width;
+        if (visible)
+            lastVisible = int(out.size());
+        out << ExportColumn{logical, cols[logical], visible, std::max(shown, 20)};
+    }
+    // The last column takes whatever room the window leaves; exported at that width it would
+    // push the page wide. Beyond its own width it gets what its title and cells need.
+    if (lastVisible >= 0 && h->stretchLastSection()) {
+        ExportColumn& last = out[lastVisible];
+        if (last.width > last.col.width)
+            last.width = std::max(20, std::min(last.width, contentWidth(grid, last.logical)));
     }
     return out;
 }
@@ -108,6 +138,53 @@ QDateTime momentOf(const QVariant& raw)
 }
 
 QString cellText(const QString& text) { return text.left(kMaxCellChars); }
+
+// ---- how an exported sheet prints: A4, one page wide, the title row on every page
+
+constexpr int kA4Paper = 9;
+constexpr double kSheetSideMargin = 0.5;   // inches, left and right
+constexpr double kSheetTopMargin = 0.75;   // inches, top and bottom; header and footer sit inside
+constexpr double kSheetHeaderMargin = 0.3; // inches
+constexpr double kA4ShortInches = 210 / 25.4;
+
+// Spreadsheet column width in characters of a grid column in pixels.
+double sheetChars(int pixels) { return pixels / 7.0; }
+
+// Landscape when the printed columns are wider than a portrait page between its margins
+// (columns of w characters take 7w + 5 pixels at 96 pixels to the inch).
+bool sheetLandscape(const QList<int>& pixelWidths)
+{
+    double px = 0;
+    for (int w : pixelWidths)
+        px += 7 * sheetChars(w) + 5;
+    return px > (kA4ShortInches - 2 * kSheetSideMargin) * 96;
+}
+
+// Page header: the given text on the left, the sheet name in the middle. Footer: the page.
+QString sheetHeader(const QString& left, int maxLeft = 200)
+{
+    QString l = left.trimmed().isEmpty() ? QString() : left.left(maxLeft);
+    l.replace('&', QLatin1String("&&"));
+    return (l.isEmpty() ? QString() : "&L" + l) + QStringLiteral("&C&A");
+}
+QString sheetFooter() { return QStringLiteral("&C第 &P 页，共 &N 页"); }
+
+BiffWriter::PageSetup biffPageSetup(const QList<int>& pixelWidths)
+{
+    BiffWriter::PageSetup p;
+    p.paperSize = kA4Paper;
+    p.landscape = sheetLandscape(pixelWidths);
+    p.fitToPage = true;
+    p.fitWidth = 1;
+    p.fitHeight = 0;
+    p.leftMargin = p.rightMargin = kSheetSideMargin;
+    p.topMargin = p.bottomMargin = kSheetTopMargin;
+    p.headerMargin = p.footerMargin = kSheetHeaderMargin;
+    p.titleRows = 1;
+    p.header = sheetHeader({});
+    p.footer = sheetFooter();
+    return p;
+}
 
 } // namespace
 
@@ -232,11 +309,6 @@ bool WriteGridWorkbook(DataGrid* grid, const QString& sheetName, const QString& 
     lxw_worksheet* ws = workbook_add_worksheet(wb, SanitizeSheetName(sheetName).toUtf8().constData());
     if (!ws)
         ws = workbook_add_worksheet(wb, nullptr);
-    if (!pageHeader.trimmed().isEmpty()) {
-        QString header = pageHeader;
-        header.replace('&', QLatin1String("&&"));
-        worksheet_set_header(ws, ("&L" + header.left(250)).toUtf8().constData());
-    }
     lxw_format* textFormat = workbook_add_format(wb);
     format_set_num_format(textFormat, "@");
     QHash<QString, lxw_format*> formats;
@@ -257,13 +329,37 @@ bool WriteGridWorkbook(DataGrid* grid, const QString& sheetName, const QString& 
     };
     const QList<ExportColumn> columns = screenColumns(grid);
     GridModel* model = grid->gridModel();
+    QList<int> printedWidths;
     for (int c = 0; c < columns.size(); ++c) {
-        if (!columns[c].visible)
-            continue;
         const lxw_col_t col = lxw_col_t(c);
-        check(worksheet_set_column(ws, col, col, std::max(columns[c].col.width, 20) / 7.0, nullptr));
+        if (!columns[c].visible) {
+            // the empty sheet column of a hidden grid column takes no room on paper
+            lxw_row_col_options hidden{};
+            hidden.hidden = 1;
+            check(worksheet_set_column_opt(ws, col, col, LXW_DEF_COL_WIDTH, nullptr, &hidden));
+            continue;
+        }
+        printedWidths << columns[c].width;
+        check(worksheet_set_column(ws, col, col, sheetChars(columns[c].width), nullptr));
         check(worksheet_write_string(ws, 0, col, cellText(columns[c].col.caption).toUtf8().constData(), nullptr));
     }
+
+    worksheet_set_paper(ws, kA4Paper);
+    if (sheetLandscape(printedWidths))
+        worksheet_set_landscape(ws);
+    else
+        worksheet_set_portrait(ws);
+    worksheet_fit_to_pages(ws, 1, 0);
+    check(worksheet_repeat_rows(ws, 0, 0));
+    worksheet_set_margins(ws, kSheetSideMargin, kSheetSideMargin, kSheetTopMargin, kSheetTopMargin);
+    worksheet_gridlines(ws, LXW_SHOW_ALL_GRIDLINES);
+    lxw_header_footer_options margin{};
+    margin.margin = kSheetHeaderMargin;
+    // a long period text may not fit the header's limit: shorter, then without it
+    if (worksheet_set_header_opt(ws, sheetHeader(pageHeader).toUtf8().constData(), &margin) != LXW_NO_ERROR
+        && worksheet_set_header_opt(ws, sheetHeader(pageHeader, 60).toUtf8().constData(), &margin) != LXW_NO_ERROR)
+        worksheet_set_header_opt(ws, sheetHeader({}).toUtf8().constData(), &margin);
+    check(worksheet_set_footer_opt(ws, sheetFooter().toUtf8().constData(), &margin));
     for (int r = 0; r < model->rowCount(); ++r) {
         const lxw_row_t row = lxw_row_t(r + 1);
         for (int c = 0; c < columns.size(); ++c) {
@@ -467,20 +563,56 @@ QString rtfText(const QString& s)
     return out;
 }
 
+// A4 in twips, and the margins of the rich-text page.
+constexpr int kRtfA4Short = 11906, kRtfA4Long = 16838;
+constexpr int kRtfSideMargin = 1134; // 2 cm
+constexpr int kRtfTopMargin = 1134;
+
 QByteArray rtfContent(const FileTable& t)
 {
-    QString r = QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1"
-                               "{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\n\\viewkind4\\f0\\fs18\n");
-    QString rowDef = QStringLiteral("\\trowd\\trgaph60\\trleft0");
-    int x = 0;
+    // Grid pixels to twips; a table wider than a portrait page turns the page, and one still
+    // wider is narrowed in proportion so that every column lies between the margins.
+    QList<double> widths;
+    double total = 0;
     for (const ExportColumn& c : t.columns) {
-        x += std::max(c.col.width, 20) * 15; // pixels to twips
-        rowDef += QString("\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
-                          "\\clbrdrr\\brdrs\\brdrw10\\cellx%1")
-                      .arg(x);
+        widths << c.width * 15.0;
+        total += widths.last();
     }
+    const bool landscape = total > kRtfA4Short - 2 * kRtfSideMargin;
+    const int pageW = landscape ? kRtfA4Long : kRtfA4Short;
+    const int pageH = landscape ? kRtfA4Short : kRtfA4Long;
+    const int textWidth = pageW - 2 * kRtfSideMargin;
+    const double scale = total > textWidth ? textWidth / total : 1.0;
+    const int fontSize = scale < 0.75 ? 16 : 18; // half-points: a narrowed table gets 8 points
+
+    const QString page = QString("\\paperw%1\\paperh%2\\margl%3\\margr%3\\margt%4\\margb%4%5")
+                             .arg(pageW)
+                             .arg(pageH)
+                             .arg(kRtfSideMargin)
+                             .arg(kRtfTopMargin)
+                             .arg(landscape ? "\\landscape" : "");
+    const QString section = QString("\\sectd\\pgwsxn%1\\pghsxn%2\\marglsxn%3\\margrsxn%3\\margtsxn%4\\margbsxn%4%5")
+                                .arg(pageW)
+                                .arg(pageH)
+                                .arg(kRtfSideMargin)
+                                .arg(kRtfTopMargin)
+                                .arg(landscape ? "\\lndscpsxn" : "");
+    QString r = QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1"
+                               "{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\n")
+        + page + "\n" + section + QString("\n\\viewkind4\\f0\\fs%1\n").arg(fontSize);
+    QString cellDefs;
+    double x = 0;
+    for (double w : widths) {
+        x += w * scale;
+        cellDefs += QString("\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
+                         "\\clbrdrr\\brdrs\\brdrw10\\cellx%1")
+                     .arg(std::min(textWidth, int(std::floor(x))));
+    }
+    // The title row is repeated at the top of every page.
+    const QString titleDef = QStringLiteral("\\trowd\\trgaph60\\trleft0\\trhdr") + cellDefs;
+    const QString rowDef = QStringLiteral("\\trowd\\trgaph60\\trleft0") + cellDefs;
     auto row = [&](const QStringList& cells, const QList<Qt::Alignment>* align, bool bold) {
-        QString out = rowDef + '\n';
+        QString out = (align ? rowDef : titleDef) + '\n';
         for (int i = 0; i < cells.size(); ++i) {
             QString a = QStringLiteral("\\ql");
             if (!align)
@@ -512,10 +644,13 @@ QByteArray xlsContent(DataGrid* grid, const FileTable& t, const QString& sheetNa
     for (int r = 0; r == 0 || r < rows; ++r) {
         if (r % perSheet == 0) {
             sheet = xls.addSheet(sheetName);
+            QList<int> printedWidths;
             for (int c = 0; c < t.columns.size() && c < BiffWriter::kMaxCols; ++c) {
                 xls.setText(sheet, 0, c, t.titles[c]);
-                xls.setColumnWidth(sheet, c, std::max(t.columns[c].col.width, 20) / 7.0);
+                xls.setColumnWidth(sheet, c, sheetChars(t.columns[c].width));
+                printedWidths << t.columns[c].width;
             }
+            xls.setPageSetup(sheet, biffPageSetup(printedWidths));
         }
         if (r >= rows)
             break;
@@ -666,7 +801,7 @@ GridPrintContent BuildGridPrint(DataGrid* grid, const QString& title, int fitMod
     c.fitMode = st.fitMode;
     const FileTable t = fileTable(grid);
     for (const ExportColumn& col : t.columns)
-        c.columns << GridPrintColumn{col.col.caption, double(std::max(col.col.width, 10)), Qt::AlignLeft};
+        c.columns << GridPrintColumn{col.col.caption, double(col.width), Qt::AlignLeft};
     c.rows = t.rows;
     c.alignments = t.align;
     bool anyFooter = false;

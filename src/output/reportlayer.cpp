@@ -1,4 +1,5 @@
 #include "output/reportlayer.h"
+#include "output/receiptwidth.h"
 #include "data/schema.h"
 #include "data/session.h"
 #include "data/apppaths.h"
@@ -449,7 +450,8 @@ QString renderFor(const QString& templateName, const ReportDatasets& datasets, c
     ReportVariables all = variables;
     if (!all.contains(QStringLiteral("sCurKHname")))
         all.insert(QStringLiteral("sCurKHname"), Login().CompanyName);
-    return RenderReportHtml(text, datasets, all);
+    // A receipt prints on the roll this terminal has, whatever width its template was made for.
+    return WithReceiptWidth(RenderReportHtml(text, datasets, all), ReceiptRollWidth());
 }
 
 QString renderFor(const QString& templateName, QAbstractItemModel* query, const ReportVariables& variables)

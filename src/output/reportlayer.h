@@ -26,8 +26,9 @@ class QTextDocument;
 //   data-if="name" / data-ifnot="name"   on an element: keep it only when the variable is
 //                               filled / empty
 //   <meta name="page" content="A4 landscape margins=10">  page size (A4, A5, B5, Letter, or a
-//                               width in millimetres such as "80mm" for a receipt whose height
-//                               follows its content), orientation and margins in millimetres
+//                               width in millimetres such as "80mm" or "58mm" for a receipt whose
+//                               height follows its content), orientation and margins in millimetres;
+//                               config.ini's ReceiptWidth (receiptwidth.h) overrides a receipt's width
 // HTML comments are dropped before rendering. Inserted values are HTML-escaped; a literal
 // bracket is written &#91;.
 

@@ -17,6 +17,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -249,22 +250,37 @@ private slots:
         SetDefaultPrinterLookup([] { return QString(); });
         QStringList printed;
         SetDirectPrintObserver([&](const QString& title, const QString&) { printed << title; });
+        QStringList widths;
+        SetDirectPrintObserver([&](const QString& title, const QString& html) {
+            printed << title;
+            widths << QString::number(ReportReceiptWidth(html));
+        });
         {
             TfrmAddXiaoFeiEdit s;
             s.show();
             QVERIFY(!s.CheckBox1->isChecked());
             s.CheckBox1->setChecked(true);
+            // the roll: from the template's 80 mm to 58 mm, two steps down the list
+            auto* roll = s.findChild<QComboBox*>("cbbReceiptWidth");
+            QVERIFY(roll);
+            QCOMPARE(roll->currentText(), QString("按模板"));
+            QTest::keyClick(roll, Qt::Key_Down);
+            QTest::keyClick(roll, Qt::Key_Down);
+            QCOMPARE(roll->currentText(), QString("58mm"));
             selectCatalogue(s, "G03");
             s.bbAdd->click();
             QVERIFY(s.save());
         }
         QCOMPARE(printed, QStringList{QStringLiteral("消费单 KD202403001")});
+        QCOMPARE(widths, QStringList{QString::number(qRound(58 / 25.4 * 96))});
+        QCOMPARE(ConfigIni::shared().readString("config", "ReceiptWidth"), QString("58"));
         QVERIFY(ConfigIni::shared().readBool("config", "bXFBprint", false));
         QCOMPARE(QDir(env.dir() + "data/prints").entryList(QDir::Files).size(), 1);
         {
             TfrmAddXiaoFeiEdit s;
             s.show();
             QVERIFY(s.CheckBox1->isChecked());
+            QCOMPARE(s.findChild<QComboBox*>("cbbReceiptWidth")->currentText(), QString("58mm"));
             while (s.DBGridEh2->recordCount() > 0) {
                 s.DBGridEh2->setCurrentRecord(0);
                 s.deleteLine();

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
+#include <QtEndian>
 #include <freexl.h>
 
 namespace {
@@ -167,6 +168,116 @@ XlsFile readXls(const QString& path)
     return out;
 }
 
+// The records of the Workbook stream of an .xls file, each with the sheet it belongs to (-1 for
+// the workbook globals, then 0, 1, ... in stream order).
+struct BiffRecord {
+    int sheet = -1;
+    quint16 type = 0;
+    QByteArray data;
+};
+QList<BiffRecord> readBiffRecords(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray b = f.readAll();
+    auto u16at = [&](const QByteArray& a, qint64 at) { return qFromLittleEndian<quint16>(a.constData() + at); };
+    auto u32at = [&](const QByteArray& a, qint64 at) { return qFromLittleEndian<quint32>(a.constData() + at); };
+    const int sector = 1 << u16at(b, 30);
+    auto offset = [&](quint32 s) { return qint64(s + 1) * sector; };
+    QList<quint32> fatSectors; // from the header, then from the chain of DIFAT sectors
+    for (int i = 0; i < 109; ++i)
+        fatSectors << u32at(b, 76 + 4 * i);
+    for (quint32 d = u32at(b, 68), n = 0; n < u32at(b, 72); d = u32at(b, offset(d) + sector - 4), ++n)
+        for (int i = 0; i < sector / 4 - 1; ++i)
+            fatSectors << u32at(b, offset(d) + 4 * i);
+    QList<quint32> fat;
+    for (quint32 i = 0; i < u32at(b, 44); ++i)
+        for (int k = 0; k < sector / 4; ++k)
+            fat << u32at(b, offset(fatSectors[i]) + 4 * k);
+    auto chain = [&](quint32 start) {
+        QByteArray out;
+        for (quint32 s = start; s < quint32(fat.size()); s = fat[s])
+            out += b.mid(offset(s), sector);
+        return out;
+    };
+    const QByteArray dir = chain(u32at(b, 48));
+    QByteArray stream;
+    for (int e = 0; e + 128 <= dir.size(); e += 128) {
+        const int chars = std::max(0, u16at(dir, e + 64) / 2 - 1);
+        if (QString::fromUtf16(reinterpret_cast<const char16_t*>(dir.constData() + e), chars) == u"Workbook")
+            stream = chain(u32at(dir, e + 116)).left(u32at(dir, e + 120));
+    }
+    QList<BiffRecord> out;
+    int sheet = -2;
+    for (int pos = 0; pos + 4 <= stream.size();) {
+        BiffRecord r;
+        r.type = u16at(stream, pos);
+        const int len = u16at(stream, pos + 2);
+        r.data = stream.mid(pos + 4, len);
+        pos += 4 + len;
+        if (r.type == 0x0809)
+            ++sheet;
+        r.sheet = sheet;
+        out << r;
+        if (r.type == 0x000A && sheet >= 0 && pos + 4 <= stream.size() && u16at(stream, pos) != 0x0809)
+            break; // the padding after the last sheet
+    }
+    return out;
+}
+QByteArray biffRecord(const QList<BiffRecord>& records, int sheet, quint16 type)
+{
+    for (const BiffRecord& r : records)
+        if (r.sheet == sheet && r.type == type)
+            return r.data;
+    return {};
+}
+quint16 le16(const QByteArray& d, int at) { return d.size() >= at + 2 ? qFromLittleEndian<quint16>(d.constData() + at) : 0xFFFF; }
+double leDouble(const QByteArray& d, int at)
+{
+    return d.size() >= at + 8 ? qFromLittleEndian<double>(d.constData() + at) : -1;
+}
+QString biffString(const QByteArray& d) // XLUnicodeString of a HEADER or FOOTER record
+{
+    if (d.size() < 3)
+        return {};
+    const int n = le16(d, 0);
+    return d[2] ? QString::fromUtf16(reinterpret_cast<const char16_t*>(d.constData() + 3), n)
+                : QString::fromLatin1(d.mid(3, n));
+}
+
+// The attributes of the first element of that name in an XML text.
+QXmlStreamAttributes xmlElement(const QByteArray& xml, const QString& name, QString* text = nullptr)
+{
+    QXmlStreamReader r(xml);
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == name) {
+            const QXmlStreamAttributes a = r.attributes();
+            if (text)
+                *text = r.readElementText();
+            return a;
+        }
+    return {};
+}
+
+// A grid over a delivered layout, its fields filled with a few rows.
+void buildLayoutGrid(DataGrid& grid, const QString& layout)
+{
+    QVERIFY(LoadGridLayout(&grid, layout));
+    QStringList fields;
+    for (const GridColumn& c : grid.gridModel()->columns())
+        fields << c.field;
+    auto* m = new QStandardItemModel(0, int(fields.size()), &grid);
+    m->setHorizontalHeaderLabels(fields);
+    for (int r = 0; r < 4; ++r) {
+        QList<QStandardItem*> row;
+        for (int c = 0; c < fields.size(); ++c)
+            row << item(QVariant(QDateTime(QDate(2024, 3, 5 + r), QTime(14, 30))));
+        m->appendRow(row);
+    }
+    grid.setSourceModel(m);
+}
+
 QString readText(const QString& path)
 {
     QFile f(path);
@@ -225,6 +336,7 @@ private slots:
 
         QString sheet;
         const auto cells = readXlsx(path, &sheet);
+        const QByteArray sheetXmlText = unzipEntry(path, "xl/worksheets/sheet1.xml");
         QDir(QFileInfo(path).path()).removeRecursively();
         QCOMPARE(sheet, QString("员工_档案_资料"));
         QCOMPARE(cells.value("A1").value, QString("编号"));
@@ -232,6 +344,14 @@ private slots:
         QCOMPARE(cells.value("C1").value, QString("名称"));
         for (int r = 1; r <= 4; ++r)
             QVERIFY2(!cells.contains(QString("B%1").arg(r)), "hidden column written");
+        // its empty sheet column takes no room on paper
+        QXmlStreamReader sheetXml(sheetXmlText);
+        bool bHidden = false;
+        while (!sheetXml.atEnd())
+            if (sheetXml.readNext() == QXmlStreamReader::StartElement && sheetXml.name() == u"col"
+                && sheetXml.attributes().value("min") == u"2")
+                bHidden = sheetXml.attributes().value("hidden") == u"1";
+        QVERIFY(bHidden);
         QCOMPARE(cells.value("A2").value, QString("A1"));
         QCOMPARE(cells.value("A2").format, QString("@"));
         QCOMPARE(cells.value("D2").value.toDouble(), 1234.5);
@@ -392,6 +512,135 @@ private slots:
         QCOMPARE(s[3][3].type, FREEXL_CELL_NULL);
     }
 
+    // The exports of three delivered lists print on A4, one page wide and as many tall as
+    // needed, with the title row on every page, the sheet name and page number in the header
+    // and footer; a last column stretched across the window goes out at its contents' width.
+    void exportsPrintOnTheirPage_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<bool>("landscape");
+        QTest::newRow("shift list, 10 columns") << "jblistgl" << true;
+        QTest::newRow("work log, 4 columns") << "rzlistgl" << false;
+        QTest::newRow("member list, 24 columns") << "HYcltGL" << true;
+    }
+    void exportsPrintOnTheirPage()
+    {
+        QFETCH(QString, layout);
+        QFETCH(bool, landscape);
+        TestEnv env;
+        DataGrid grid;
+        buildLayoutGrid(grid, layout);
+        int total = 0;
+        for (const GridColumn& c : grid.gridModel()->columns())
+            total += c.width;
+        grid.resize(total + 1400, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const QList<GridColumn> cols = grid.gridModel()->columns();
+        const int n = int(cols.size());
+        QVERIFY2(grid.columnWidth(n - 1) > 1000, "the last column is not stretched");
+        QTemporaryDir out;
+
+        // xlsx
+        const QString xlsxPath = out.filePath("list.xlsx");
+        QVERIFY(WriteGridWorkbook(&grid, "名单", xlsxPath, nullptr, "2024年3月 & 4月"));
+        const QByteArray sheet = unzipEntry(xlsxPath, "xl/worksheets/sheet1.xml");
+        const QXmlStreamAttributes setup = xmlElement(sheet, "pageSetup");
+        QCOMPARE(setup.value("paperSize").toString(), QString("9"));
+        QCOMPARE(setup.value("orientation").toString(), QString(landscape ? "landscape" : "portrait"));
+        QCOMPARE(setup.value("fitToHeight").toString(), QString("0"));
+        QVERIFY(setup.value("fitToWidth").isEmpty() || setup.value("fitToWidth") == u"1");
+        QCOMPARE(xmlElement(sheet, "pageSetUpPr").value("fitToPage").toString(), QString("1"));
+        const QXmlStreamAttributes margins = xmlElement(sheet, "pageMargins");
+        QCOMPARE(margins.value("left").toDouble(), 0.5);
+        QCOMPARE(margins.value("right").toDouble(), 0.5);
+        QCOMPARE(margins.value("top").toDouble(), 0.75);
+        QCOMPARE(margins.value("bottom").toDouble(), 0.75);
+        QString header, footer, titles;
+        xmlElement(sheet, "oddHeader", &header);
+        xmlElement(sheet, "oddFooter", &footer);
+        QCOMPARE(header, QString("&L2024年3月 && 4月&C&A"));
+        QVERIFY2(footer.contains("&P"), qPrintable(footer));
+        const QXmlStreamAttributes name = xmlElement(unzipEntry(xlsxPath, "xl/workbook.xml"), "definedName", &titles);
+        QCOMPARE(name.value("name").toString(), QString("_xlnm.Print_Titles"));
+        QCOMPARE(name.value("localSheetId").toString(), QString("0"));
+        QVERIFY2(titles.endsWith("!$1:$1"), qPrintable(titles));
+        const auto cells = readXlsx(xlsxPath);
+        for (int c = 0; c < n; ++c)
+            QCOMPARE(cells.value(QChar('A' + c) + QString("1")).value, cols[c].caption);
+        double lastChars = 0;
+        QXmlStreamReader colsXml(sheet);
+        while (!colsXml.atEnd())
+            if (colsXml.readNext() == QXmlStreamReader::StartElement && colsXml.name() == u"col"
+                && colsXml.attributes().value("max").toInt() == n)
+                lastChars = colsXml.attributes().value("width").toDouble();
+        QVERIFY2(lastChars > 5 && lastChars * 7 < 200, qPrintable(QString::number(lastChars)));
+
+        // xls
+        const QString xlsPath = out.filePath("list.xls");
+        {
+            QFile f(xlsPath);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(GridFileContent(&grid, 1, "名单"));
+        }
+        const XlsFile xls = readXls(xlsPath);
+        QVERIFY(xls.ok);
+        QCOMPARE(xls.cells[0].size(), 5);
+        const QList<BiffRecord> recs = readBiffRecords(xlsPath);
+        const QByteArray setupRec = biffRecord(recs, 0, 0x00A1);
+        QCOMPARE(setupRec.size(), 34);
+        QCOMPARE(le16(setupRec, 0), quint16(9)); // A4
+        QCOMPARE(le16(setupRec, 6), quint16(1)); // one page wide
+        QCOMPARE(le16(setupRec, 8), quint16(0)); // as many pages tall as needed
+        QCOMPARE(bool(le16(setupRec, 10) & 0x0002), !landscape);
+        QCOMPARE(le16(setupRec, 10) & 0x0044, 0); // paper and orientation are given
+        QVERIFY(le16(biffRecord(recs, 0, 0x0081), 0) & 0x0100); // WSBOOL: fit to page
+        QCOMPARE(leDouble(biffRecord(recs, 0, 0x0026), 0), 0.5);
+        QCOMPARE(leDouble(biffRecord(recs, 0, 0x0027), 0), 0.5);
+        QCOMPARE(leDouble(biffRecord(recs, 0, 0x0028), 0), 0.75);
+        QCOMPARE(leDouble(biffRecord(recs, 0, 0x0029), 0), 0.75);
+        QCOMPARE(biffString(biffRecord(recs, 0, 0x0014)), QString("&C&A"));
+        QVERIFY(biffString(biffRecord(recs, 0, 0x0015)).contains("&P"));
+        // Print_Titles: the built-in name 7 of the first sheet, row 1 through its EXTERNSHEET entry
+        const QByteArray nameRec = biffRecord(recs, -1, 0x0018);
+        QVERIFY(nameRec.size() >= 23);
+        QCOMPARE(le16(nameRec, 0) & 0x0020, 0x0020);
+        QCOMPARE(le16(nameRec, 8), quint16(1));
+        QCOMPARE(int(nameRec.at(15)), 7);
+        QCOMPARE(quint8(nameRec.at(16)), quint8(0x3B));
+        const QByteArray ext = biffRecord(recs, -1, 0x0017);
+        QCOMPARE(le16(ext, 2 + 6 * le16(nameRec, 17) + 2), quint16(0));
+        QCOMPARE(le16(nameRec, 19), quint16(0));
+        QCOMPARE(le16(nameRec, 21), quint16(0));
+        double lastXlsChars = 0;
+        for (const BiffRecord& r : recs)
+            if (r.sheet == 0 && r.type == 0x007D && le16(r.data, 0) == n - 1)
+                lastXlsChars = le16(r.data, 4) / 256.0;
+        QVERIFY(qAbs(lastXlsChars - lastChars) < 1); // the workbook adds the cell padding
+
+        // rtf
+        const QString rtf = QString::fromLatin1(GridFileContent(&grid, 4, "名单"));
+        QVERIFY(rtf.contains(landscape ? "\\paperw16838\\paperh11906" : "\\paperw11906\\paperh16838"));
+        QCOMPARE(rtf.contains("\\landscape"), landscape);
+        const int textWidth = QRegularExpression("\\\\paperw(\\d+)").match(rtf).captured(1).toInt()
+            - QRegularExpression("\\\\margl(\\d+)").match(rtf).captured(1).toInt()
+            - QRegularExpression("\\\\margr(\\d+)").match(rtf).captured(1).toInt();
+        QVERIFY(textWidth > 8000);
+        const QStringList rows = rtf.split("\\trowd").mid(1);
+        QCOMPARE(rows.size(), 5);
+        for (int r = 0; r < rows.size(); ++r) {
+            QCOMPARE(rows[r].contains("\\trhdr"), r == 0);
+            QList<int> x;
+            auto it = QRegularExpression("\\\\cellx(\\d+)").globalMatch(rows[r]);
+            while (it.hasNext())
+                x << it.next().captured(1).toInt();
+            QCOMPARE(x.size(), n);
+            for (int c = 1; c < n; ++c)
+                QVERIFY(x[c] > x[c - 1] + 200); // every column keeps room for its text
+            QVERIFY2(x.last() <= textWidth, qPrintable(QString("%1 > %2").arg(x.last()).arg(textWidth)));
+        }
+    }
+
     void exportFileUnwritable_data()
     {
         QTest::addColumn<bool>("missingFolder");
@@ -443,9 +692,23 @@ private slots:
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < cols; ++c)
                 xls.setNumber(b, r, c, r * 10 + c);
+        BiffWriter::PageSetup landscape;
+        landscape.landscape = true;
+        landscape.titleRows = 1;
+        landscape.header = "&C&A";
+        xls.setPageSetup(a, landscape);
+        BiffWriter::PageSetup twoTitleRows;
+        twoTitleRows.titleRows = 2;
+        xls.setPageSetup(b, twoTitleRows);
         QString error;
         QVERIFY2(xls.save(out.filePath("t.xls"), &error), qPrintable(error));
         QVERIFY(QFileInfo(out.filePath("t.xls")).size() > 512 * 128 * 109);
+        // each sheet names its own title rows
+        QList<QPair<int, int>> titleNames; // sheet (1-based), last title row
+        for (const BiffRecord& rec : readBiffRecords(out.filePath("t.xls")))
+            if (rec.sheet == -1 && rec.type == 0x0018)
+                titleNames << qMakePair(int(le16(rec.data, 8)), int(le16(rec.data, 21)));
+        QCOMPARE(titleNames, (QList<QPair<int, int>>{{1, 0}, {2, 1}}));
 
         const XlsFile r = readXls(out.filePath("t.xls"));
         QVERIFY(r.ok);

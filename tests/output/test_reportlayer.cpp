@@ -2,6 +2,7 @@
 #include "data/clock.h"
 #include "data/database.h"
 #include "output/reportdesigner.h"
+#include "output/receiptwidth.h"
 #include "output/reportlayer.h"
 #include "testenv.h"
 #include <QDir>
@@ -14,7 +15,10 @@
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTextBrowser>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTreeWidget>
 #include <memory>
 
@@ -64,6 +68,8 @@ private slots:
     void printReportPreviewsOnlyWithRows();
     void printReportWithoutTemplateListsAllColumns();
     void directPrintWithoutPrinterWritesPdf();
+    void receiptsOnTheChosenRoll_data();
+    void receiptsOnTheChosenRoll();
     void designerEditsPreviewsAndSaves();
     void designerAsksBeforeDroppingEdits();
 };
@@ -345,3 +351,84 @@ void TestReportLayer::designerAsksBeforeDroppingEdits()
 
 HEWU_TEST(TestReportLayer)
 #include "test_reportlayer.moc"
+
+void TestReportLayer::receiptsOnTheChosenRoll_data()
+{
+    QTest::addColumn<QString>("templateName");
+    QTest::addColumn<int>("templateWidth"); // the width the template's page line says
+    QTest::addColumn<int>("setting");       // config.ini ReceiptWidth, 0 unset
+    QTest::addColumn<int>("printedWidth");
+    QTest::newRow("consumption ticket as delivered") << "frXiaoFeiBill" << 80 << 0 << 80;
+    QTest::newRow("consumption ticket, 58 mm chosen") << "frXiaoFeiBill" << 80 << 58 << 58;
+    QTest::newRow("bill, 58 mm chosen") << "frJieZhangBill" << 80 << 58 << 58;
+    QTest::newRow("bill made for 58 mm") << "frJieZhangBill" << 58 << 0 << 58;
+    QTest::newRow("bill made for 58 mm, 80 mm chosen") << "frJieZhangBill" << 58 << 80 << 80;
+}
+
+// The setting chooses the roll without touching the template; on either roll a long dish
+// name wraps inside its cell and the amounts end at the right edge of the paper.
+void TestReportLayer::receiptsOnTheChosenRoll()
+{
+    QFETCH(QString, templateName);
+    QFETCH(int, templateWidth);
+    QFETCH(int, setting);
+    QFETCH(int, printedWidth);
+    TestEnv env;
+    const QString longName = "招牌秘制红烧肉配手工面条加大份不要香菜";
+    env.exec("insert into t_kaiDanDetail(F_KDcode,F_czCode,F_goodCode,F_goodName,F_unit,F_price,F_amount,F_rate,"
+             "F_totalprice,F_memo1,F_date) values('KD001','A01','001',?,'份',1288.88,12.5,1,16111,'',"
+             "'2024-05-06 18:30:00')",
+             {longName});
+    QString text = ShippedReportTemplate(templateName);
+    QVERIFY(text.contains("content=\"80mm"));
+    text.replace("content=\"80mm", QString("content=\"%1mm").arg(templateWidth));
+    QVERIFY(SaveReportTemplate(templateName, text));
+    QVERIFY(SetReceiptRollWidth(setting));
+    QCOMPARE(ReceiptRollWidth(), setting);
+
+    QString printed;
+    SetDirectPrintObserver([&](const QString&, const QString& html) { printed = html; });
+    SetDefaultPrinterLookup([] { return QString(); });
+    auto model = lines();
+    QString pdf;
+    const bool ok = PrintReportDirect(templateName, model.get(),
+                                      {{"sCurKHname", "禾梧酒家"}, {"sCZcode", "A01"}, {"sKDcode", "KD202405001"},
+                                       {"sKHname", "王先生"}, {"sKHphone", "13900000000"}, {"sXFprice", "16,111.00"},
+                                       {"sMLprice", "11.00"}, {"sYSprice", "16,100.00"}, {"sSKtype", "现金"},
+                                       {"sSKemp", "admin"}, {"sKHZFprice", "20,000.00"}, {"sZLprice", "3,900.00"}},
+                                      &pdf);
+    SetDirectPrintObserver(nullptr);
+    SetDefaultPrinterLookup(nullptr);
+    QVERIFY(ok);
+    QCOMPARE(ReportReceiptWidth(printed), qRound(printedWidth / 25.4 * 96));
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch box = QRegularExpression("/MediaBox \\[0 0 ([\\d.]+) ").match(QString::fromLatin1(file.readAll()));
+    QVERIFY(box.hasMatch());
+    QVERIFY(qAbs(box.captured(1).toDouble() - printedWidth / 25.4 * 72) < 1);
+
+    QTextDocument doc;
+    SetupReportDocument(&doc, printed);
+    QVERIFY2(doc.idealWidth() <= doc.textWidth() + 0.5,
+             qPrintable(QString("%1 > %2").arg(doc.idealWidth()).arg(doc.textWidth())));
+    bool nameSeen = false, amountSeen = false;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QRectF rect = doc.documentLayout()->blockBoundingRect(b);
+        if (b.text().isEmpty())
+            continue; // a rule or an empty paragraph spans the page whatever it is said to need
+        QVERIFY2(rect.right() <= doc.textWidth() + 0.5,
+                 qPrintable(QString("%1: %2 > %3").arg(b.text()).arg(rect.right()).arg(doc.textWidth())));
+        if (b.text() == longName) {
+            nameSeen = true;
+            QVERIFY(b.layout()->lineCount() > 1);
+        }
+        if (b.text() == "16111.00") {
+            amountSeen = true;
+            const QTextLine line = b.layout()->lineAt(0);
+            const double right = rect.left() + line.x() + line.naturalTextWidth();
+            QVERIFY2(right >= doc.textWidth() - 12, qPrintable(QString("%1 of %2").arg(right).arg(doc.textWidth())));
+        }
+    }
+    QVERIFY(nameSeen);
+    QVERIFY(amountSeen);
+}
