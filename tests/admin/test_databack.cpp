@@ -33,6 +33,7 @@ private slots:
     void saveSettings()
     {
         TestEnv env;
+        env.loginAs("admin");
         TFrmDataBack w(0);
         QCOMPARE(w.RadioGroup1->itemIndex(), 0);
         QSignalSpy changed(&w, &TFrmDataBack::backupOnCloseChanged);
@@ -57,6 +58,7 @@ private slots:
     void chooseFolder()
     {
         TestEnv env;
+        env.loginAs("admin");
         const QString start = env.dir() + QStringLiteral("旧 目录");
         const QString picked = env.dir() + QStringLiteral("新 目录");
         QDir().mkpath(start);
@@ -78,6 +80,7 @@ private slots:
     void backupTwiceADay()
     {
         TestEnv env;
+        env.loginAs("admin");
         Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(18, 0)));
         const QString folder = env.dir() + QStringLiteral("备份 文件");
         TFrmDataBack w(0);
@@ -125,6 +128,7 @@ private slots:
         if (!TestEnv::onServer())
             QSKIP("dumps of a server database belong to the server; the file's refusals are tested above");
         TestEnv env;
+        env.loginAs("admin");
         addLog(env, "current");
         Db::ServerSettings other = Db::server();
         other.dbname = "postgres";
@@ -147,6 +151,7 @@ private slots:
     {
         SKIP_ON_SERVER("the damage made here is to an SQLite file's schema");
         TestEnv env;
+        env.loginAs("admin");
         Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(18, 0)));
         env.exec("create table t(a,b)");
         env.exec("create index ti on t(a)");
@@ -180,6 +185,7 @@ private slots:
     {
         QFETCH(QString, password);
         TestEnv env;
+        env.loginAs("admin");
         TFrmDataBack w(0);
         env.prompts.textAnswers << password;
         w.RecoverData->click();
@@ -194,6 +200,7 @@ private slots:
     void restoreWithoutRestart()
     {
         TestEnv env;
+        env.loginAs("admin");
         const QString folder = env.dir() + QStringLiteral("备份 目录");
         QDir().mkpath(folder);
         const QString backup = folder + "/dp20240305.back";
@@ -231,6 +238,7 @@ private slots:
     void restoreOfNonDatabase()
     {
         TestEnv env;
+        env.loginAs("admin");
         addLog(env, "current");
         const QString junk = env.dir() + QStringLiteral("不是 备份.back");
         {
@@ -252,6 +260,7 @@ private slots:
     void restoreCancelled()
     {
         TestEnv env;
+        env.loginAs("admin");
         TFrmDataBack w(0);
         env.prompts.textAnswers << "482957";
         w.RecoverData->click();
