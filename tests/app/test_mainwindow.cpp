@@ -16,6 +16,7 @@
 #include "data/session.h"
 #include "data/serverdump.h"
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
