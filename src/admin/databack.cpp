@@ -5,6 +5,7 @@
 #include "data/clock.h"
 #include "data/configini.h"
 #include "data/database.h"
+#include "data/session.h"
 #include "widgets/dataservices.h"
 #include "widgets/helperlib.h"
 #include "widgets/prompts.h"
@@ -92,6 +93,8 @@ TFrmDataBack::TFrmDataBack(int backupOnClose, QWidget* parent) : QDialog(parent)
     connect(BackData, &QPushButton::clicked, this, &TFrmDataBack::backup);
     connect(RecoverData, &QPushButton::clicked, this, &TFrmDataBack::restore);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    // Restoring replaces every record: the administrator's alone. Backup stays open to all.
+    RecoverData->setEnabled(Login().isAdministrator());
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(BackData);
@@ -176,6 +179,8 @@ void TFrmDataBack::backup()
 
 void TFrmDataBack::restore()
 {
+    if (!Login().isAdministrator())
+        return;
     QString password;
     if (!Prompts::instance().getText(this, QStringLiteral("密码提示"), QStringLiteral("请输入恢复密码"), &password))
         return;

@@ -19,7 +19,7 @@ public:
     void choosePath();   // SpeedButton1
     void saveSettings(); // Button1 "确定"
     void backup();       // BackData "备份"
-    void restore();      // RecoverData "恢复"
+    void restore();      // RecoverData "恢复": the administrator's only (disabled for others)
 
     static constexpr const char* kRestorePassword = "482957";
 

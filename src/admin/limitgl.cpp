@@ -4,6 +4,7 @@
 #include "widgets/entertab.h"
 #include "widgets/helperlib.h"
 #include "widgets/dialogbuttons.h"
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,6 +33,18 @@ TFrmLimitGl::TFrmLimitGl(TfrmOperGl* list, int operatorId) : QDialog(list), m_li
         e->setStyleSheet("lineedit-password-character: 42"); // '*' for each character
         e->setMaxLength(100);
     }
+    lblPassHint = new QLabel(QStringLiteral("不修改密码请留空"), this);
+    lblPassHint->setObjectName("lblPassHint");
+    lblPassHint->setStyleSheet("color: gray;");
+    cbEmptyPass = new QCheckBox(QStringLiteral("设为空密码"), this);
+    cbEmptyPass->setObjectName("cbEmptyPass");
+    connect(cbEmptyPass, &QCheckBox::toggled, this, [this](bool on) {
+        for (QLineEdit* e : {edtPassWord, edtRepPass}) {
+            if (on)
+                e->clear();
+            e->setEnabled(!on);
+        }
+    });
     Mem1 = new QPlainTextEdit(this);
     Mem1->setObjectName("Mem1");
     Mem1->setTabChangesFocus(true);
@@ -62,8 +75,14 @@ TFrmLimitGl::TFrmLimitGl(TfrmOperGl* list, int operatorId) : QDialog(list), m_li
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("用户名称："), edtName);
-    form->addRow(QStringLiteral("初始密码："), edtPassWord);
-    form->addRow(QStringLiteral("密码确认："), edtRepPass);
+    auto* passRow = new QHBoxLayout;
+    passRow->addWidget(edtPassWord, 1);
+    passRow->addWidget(lblPassHint);
+    auto* repRow = new QHBoxLayout;
+    repRow->addWidget(edtRepPass, 1);
+    repRow->addWidget(cbEmptyPass);
+    form->addRow(QStringLiteral("初始密码："), passRow);
+    form->addRow(QStringLiteral("密码确认："), repRow);
     form->addRow(QStringLiteral("详细描述："), Mem1);
     auto* limits = new QHBoxLayout;
     limits->addWidget(clbOperLimt, 1);
@@ -96,14 +115,14 @@ TFrmLimitGl::TFrmLimitGl(TfrmOperGl* list, int operatorId) : QDialog(list), m_li
     if (operatorId > 0) {
         m_op = Dm::ValueOr(Operators::load(operatorId), Operator());
         edtName->setText(m_op.name);
-        edtPassWord->setText(m_op.password);
-        edtRepPass->setText(m_op.password);
         Mem1->setPlainText(m_op.mem);
         const QStringList granted = Dm::ValueOr(Operators::granted(m_op.name), QStringList());
         for (int i = 0; i < clbOperLimt->count(); ++i)
             if (granted.contains(clbOperLimt->item(i)->text(), Qt::CaseInsensitive))
                 clbOperLimt->item(i)->setCheckState(Qt::Checked);
     }
+    lblPassHint->setVisible(!isNew());
+    cbEmptyPass->setVisible(!isNew());
     edtName->setFocus();
 }
 
@@ -157,7 +176,11 @@ void TFrmLimitGl::save()
     }
     Operator op = m_op;
     op.name = name;
-    op.password = edtPassWord->text();
+    // Editing: both fields empty keep the stored password, unless the empty one is chosen.
+    if (isNew() || cbEmptyPass->isChecked() || !edtPassWord->text().isEmpty())
+        op.password = edtPassWord->text();
+    else
+        op.password.reset();
     op.mem = Mem1->toPlainText();
     const SqlStatus s = Operators::save(op, tickedPermissions());
     if (s.duplicate) {

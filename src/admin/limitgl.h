@@ -2,6 +2,8 @@
 #include "admin/services/operators.h"
 #include <QDialog>
 
+class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -9,7 +11,8 @@ class QPushButton;
 class TfrmOperGl;
 
 // "操作员": one operator's name, password, description and permissions. Opened by the operator
-// list for a new operator (id 0) or to edit one.
+// list for a new operator (id 0) or to edit one. The password fields start empty also when
+// editing: a stored password is a hash and cannot be shown.
 class TFrmLimitGl : public QDialog {
     Q_OBJECT
 public:
@@ -24,6 +27,10 @@ public:
     QLineEdit* edtName;
     QLineEdit* edtPassWord;
     QLineEdit* edtRepPass;
+    // Edit mode only: the stored password is never shown. Both fields left empty keep it;
+    // cbEmptyPass sets the empty password on purpose.
+    QLabel* lblPassHint;
+    QCheckBox* cbEmptyPass;
     QPlainTextEdit* Mem1;
     QListWidget* clbOperLimt;
     QPushButton* Button1; // 全选

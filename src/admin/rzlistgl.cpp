@@ -1,6 +1,7 @@
 #include "admin/rzlistgl.h"
 #include "admin/services/worklog.h"
 #include "data/clock.h"
+#include "data/session.h"
 #include "output/gridexport.h"
 #include "widgets/datagrid.h"
 #include "widgets/datecheckedit.h"
@@ -303,7 +304,7 @@ void TfrmRZlistGL::query()
 
 void TfrmRZlistGL::clearLog()
 {
-    if (!logTabShown() || DBGridEh1->recordCount() == 0)
+    if (!Login().isAdministrator() || !logTabShown() || DBGridEh1->recordCount() == 0)
         return;
     if (ShowMess(QStringLiteral("真的要清除当前所有工作日志记录吗？"), MessageKind::Confirmation) != Answer::Yes)
         return;
@@ -346,8 +347,8 @@ void TfrmRZlistGL::updateButtons()
     tbPrior->setEnabled(count > 0 && row > 0);
     tbNext->setEnabled(count > 0 && row < count - 1);
     tbLast->setEnabled(count > 0 && row < count - 1);
-    // Shift records are never cleared here; only the work log is.
-    tbDel->setEnabled(logTabShown() && m_logQueried);
+    // Shift records are never cleared here; only the work log is, by the administrator alone.
+    tbDel->setEnabled(Login().isAdministrator() && logTabShown() && m_logQueried);
     tbPrint->setEnabled(queried);
     tbExpert->setEnabled(queried);
 }

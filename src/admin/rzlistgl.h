@@ -18,7 +18,7 @@ public:
     explicit TfrmRZlistGL(QWidget* parent = nullptr);
 
     void query();        // tbQuery: the shown tab's list
-    void clearLog();     // tbDel
+    void clearLog();     // tbDel: the administrator's only (disabled for others)
     void printList();    // tbPrint: the shown tab's list
     void exportList();   // tbExpert: the shown tab's list
     void moveFirst();

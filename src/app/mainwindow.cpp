@@ -368,6 +368,20 @@ void TFrmMain::buildToolBar()
 
 QAction* TFrmMain::command(const QString& name) const { return m_actions.value(name); }
 
+const QStringList& TFrmMain::administratorCommands()
+{
+    static const QStringList names = {"Action101", "Action103", "Action107", "Action108", "Action109", "SQL1"};
+    return names;
+}
+
+void TFrmMain::applyOperatorRights()
+{
+    const bool administrator = Login().isAdministrator();
+    for (const QString& name : administratorCommands())
+        if (QAction* action = command(name))
+            action->setEnabled(administrator && m_commands.contains(name));
+}
+
 void TFrmMain::setCommand(const QString& actionName, std::function<void()> run, const QString& logText)
 {
     QAction* action = command(actionName);
@@ -376,7 +390,7 @@ void TFrmMain::setCommand(const QString& actionName, std::function<void()> run, 
         return;
     }
     m_commands.insert(actionName, Command{std::move(run), logText});
-    action->setEnabled(true);
+    action->setEnabled(!administratorCommands().contains(actionName) || Login().isAdministrator());
 }
 
 void TFrmMain::runCommand(const QString& actionName)
@@ -384,11 +398,16 @@ void TFrmMain::runCommand(const QString& actionName)
     const auto it = m_commands.constFind(actionName);
     if (it == m_commands.constEnd())
         return;
+    // Also when something triggers the command past its disabled menu item.
+    if (administratorCommands().contains(actionName) && !Login().isAdministrator())
+        return;
     const Command cmd = it.value(); // a copy: the command may replace itself while running
     if (cmd.run)
         cmd.run();
     if (!cmd.logText.isEmpty())
         Dm::WriteLog(cmd.logText);
+    // The command may have changed the operator (the shift handover logs the next one in).
+    applyOperatorRights();
 }
 
 int TFrmMain::openModal(QDialog* dialog, int placement)
@@ -408,6 +427,7 @@ void TFrmMain::setPanelText(int panel, const QString& text) { m_panels[panel]->s
 void TFrmMain::showEvent(QShowEvent* e)
 {
     QMainWindow::showEvent(e);
+    applyOperatorRights(); // the start-up login has run by now
     if (m_shown)
         return;
     m_shown = true;
@@ -648,7 +668,9 @@ bool TFrmMain::changeOperator(QWidget* parent)
 {
     if (!TfrmOperLogin::RunLogin(TfrmOperLogin::ChangeOperator, parent ? parent : this))
         return false;
-    // The status bar shows who works now; the clock reads midnight until its next tick.
+    // What the new operator may do, and the status bar shows who works now; the clock reads
+    // midnight until its next tick.
+    applyOperatorRights();
     setPanelText(1, " " + Login().OperName);
     setPanelText(3, " " + Clock::today().startOfDay().toString("yyyy-MM-dd HH:mm:ss"));
     return true;

@@ -2,6 +2,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <functional>
 
 class QAction;
@@ -18,6 +19,11 @@ class QToolBar;
 // Commands are QActions named "Action101" ... "Action408"; the menu items (N1, N4, ...) and the
 // toolbar buttons (ToolButton1, ...) follow the enabled state of their command. A command
 // without a screen stays disabled until setCommand() gives it one (see commands.cpp).
+//
+// The administration commands (administratorCommands()) are enabled for the administrator
+// only: for any other operator their menu items are disabled and triggering them does nothing.
+// What is enabled follows the operator: recomputed when the window is shown, after a change of
+// operator and after every command (a shift handover may log in someone else).
 class TFrmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -35,6 +41,12 @@ public:
     // Gives a command its work and enables it. When triggered, run() is called and, after it
     // returned (the screen has closed), logText is written to the work log when not empty.
     void setCommand(const QString& actionName, std::function<void()> run, const QString& logText = {});
+    // The commands only the administrator may use: operators and permissions, data clearing,
+    // the two imports, the enterprise information and the SQL console.
+    static const QStringList& administratorCommands();
+    // Enables the administration commands exactly when the operator logged in is the
+    // administrator (and the command has its work).
+    void applyOperatorRights();
     // Places the dialog (a FormPlacement, or KeepPlacement to leave it where it is), shows it
     // modally and deletes it. Returns the dialog's result.
     static constexpr int KeepPlacement = -1;

@@ -2,6 +2,7 @@
 #include "app/appcontrol.h"
 #include "widgets/helperlib.h"
 #include "data/configini.h"
+#include "data/operatorpassword.h"
 #include "widgets/dataservices.h"
 #include "data/session.h"
 #include <QCloseEvent>
@@ -189,10 +190,10 @@ void TfrmOperLogin::btnOkClick()
         cbbOperName->setFocus();
         return;
     }
-    const SqlValue<QString> stored = Sql::text("select f_PassWord from OperList Where F_Name = ?", {name});
-    if (!Dm::Report(stored))
+    const SqlValue<bool> matches = OperatorPassword::check(name, edtPassWord->text());
+    if (!Dm::Report(matches))
         return;
-    if (GetPass(stored.valueOr(QString())) == edtPassWord->text()) {
+    if (matches.valueOr(false)) {
         loginSetup(name);
         m_closing = true;
         accept();

@@ -1,6 +1,9 @@
 #include "app/startup.h"
 #include "app/dlgserverconnect.h"
 #include "app/splash.h"
+#include "admin/services/backupfiles.h"
+#include "data/datamodule.h"
+#include "data/privatefiles.h"
 #include "data/apppaths.h"
 #include "data/configini.h"
 #include "data/database.h"
@@ -26,6 +29,29 @@ void Startup::reportDuplicates()
         return;
     ShowMess(QStringLiteral("数据库中以下资料重复，请在相应的资料设置中修改：\n") + duplicates.join('\n'),
              MessageKind::Warning);
+}
+
+void Startup::logOpenFileModes()
+{
+    QStringList files;
+    if (!Db::onServer()) {
+        const QString db = CurrentDatabaseFile();
+        files << db << db + "-wal" << db + "-shm" << db + "-journal";
+    }
+    files << ConfigIni::shared().path();
+    const QString folder = BackupFolder().valueOr(QString());
+    if (!folder.isEmpty()) {
+        const QDir backups = QFileInfo(BackupFileName(folder, QDate(2000, 1, 1))).absoluteDir();
+        for (const QString& name : backups.entryList({"dp*.back"}, QDir::Files, QDir::Name))
+            files << backups.filePath(name);
+    }
+    const QStringList open = PrivateFiles::moreOpenOf(files);
+    if (open.isEmpty())
+        return;
+    QStringList shown;
+    for (const QString& file : open)
+        shown << QDir::toNativeSeparators(file);
+    Dm::WriteLog(QStringLiteral("以下数据文件其他帐户也能访问（权限宽于0600，未作改动）：") + shown.join(QStringLiteral("，")));
 }
 
 QString Startup::configuredDatabasePath() { return Db::configuredTarget(ConfigIni::shared()).path; }
@@ -174,6 +200,7 @@ bool Startup::connectDatabase(TfrmSplash** splash)
             if (*splash)
                 (*splash)->setStatus(QStringLiteral("连接成功，正在登录 ..."));
             reportDuplicates();
+            logOpenFileModes();
             return true;
         }
         qWarning("cannot open the database %s: %s",

@@ -17,4 +17,8 @@ public:
     // Tells the user which values the open database holds more than once although they are
     // meant to be unique (Db::duplicateValues()); nothing when there are none.
     static void reportDuplicates();
+    // Writes one work-log line naming the files of the restaurant's data (the database and its
+    // side files, config.ini, the backups in the backup folder) that other accounts may access
+    // (more open than 0600). The files are left as they are: their owner may have chosen so.
+    static void logOpenFileModes();
 };

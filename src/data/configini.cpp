@@ -1,6 +1,8 @@
 #include "data/configini.h"
+#include "data/privatefiles.h"
 #include "data/apppaths.h"
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
 #include <memory>
@@ -49,6 +51,9 @@ void ConfigIni::load()
 
 bool ConfigIni::save() const
 {
+    // A new file is made with mode 0600 first; QSaveFile keeps the mode of the file it replaces.
+    if (!QFileInfo::exists(m_path))
+        PrivateFiles::create(m_path);
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly))
         return false;

@@ -5,30 +5,57 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <sodium.h>
 #include <sqlite3.h>
 
 namespace {
-const QByteArray kKey = QByteArrayLiteral("hewu-oper-key-7");
-QByteArray scramble(QByteArray data)
+// The reversible encoding that earlier versions stored: only decoded, to accept such a password
+// once before it is rewritten as a hash.
+const QByteArray kOldKey = QByteArrayLiteral("hewu-oper-key-7");
+QByteArray oldDecode(const QString& stored)
 {
+    QByteArray data = QByteArray::fromBase64(stored.toLatin1());
     for (int i = 0; i < data.size(); ++i)
-        data[i] = char(data[i] ^ kKey[i % kKey.size()] ^ char(i * 31));
+        data[i] = char(data[i] ^ kOldKey[i % kOldKey.size()] ^ char(i * 31));
     return data;
 }
-}
 
-QString GetPass(const QString& stored)
+bool sodiumReady()
 {
-    if (stored.isEmpty())
-        return {};
-    return QString::fromUtf8(scramble(QByteArray::fromBase64(stored.toLatin1())));
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
 }
 
+// The interactive limits (64 MiB, two passes) keep a login well under a second on a front-desk
+// computer; they are libsodium's recommended floor for online logins and never lowered here.
 QString SavePass(const QString& plain)
 {
-    if (plain.isEmpty())
+    if (!sodiumReady())
         return {};
-    return QString::fromLatin1(scramble(plain.toUtf8()).toBase64());
+    const QByteArray bytes = plain.toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, bytes.constData(), quint64(bytes.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != 0)
+        return {};
+    return QString::fromLatin1(out);
+}
+
+bool IsOldPassForm(const QString& stored) { return !stored.startsWith(QLatin1String("$argon2")); }
+
+bool CheckPass(const QString& stored, const QString& typed)
+{
+    const QByteArray bytes = typed.toUtf8();
+    if (IsOldPassForm(stored)) {
+        const QByteArray plain = stored.isEmpty() ? QByteArray() : oldDecode(stored);
+        return plain.size() == bytes.size()
+            && (plain.isEmpty() || sodium_memcmp(plain.constData(), bytes.constData(), size_t(plain.size())) == 0);
+    }
+    if (!sodiumReady())
+        return false;
+    const QByteArray hash = stored.toLatin1();
+    return crypto_pwhash_str_verify(hash.constData(), bytes.constData(), quint64(bytes.size())) == 0;
 }
 
 bool CompactDatabase(const QString& path, const QString& password, WorkProgress* progress)

@@ -1,4 +1,5 @@
 #include "data/schema.h"
+#include "data/privatefiles.h"
 #include "data/apppaths.h"
 #include "data/codes.h"
 #include "data/database.h"
@@ -508,8 +509,10 @@ bool Schema::insertDeliveredRows(QSqlDatabase& db, QString* error)
 {
     auto run = [&](const QString& sql, const QVariantList& params = {}) { return exec(db, sql, params, error); };
 
-    if (!run("insert into OperList(F_Name,F_Mem,F_PassWord,F_flag,F_clFlag,F_carS) values(?,?,?,0,0,'')",
-             {"admin", QStringLiteral("系统管理员"), SavePass(QString())}))
+    // The administrator's empty password is delivered as the empty stored form, which the first
+    // login accepts and rewrites as a hash (as any password from an earlier version).
+    if (!run("insert into OperList(F_Name,F_Mem,F_PassWord,F_flag,F_clFlag,F_carS) values(?,?,'',0,0,'')",
+             {"admin", QStringLiteral("系统管理员")}))
         return false;
 
     const QList<QPair<QString, QString>> limits = {
@@ -602,6 +605,12 @@ bool Schema::buildDatabaseFile(const QString& path, QString* error)
     // Leftovers of a run that was killed; an old journal would be rolled back into the new file.
     QFile::remove(tmp + "-journal");
     QFile::remove(tmp);
+    // Made empty with mode 0600 before SQLite fills it: the data is never readable by others.
+    if (!PrivateFiles::create(tmp)) {
+        if (error)
+            *error = "cannot create " + tmp;
+        return false;
+    }
     const QString name = "build-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
     bool ok = false;
     {

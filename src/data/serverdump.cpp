@@ -1,5 +1,6 @@
 #include "data/serverdump.h"
 #include "data/notifications.h"
+#include "data/privatefiles.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -112,6 +113,12 @@ bool dumpTo(const Db::ServerSettings& settings, const QString& file, QString* er
     // Written beside the target and renamed over it only when complete.
     const QString temp = info.absoluteDir().filePath(
         "." + info.fileName() + "." + QUuid::createUuid().toString(QUuid::Id128).left(12) + ".tmp");
+    // Made with mode 0600 first; pg_dump writes into it and the mode stays.
+    if (!PrivateFiles::create(temp)) {
+        if (error)
+            *error = QStringLiteral("cannot write ") + temp;
+        return false;
+    }
     const bool ok = runProgram("pg_dump", {"--format=custom", "--file=" + temp, "--dbname=" + connectionString(settings)},
                                nullptr, error);
     if (!ok || !QFileInfo(temp).isFile()) {

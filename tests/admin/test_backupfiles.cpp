@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 QByteArray bytesOf(const QString& file)
@@ -104,6 +105,39 @@ private slots:
         QCOMPARE(bytesOf(file).mid(18, 2), QByteArray("\x01\x01", 2)); // rollback-journal mode
         QCOMPARE(rowsIn(file, "LogRec where F_EmpName = 'wal'"), 5);
         QVERIFY(sideFiles(file).isEmpty());
+    }
+
+    // A backup is readable by its owner only, whatever the umask (on the server too: pg_dump
+    // writes into the file made for it).
+    void backupIsPrivate()
+    {
+        TestEnv env;
+        const mode_t umaskBefore = ::umask(022);
+        const bool made = BackupDatabaseTo(env.dir() + "dp20240305.back");
+        ::umask(umaskBefore);
+        QVERIFY(made);
+        QCOMPARE(fileMode(env.dir() + "dp20240305.back"), 0600);
+    }
+
+    void restoreKeepsMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("private") << 0600;
+        QTest::newRow("shared with the group") << 0660;
+    }
+
+    // The restored database has the mode of the file it replaced.
+    void restoreKeepsMode()
+    {
+        SKIP_ON_SERVER("the server's database is no file of ours");
+        QFETCH(int, mode);
+        TestEnv env;
+        const QString backup = env.dir() + "dp20240305.back";
+        QVERIFY(BackupDatabaseTo(backup));
+        QVERIFY(::chmod(QFile::encodeName(backup).constData(), 0644) == 0);
+        QVERIFY(::chmod(QFile::encodeName(env.dbPath()).constData(), mode_t(mode)) == 0);
+        QCOMPARE(RestoreDatabaseFile(backup, env.dbPath()), RestoreResult::Restored);
+        QCOMPARE(fileMode(env.dbPath()), mode);
     }
 
     void restore_data()

@@ -34,6 +34,7 @@ private slots:
     void saveSettings()
     {
         TestEnv env;
+        env.loginAs("admin");
         TFrmDataBack w(0);
         QCOMPARE(w.RadioGroup1->itemIndex(), 0);
         QSignalSpy changed(&w, &TFrmDataBack::backupOnCloseChanged);
@@ -58,6 +59,7 @@ private slots:
     void chooseFolder()
     {
         TestEnv env;
+        env.loginAs("admin");
         const QString start = env.dir() + QStringLiteral("旧 目录");
         const QString picked = env.dir() + QStringLiteral("新 目录");
         QDir().mkpath(start);
@@ -79,6 +81,7 @@ private slots:
     void backupTwiceADay()
     {
         TestEnv env;
+        env.loginAs("admin");
         Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(18, 0)));
         const QString folder = env.dir() + QStringLiteral("备份 文件");
         TFrmDataBack w(0);
@@ -126,6 +129,7 @@ private slots:
         if (!TestEnv::onServer())
             QSKIP("dumps of a server database belong to the server; the file's refusals are tested above");
         TestEnv env;
+        env.loginAs("admin");
         addLog(env, "current");
         Db::ServerSettings other = Db::server();
         other.dbname = "postgres";
@@ -148,6 +152,7 @@ private slots:
     {
         SKIP_ON_SERVER("the damage made here is to an SQLite file's schema");
         TestEnv env;
+        env.loginAs("admin");
         Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(18, 0)));
         env.exec("create table t(a,b)");
         env.exec("create index ti on t(a)");
@@ -181,6 +186,7 @@ private slots:
     {
         QFETCH(QString, password);
         TestEnv env;
+        env.loginAs("admin");
         TFrmDataBack w(0);
         env.prompts.textAnswers << password;
         w.RecoverData->click();
@@ -195,6 +201,7 @@ private slots:
     void restoreWithoutRestart()
     {
         TestEnv env;
+        env.loginAs("admin");
         const QString folder = env.dir() + QStringLiteral("备份 目录");
         QDir().mkpath(folder);
         const QString backup = folder + "/dp20240305.back";
@@ -279,6 +286,7 @@ private slots:
     void restoreOfNonDatabase()
     {
         TestEnv env;
+        env.loginAs("admin");
         addLog(env, "current");
         const QString junk = env.dir() + QStringLiteral("不是 备份.back");
         {
@@ -300,6 +308,7 @@ private slots:
     void restoreCancelled()
     {
         TestEnv env;
+        env.loginAs("admin");
         TFrmDataBack w(0);
         env.prompts.textAnswers << "482957";
         w.RecoverData->click();

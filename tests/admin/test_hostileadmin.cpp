@@ -22,7 +22,8 @@ private slots:
         env.loginAs();
 
         Operator op;
-        op.name = op.password = op.mem = typed;
+        op.name = op.mem = typed;
+        op.password = typed;
         const QList<OfferedPermission> offered = Operators::offered().valueOr({});
         QVERIFY(!offered.isEmpty());
         QVERIFY(Operators::save(op, {offered.first().name}));

@@ -7,6 +7,7 @@
 #include "testenv.h"
 #include "widgets/datagrid.h"
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -69,8 +70,9 @@ private slots:
             e->BitBtn2->click();
         });
         list.Button1->click();
-        QCOMPARE(GetPass(env.value("select F_PassWord from OperList where F_Name = ?", {QStringLiteral("收银员小王")}).toString()),
-                 QString("a B"));
+        const QString stored = env.value("select F_PassWord from OperList where F_Name = ?", {QStringLiteral("收银员小王")}).toString();
+        QVERIFY(stored.startsWith("$argon2id$"));
+        QVERIFY(CheckPass(stored, "a B"));
         QCOMPARE(grantedTo(env, QStringLiteral("收银员小王")), (QStringList{QStringLiteral("餐桌预订"), QStringLiteral("顾客结单")}));
         QCOMPARE(list.DBGridEh1->value("F_Name").toString(), QStringLiteral("收银员小王"));
         QCOMPARE(list.DBMemo1->toPlainText(), QStringLiteral("前台"));
@@ -122,7 +124,7 @@ private slots:
         TfrmOperGl list;
         selectOperator(list, "li");
         whenShown<TFrmLimitGl>([](TFrmLimitGl* e) {
-            QCOMPARE(e->edtPassWord->text(), QString("pw"));
+            QCOMPARE(e->edtName->text(), QString("li"));
             QCOMPARE(e->tickedPermissions(), QStringList{QStringLiteral("会员充值")});
             e->BitBtn1->click(); // own name unchanged: allowed
             QVERIFY(!e->isVisible());
@@ -143,6 +145,62 @@ private slots:
         QCOMPARE(grantedTo(env, "lily"), QStringList{QStringLiteral("餐桌开单")});
         QCOMPARE(grantedTo(env, "li"), QStringList{QStringLiteral("会员充值")});
         QCOMPARE(list.DBGridEh1->value("F_Name").toString(), QString("lily"));
+    }
+
+    void editPassword_data()
+    {
+        QTest::addColumn<QString>("typed");     // into both password fields
+        QTest::addColumn<bool>("emptyOnPurpose"); // "设为空密码" ticked
+        QTest::addColumn<QString>("expected");  // the password afterwards
+        QTest::newRow("fields left empty keep it") << "" << false << "pw";
+        QTest::newRow("a new one") << "new pw" << false << "new pw";
+        QTest::newRow("empty on purpose") << "" << true << "";
+        QTest::newRow("ticked after typing") << "typed" << true << "";
+    }
+
+    // Editing never shows the stored password: the fields start empty beside the hint, leaving
+    // them empty keeps the password, and the empty password is set only on purpose.
+    void editPassword()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, emptyOnPurpose);
+        QFETCH(QString, expected);
+        TestEnv env;
+        const QString before = SavePass("pw");
+        env.exec("insert into OperList(F_Name,F_PassWord,F_flag,F_clFlag,F_carS) values('li',?,0,0,'')", {before});
+        TfrmOperGl list;
+        selectOperator(list, "li");
+        whenShown<TFrmLimitGl>([&](TFrmLimitGl* e) {
+            QVERIFY(e->edtPassWord->text().isEmpty());
+            QVERIFY(e->edtRepPass->text().isEmpty());
+            QVERIFY(e->lblPassHint->isVisible());
+            QCOMPARE(e->lblPassHint->text(), QStringLiteral("不修改密码请留空"));
+            QVERIFY(e->cbEmptyPass->isVisible());
+            typeText(e->edtPassWord, typed);
+            typeText(e->edtRepPass, typed);
+            if (emptyOnPurpose) {
+                e->cbEmptyPass->click();
+                QVERIFY(!e->edtPassWord->isEnabled());
+                QVERIFY(e->edtPassWord->text().isEmpty());
+            }
+            e->BitBtn1->click();
+        });
+        list.Button2->click();
+        QVERIFY(env.prompts.messages.isEmpty());
+        const QString after = env.value("select F_PassWord from OperList where F_Name = 'li'").toString();
+        QVERIFY(CheckPass(after, expected));
+        QCOMPARE(after == before, typed.isEmpty() && !emptyOnPurpose);
+    }
+
+    // A new operator has no stored password to keep: no hint, no "empty on purpose" box.
+    void newOperatorHasNoKeepHint()
+    {
+        TestEnv env;
+        TfrmOperGl list;
+        TFrmLimitGl e(&list, 0);
+        e.show();
+        QVERIFY(!e.lblPassHint->isVisible());
+        QVERIFY(!e.cbEmptyPass->isVisible());
     }
 
     void administratorProtected_data()
@@ -193,10 +251,13 @@ private slots:
         QTest::addColumn<QString>("repeat");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("changed") << "old" << " new" << "new " << QStringLiteral("更改口令成功！") << " new";
-        QTest::newRow("empty new password") << "old" << "" << "" << QStringLiteral("更改口令成功！") << "";
-        QTest::newRow("wrong old") << "Old" << "x" << "x" << QStringLiteral("旧口令输入错误，不能更改！") << "old";
-        QTest::newRow("repetition differs") << "old" << "x" << "y" << QStringLiteral("新口令错误，不能更改！") << "old";
+        QTest::addColumn<bool>("oldForm"); // "old" stored as an earlier version did
+        QTest::newRow("changed") << "old" << " new" << "new " << QStringLiteral("更改口令成功！") << " new" << false;
+        QTest::newRow("changed from the old form") << "old" << "new" << "new" << QStringLiteral("更改口令成功！") << "new" << true;
+        QTest::newRow("empty new password") << "old" << "" << "" << QStringLiteral("更改口令成功！") << "" << false;
+        QTest::newRow("wrong old") << "Old" << "x" << "x" << QStringLiteral("旧口令输入错误，不能更改！") << "old" << false;
+        QTest::newRow("wrong old, old form") << "old " << "x" << "x" << QStringLiteral("旧口令输入错误，不能更改！") << "old" << true;
+        QTest::newRow("repetition differs") << "old" << "x" << "y" << QStringLiteral("新口令错误，不能更改！") << "old" << false;
     }
 
     void changePassword()
@@ -206,8 +267,10 @@ private slots:
         QFETCH(QString, repeat);
         QFETCH(QString, message);
         QFETCH(QString, stored);
+        QFETCH(bool, oldForm);
         TestEnv env;
-        env.exec("insert into OperList(F_Name,F_PassWord,F_flag,F_clFlag,F_carS) values('qian',?,0,0,'')", {SavePass("old")});
+        env.exec("insert into OperList(F_Name,F_PassWord,F_flag,F_clFlag,F_carS) values('qian',?,0,0,'')",
+                 {oldForm ? oldStoredPassword("old") : SavePass("old")});
         env.loginAs("qian");
         TfrmModPass dialog;
         QCOMPARE(dialog.Label1->text(), QStringLiteral("当前操作员：qian "));
@@ -218,7 +281,7 @@ private slots:
         dialog.BitBtn1->click();
         QCOMPARE(env.prompts.texts(), QStringList{message});
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(GetPass(env.value("select F_PassWord from OperList where F_Name = 'qian'").toString()), stored);
+        QVERIFY(CheckPass(env.value("select F_PassWord from OperList where F_Name = 'qian'").toString(), stored));
     }
 };
 

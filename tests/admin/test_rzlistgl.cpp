@@ -38,6 +38,7 @@ private slots:
     void opensEmpty()
     {
         TestEnv env;
+        env.loginAs("admin");
         Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(18, 0)));
         fill(env);
         TfrmRZlistGL w;
@@ -71,6 +72,7 @@ private slots:
         QFETCH(QString, oper);
         QFETCH(QStringList, names);
         TestEnv env;
+        env.loginAs("admin");
         Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(18, 0)));
         fill(env);
         TfrmRZlistGL w;
@@ -91,6 +93,7 @@ private slots:
     void clearWithFilter()
     {
         TestEnv env;
+        env.loginAs("admin");
         Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(18, 0)));
         fill(env);
         TfrmRZlistGL w;
@@ -110,6 +113,7 @@ private slots:
     void shiftTab()
     {
         TestEnv env;
+        env.loginAs("admin");
         Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(18, 0)));
         fill(env);
         TfrmRZlistGL w;
@@ -140,6 +144,7 @@ private slots:
     void navigationPrintExport()
     {
         TestEnv env;
+        env.loginAs("admin");
         Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(18, 0)));
         fill(env);
         TfrmRZlistGL w;
@@ -179,6 +184,7 @@ private slots:
     void sorting()
     {
         TestEnv env;
+        env.loginAs("admin");
         fill(env);
         TfrmRZlistGL w;
         w.dtpFromDate->setChecked(false);

@@ -1,6 +1,8 @@
 #include "testenv.h"
 #include "admin/aboutinfo.h"
 #include "admin/backup.h"
+#include "admin/databack.h"
+#include "admin/rzlistgl.h"
 #include "admin/services/backupfiles.h"
 #include "app/appcontrol.h"
 #include "app/mainwindow.h"
@@ -64,6 +66,34 @@ class OtherChild : public QWidget {
 public:
     OtherChild() { setWindowTitle("other"); resize(300, 200); }
 };
+
+// The objectName of each modal window that opens while run() runs; each is closed at once.
+QStringList windowsOpenedBy(const std::function<void()>& run)
+{
+    QStringList opened;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened << modal->objectName();
+            modal->close();
+        }
+    });
+    watch.start();
+    run();
+    QCoreApplication::processEvents();
+    return opened;
+}
+
+// Logs in through the login window that the next action opens.
+void answerLogin(const QString& name, const QString& password)
+{
+    whenShown<TfrmOperLogin>([name, password](TfrmOperLogin* login) {
+        login->cbbOperName->setEditText(name);
+        login->edtPassWord->setText(password);
+        login->btnOk->click();
+    });
+}
 
 QMenu* topMenu(TFrmMain& w, const QString& title)
 {
@@ -146,6 +176,7 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(bool, enabled);
         TestEnv env;
+        env.loginAs("admin");
         TFrmMain w;
         QAction* menuItem = w.command(item);
         QVERIFY(menuItem);
@@ -250,6 +281,101 @@ private slots:
         QCOMPARE(opened, window);
         QCOMPARE(title, caption);
         QCOMPARE(env.count("LogRec", "F_OperType = ?", {log}), log.isEmpty() ? 0 : 1);
+    }
+
+    // An operator without rights: the administration commands' menu items are disabled, and
+    // neither triggering them, nor Enter on them in the open menu, nor their command forced on
+    // opens a screen or writes a log entry. Everything else stays open, the toolbar included.
+    // A change of operator (relogin, or a login inside a command such as the shift handover)
+    // recomputes it.
+    void administrationForAdministratorOnly()
+    {
+        TestEnv env;
+        env.exec("insert into OperList(F_Name,F_PassWord,F_flag,F_clFlag,F_carS) values('clerk','',0,0,'')");
+        env.loginAs("clerk");
+        TFrmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QList<QPair<QString, QString>> adminOnly = {{"N1", "Action101"}, {"N66", "Action103"}, {"N34", "Action107"},
+                                                          {"N61", "Action108"}, {"N57", "Action109"}, {"SQL1", "SQL1"}};
+        auto enabledItems = [&] {
+            QStringList on;
+            for (const auto& [item, command] : adminOnly)
+                if (w.command(item)->isEnabled())
+                    on << item;
+            return on;
+        };
+        QCOMPARE(enabledItems(), QStringList());
+        const int logRows = env.count("LogRec");
+        for (const auto& [item, command] : adminOnly) {
+            QAction* menuItem = w.command(item);
+            QVERIFY(windowsOpenedBy([&] { menuItem->trigger(); }).isEmpty());
+            QMenu* menu = nullptr;
+            for (QMenu* m : w.findChildren<QMenu*>())
+                if (m->actions().contains(menuItem))
+                    menu = m;
+            QVERIFY(menu);
+            QVERIFY(windowsOpenedBy([&] {
+                        menu->popup(w.mapToGlobal(QPoint(20, 20)));
+                        menu->setActiveAction(menuItem);
+                        QTest::keyClick(menu, Qt::Key_Return);
+                        menu->close();
+                    }).isEmpty());
+            QAction* forced = w.command(command);
+            forced->setEnabled(true);
+            QVERIFY2(windowsOpenedBy([&] { forced->trigger(); }).isEmpty(), qPrintable(command));
+            forced->setEnabled(false);
+        }
+        QCOMPARE(env.count("LogRec"), logRows);
+        for (const char* open : {"N4", "N33", "N2", "N62", "N67", "N16", "N17", "N11"})
+            QVERIFY2(w.command(open)->isEnabled(), open);
+        for (QToolButton* b : w.findChild<QToolBar*>("ToolBar1")->findChildren<QToolButton*>())
+            if (!b->objectName().isEmpty())
+                QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
+
+        // The backup screen keeps its backup and disables the restore; the work log keeps its
+        // query and export and disables 清除.
+        bool shown = false;
+        env.prompts.textAnswers << QString(TFrmDataBack::kRestorePassword);
+        whenShown<TFrmDataBack>([&](TFrmDataBack* s) {
+            shown = true;
+            QVERIFY(s->BackData->isEnabled());
+            QVERIFY(!s->RecoverData->isEnabled());
+            s->restore(); // past the disabled button: the password is not even asked
+            s->close();
+        });
+        w.command("N33")->trigger();
+        QVERIFY(shown);
+        QCOMPARE(env.prompts.textAnswers.size(), 1);
+        env.prompts.textAnswers.clear();
+
+        env.exec("insert into LogRec(F_EmpName,F_OperType,F_OperDate,F_OperTime) values('clerk','x','2024-03-05 10:00:00','10:00:00')");
+        const int kept = env.count("LogRec");
+        shown = false;
+        whenShown<TfrmRZlistGL>([&](TfrmRZlistGL* s) {
+            shown = true;
+            s->query();
+            QVERIFY(s->tbExpert->isEnabled());
+            QVERIFY(!s->tbDel->isEnabled());
+            s->clearLog(); // past the disabled button: nothing is asked or deleted
+            s->close();
+        });
+        w.command("N2")->trigger();
+        QVERIFY(shown);
+        QCOMPARE(env.count("LogRec"), kept + 1); // and the viewer's own entry
+        QVERIFY(env.prompts.messages.isEmpty());
+
+        // Relogin as the administrator enables them; a command that logs the clerk in again
+        // (as the shift handover does) disables them.
+        answerLogin(" Admin ", "");
+        w.findChild<QToolButton*>("ToolButton1")->click();
+        QCOMPARE(Login().OperName, QString("Admin"));
+        QCOMPARE(enabledItems().size(), adminOnly.size());
+        w.setCommand("Action112", [&w] { TfrmOperLogin::RunLogin(TfrmOperLogin::ChangeOperator, &w); });
+        answerLogin("clerk", "");
+        w.findChild<QToolButton*>("ToolButton6")->click();
+        QCOMPARE(Login().OperName, QString("clerk"));
+        QCOMPARE(enabledItems(), QStringList());
     }
 
     // The backup screen's setting reaches the main window at once; after a restore the board

@@ -17,6 +17,7 @@
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <sys/stat.h>
 #include <QTest>
 
 namespace {
@@ -249,6 +250,53 @@ private slots:
         QCOMPARE(env.prompts.messages[0].kind, int(MessageKind::Warning));
     }
 
+    void moreOpenFilesAreLogged_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("all private") << 0600;
+        QTest::newRow("readable by others") << 0644;
+        QTest::newRow("shared with the group") << 0660;
+    }
+
+    // At start-up a data file more open than 0600 (the database, config.ini, a backup) is named
+    // in one work-log line and left as it is.
+    void moreOpenFilesAreLogged()
+    {
+        QFETCH(int, mode);
+        TestEnv env(false);
+        writeFile(env.dir() + "config.ini", "[config]\nibak=0\n");
+        const QString backup = env.dir() + "bak/dp20240305.back";
+        QVERIFY(QDir().mkpath(env.dir() + "bak"));
+        writeFile(backup, "x");
+        writeFile(env.dir() + "bak/notes.txt", "x");
+        const QStringList files = {env.dbPath(), env.dir() + "config.ini", backup, env.dir() + "bak/notes.txt"};
+        for (const QString& f : files)
+            QVERIFY(::chmod(QFile::encodeName(f).constData(), 0600) == 0);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "set-bakpath");
+            db.setDatabaseName(env.dbPath());
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec("update SysInfo set F_BakPath = 'bak'"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("set-bakpath");
+        for (const QString& f : files.mid(0, 3))
+            QVERIFY(::chmod(QFile::encodeName(f).constData(), mode_t(mode)) == 0);
+        TfrmSplash* splash = nullptr;
+        QVERIFY(Startup::connectDatabase(&splash));
+        delete splash;
+        const QString line = env.value("select F_OperType from LogRec where F_OperType like '%0600%'").toString();
+        QCOMPARE(env.count("LogRec", "F_OperType like '%0600%'"), mode == 0600 ? 0 : 1);
+        if (mode != 0600) {
+            for (const QString& f : files.mid(0, 3))
+                QVERIFY2(line.contains(f), qPrintable(line));
+            QVERIFY(!line.contains("notes.txt"));
+        }
+        for (const QString& f : files.mid(0, 3))
+            QCOMPARE(fileMode(f), mode);
+    }
+
     // A file whose rows break a uniqueness rule still opens; the start-up names the values.
     void duplicatedValuesAreNamed()
     {
@@ -287,6 +335,35 @@ private slots:
         QCOMPARE(Login().PriceFormat, QString(",0.00##"));
         QCOMPARE(Login().AmountFormat, QString(",0.00##"));
         QVERIFY(!AppControl::exitRequested());
+        // The delivered empty password is kept as a hash from now on.
+        const QString stored = env.value("select F_PassWord from OperList where F_Name = 'admin'").toString();
+        QVERIFY(stored.startsWith("$argon2id$"));
+        QVERIFY(CheckPass(stored, ""));
+    }
+
+    // A password stored by an earlier version logs in (wrong ones are refused as always) and is
+    // rewritten as a hash at that login; the next login checks the hash.
+    void oldStoredPasswordLogsInAndIsRewritten()
+    {
+        TestEnv env;
+        env.exec("insert into OperList(F_Name,F_PassWord,F_flag,F_clFlag,F_carS) values('li',?,0,0,'')",
+                 {oldStoredPassword("Pw'%")});
+        {
+            TfrmOperLogin w(0);
+            w.show();
+            tryLogin(w, "li", "Pw'% ");
+            QCOMPARE(env.prompts.texts(), QStringList{"用户名或密码不正确，请重新输入！"});
+            QCOMPARE(env.value("select F_PassWord from OperList where F_Name = 'li'").toString(), oldStoredPassword("Pw'%"));
+            tryLogin(w, "li", "Pw'%");
+            QCOMPARE(w.result(), int(QDialog::Accepted));
+        }
+        const QString stored = env.value("select F_PassWord from OperList where F_Name = 'li'").toString();
+        QVERIFY(stored.startsWith("$argon2id$"));
+        TfrmOperLogin again(1);
+        again.show();
+        tryLogin(again, "li", "Pw'%");
+        QCOMPARE(again.result(), int(QDialog::Accepted));
+        QCOMPARE(env.value("select F_PassWord from OperList where F_Name = 'li'").toString(), stored);
     }
 
     void lastOperatorIsOffered()

@@ -3,9 +3,14 @@
 #include "data/configini.h"
 #include "data/database.h"
 #include "data/likepattern.h"
+#include "data/operatorpassword.h"
 #include "widgets/dataservices.h"
 #include "data/session.h"
+#include "data/schema.h"
 #include "testenv.h"
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <QComboBox>
 #include <QFile>
@@ -225,23 +230,103 @@ private slots:
         QCOMPARE(root->child(1)->text(0), QString("酒水")); // back up a level after the grandchild
     }
 
-    void passwordsRoundTrip_data()
+    void passwords_data()
     {
         QTest::addColumn<QString>("plain");
-        QTest::newRow("empty") << "";
-        QTest::newRow("ascii") << "Secret123";
-        QTest::newRow("blanks kept") << " a b ";
-        QTest::newRow("chinese") << "密码'%\\";
-        QTest::newRow("long") << QString(60, QChar(0x5BC6));
+        QTest::addColumn<QString>("near"); // a text that must not pass for it
+        QTest::newRow("empty") << "" << " ";
+        QTest::newRow("ascii") << "Secret123" << "secret123";
+        QTest::newRow("blanks kept") << " a b " << "a b";
+        QTest::newRow("chinese") << "密码'%\\" << "密码'%";
+        QTest::newRow("long") << QString(60, QChar(0x5BC6)) << QString(59, QChar(0x5BC6));
     }
-    void passwordsRoundTrip()
+    // A stored password is a salted hash that only the exact password passes; the encoding of
+    // earlier versions still passes the same way until it is rewritten.
+    void passwords()
     {
         QFETCH(QString, plain);
+        QFETCH(QString, near);
         const QString stored = SavePass(plain);
+        QVERIFY2(stored.startsWith("$argon2id$"), qPrintable(stored));
         QVERIFY(stored.size() <= 255);
-        QCOMPARE(GetPass(stored), plain);
-        if (!plain.isEmpty())
-            QVERIFY(stored != plain);
+        QVERIFY(!IsOldPassForm(stored));
+        QVERIFY(CheckPass(stored, plain));
+        QVERIFY(!CheckPass(stored, near));
+        QVERIFY(SavePass(plain) != stored); // salted: equal passwords, different stored forms
+
+        const QString old = oldStoredPassword(plain);
+        QVERIFY(IsOldPassForm(old));
+        QVERIFY(CheckPass(old, plain));
+        QVERIFY(!CheckPass(old, near));
+    }
+
+    // The operator's check: the delivered empty administrator password and a password of an
+    // earlier version pass once and are rewritten as hashes; a wrong one changes nothing.
+    void operatorPasswordRewritesOldForm()
+    {
+        TestEnv env;
+        auto stored = [&](const QString& name) {
+            return env.value("select F_PassWord from OperList where F_Name = ?", {name}).toString();
+        };
+        QCOMPARE(stored("admin"), QString());
+        QCOMPARE(OperatorPassword::check("admin", "x").value, std::optional<bool>(false));
+        QCOMPARE(stored("admin"), QString());
+        QCOMPARE(OperatorPassword::check("ADMIN", "").value, std::optional<bool>(true));
+        const QString hashed = stored("admin");
+        QVERIFY(hashed.startsWith("$argon2id$"));
+        QVERIFY(CheckPass(hashed, ""));
+        QCOMPARE(OperatorPassword::check("admin", "").value, std::optional<bool>(true));
+        QCOMPARE(stored("admin"), hashed); // a hash is kept as it is
+
+        env.exec("insert into OperList(F_Name,F_PassWord,F_flag,F_clFlag,F_carS) values('li',?,0,0,'')",
+                 {oldStoredPassword("Pw'%")});
+        QCOMPARE(OperatorPassword::check("li", "pw'%").value, std::optional<bool>(false));
+        QCOMPARE(stored("li"), oldStoredPassword("Pw'%"));
+        QCOMPARE(OperatorPassword::check("li", "Pw'%").value, std::optional<bool>(true));
+        QVERIFY(!IsOldPassForm(stored("li")));
+        QVERIFY(CheckPass(stored("li"), "Pw'%"));
+
+        const SqlValue<bool> nobody = OperatorPassword::check("nobody", "");
+        QVERIFY(nobody.ok);
+        QVERIFY(!nobody.value);
+    }
+
+    // The files of the data are made readable by their owner only, whatever the umask: a new
+    // database and the -wal and -shm files SQLite makes beside it, and a new config.ini. An
+    // existing config.ini keeps the mode its owner gave it.
+    void privateFiles()
+    {
+        TestEnv env(false);
+        const mode_t umaskBefore = ::umask(022);
+        const QString file = env.dir() + "new.mdb";
+        QString error;
+        const bool built = Schema::buildDatabaseFile(file, &error);
+        ConfigIni fresh(env.dir() + "fresh.ini");
+        fresh.writeString("config", "ibak", "1");
+        QFile open(env.dir() + "open.ini");
+        QVERIFY(open.open(QIODevice::WriteOnly));
+        open.close();
+        QVERIFY(::chmod(QFile::encodeName(env.dir() + "open.ini").constData(), 0644) == 0);
+        ConfigIni existing(env.dir() + "open.ini");
+        existing.writeString("config", "ibak", "1");
+        ::umask(umaskBefore);
+        QVERIFY2(built, qPrintable(error));
+        QCOMPARE(fileMode(file), 0600);
+        QCOMPARE(fileMode(env.dir() + "fresh.ini"), 0600);
+        QCOMPARE(fileMode(env.dir() + "open.ini"), 0644);
+        QCOMPARE(ConfigIni(env.dir() + "open.ini").readString("config", "ibak"), QString("1"));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "private-wal");
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec("PRAGMA journal_mode=WAL"));
+            QVERIFY(q.exec("insert into LogRec(F_EmpName,F_OperType,F_OperDate) values('a','b','2024-03-05 10:00:00')"));
+            QCOMPARE(fileMode(file + "-wal"), 0600);
+            QCOMPARE(fileMode(file + "-shm"), 0600);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("private-wal");
     }
 
     void compactDatabase()

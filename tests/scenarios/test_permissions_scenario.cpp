@@ -64,6 +64,8 @@ private slots:
         QCOMPARE(Login().OperName, QStringLiteral("预订员"));
         TFrmMain main;
         main.show();
+        // Operators and permissions are the administrator's: no way back to the editor.
+        QVERIFY(!main.command("N66")->isEnabled());
         auto* board = main.findChild<TfrmCanZhuoStatus*>("frmCanZhuoStatus");
         QVERIFY(board);
         QStringList shown;

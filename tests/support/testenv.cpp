@@ -25,6 +25,7 @@
 #include <QThread>
 #include <cstdio>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 int ScriptedPrompts::message(const QString& text, int kind)
 {
@@ -524,4 +525,23 @@ int main(int argc, char** argv)
         }
     XlsReader::setHelper(QStringLiteral(HEWU_XLSREAD));
     return TestRegistry::runAll(argc, argv);
+}
+
+QString oldStoredPassword(const QString& plain)
+{
+    if (plain.isEmpty())
+        return {};
+    const QByteArray key = QByteArrayLiteral("hewu-oper-key-7");
+    QByteArray data = plain.toUtf8();
+    for (int i = 0; i < data.size(); ++i)
+        data[i] = char(data[i] ^ key[i % key.size()] ^ char(i * 31));
+    return QString::fromLatin1(data.toBase64());
+}
+
+int fileMode(const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
 }

@@ -162,5 +162,11 @@ void whenShown(std::function<void(T*)> fn)
             fn(w);
     });
 }
+// A password as earlier versions stored it in OperList.F_PassWord (a reversible encoding:
+// base64 of an XOR with a fixed key; the empty password is the empty text).
+QString oldStoredPassword(const QString& plain);
+// The permission bits of a file (0600, 0644, ...), -1 when it does not exist.
+int fileMode(const QString& path);
+
 // One file of a zip archive (an .xlsx workbook's parts), empty when it cannot be read.
 QByteArray unzipEntry(const QString& zip, const QString& entry);

@@ -1,5 +1,6 @@
 #include "admin/services/backupfiles.h"
 #include "data/aside.h"
+#include "data/privatefiles.h"
 #include "data/apppaths.h"
 #include "data/database.h"
 #include "data/serverdump.h"
@@ -51,10 +52,12 @@ QString copyToTemp(sqlite3* src, const QString& target, const CopyProgress& prog
     const QString temp = info.absoluteDir().filePath(
         "." + info.fileName() + "." + QUuid::createUuid().toString(QUuid::Id128).left(12) + ".tmp");
 
+    // The copy is made empty with mode 0600 (and only if no file has that name) before SQLite
+    // writes a page into it: a backup or a restored database is readable by its owner only.
+    if (!PrivateFiles::create(temp))
+        return {};
     sqlite3* dst = nullptr;
-    bool ok = sqlite3_open_v2(QFile::encodeName(temp).constData(), &dst,
-                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr)
-        == SQLITE_OK;
+    bool ok = sqlite3_open_v2(QFile::encodeName(temp).constData(), &dst, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
     // The file is renamed into place only when complete, so it needs no journal: an
     // interrupted copy leaves just this one file.
     ok = ok && exec(dst, "PRAGMA journal_mode=OFF") && exec(dst, "PRAGMA synchronous=FULL");
@@ -259,6 +262,9 @@ RestoreResult RestoreDatabaseFile(const QString& backupFile, const QString& data
         return RestoreResult::InUse;
     }
     QFile::remove(databaseFile + "-shm");
+    // The restored file keeps the mode of the one it replaces (0600, or what its owner chose).
+    if (target.exists())
+        PrivateFiles::copyMode(databaseFile, temp);
     return commitTemp(temp, databaseFile) ? RestoreResult::Restored : RestoreResult::Failed;
 }
 

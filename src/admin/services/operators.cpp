@@ -10,16 +10,15 @@ bool isAdministrator(const QString& name) { return name.trimmed().toLower() == Q
 SqlValue<Operator> load(int id)
 {
     return Sql::firstRow<Operator>(
-        "select F_ID,F_Name,F_PassWord,F_Mem,F_flag,F_clFlag,F_carS from OperList where F_ID = ?", {id},
+        "select F_ID,F_Name,F_Mem,F_flag,F_clFlag,F_carS from OperList where F_ID = ?", {id},
         [](const QSqlQuery& q) {
             Operator op;
             op.id = q.value(0).toInt();
             op.name = q.value(1).toString();
-            op.password = GetPass(q.value(2).toString());
-            op.mem = q.value(3).toString();
-            op.disabled = q.value(4).toInt() != 0;
-            op.clFlag = q.value(5).toInt();
-            op.carS = q.value(6).toString();
+            op.mem = q.value(2).toString();
+            op.disabled = q.value(3).toInt() != 0;
+            op.clFlag = q.value(4).toInt();
+            op.carS = q.value(5).toString();
             return op;
         });
 }
@@ -44,6 +43,13 @@ SqlValue<QStringList> granted(const QString& name)
 SqlStatus save(const Operator& op, const QStringList& permissionNames)
 {
     const QString name = op.name.trimmed();
+    // Hashing takes a moment and much memory: done before the write lock is taken.
+    QString hash;
+    if (op.password || op.id == 0) {
+        hash = SavePass(op.password.value_or(QString()));
+        if (hash.isEmpty())
+            return SqlStatus::failure(QStringLiteral("password hash failed"));
+    }
     Transaction t;
     if (const SqlStatus began = t.began(); !began)
         return began;
@@ -54,16 +60,15 @@ SqlStatus save(const Operator& op, const QStringList& permissionNames)
     if (owner > 0 && (op.id == 0 || owner != op.id))
         return t.finish(SqlStatus::failure(QStringLiteral("duplicate"), true));
 
-    QVariantList values = {name, SavePass(op.password), op.mem, op.disabled ? 1 : 0, op.clFlag, op.carS};
     SqlStatus s;
     if (op.id == 0) {
         s = Sql::exec("Insert into OperList(F_Name,F_password,F_mem,F_flag,F_clFlag,F_carS) Values(?,?,?,?,?,?)",
-                      values);
+                      {name, hash, op.mem, op.disabled ? 1 : 0, op.clFlag, op.carS});
     } else {
-        values << op.id;
-        s = Sql::exec("Update OperList Set F_Name = ?,F_Password = ?, F_mem = ?,F_Flag = ?,F_clFlag = ?,"
-                      "F_carS = ? Where F_ID = ?",
-                      values);
+        s = Sql::exec("Update OperList Set F_Name = ?, F_mem = ?,F_Flag = ?,F_clFlag = ?,F_carS = ? Where F_ID = ?",
+                      {name, op.mem, op.disabled ? 1 : 0, op.clFlag, op.carS, op.id});
+        if (s && op.password)
+            s = Sql::exec("Update OperList Set F_Password = ? Where F_ID = ?", {hash, op.id});
     }
     if (s)
         s = Sql::exec("delete from OperLimit where F_OperName = ?", {name});
@@ -91,11 +96,14 @@ SqlValue<PasswordChange> changePassword(const QString& operName, const QString& 
         return static_cast<const SqlStatus&>(row);
     if (!row.value)
         return PasswordChange::NoOperator;
-    if (GetPass(row.value->stored) != oldPassword)
+    if (!CheckPass(row.value->stored, oldPassword))
         return PasswordChange::WrongOld;
     if (newPassword.trimmed() != repeated.trimmed())
         return PasswordChange::Mismatch;
-    const SqlStatus s = Sql::exec("update OperList set F_PassWord = ? where F_ID = ?", {SavePass(newPassword), row.value->id});
+    const QString hash = SavePass(newPassword);
+    if (hash.isEmpty())
+        return SqlStatus::failure(QStringLiteral("password hash failed"));
+    const SqlStatus s = Sql::exec("update OperList set F_PassWord = ? where F_ID = ?", {hash, row.value->id});
     if (!s)
         return s;
     return PasswordChange::Changed;

@@ -3,12 +3,15 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // An operator: a person who logs in (OperList).
 struct Operator {
     int id = 0;            // F_ID; 0 for a new operator
     QString name;          // F_Name
-    QString password;      // the plain password (stored through SavePass)
+    // A new password to store (as a hash, SavePass); no value keeps the stored one. The stored
+    // password is never read back: a new operator without one gets the empty password.
+    std::optional<QString> password;
     QString mem;           // F_Mem, the description
     bool disabled = false; // F_flag: carried through unchanged
     int clFlag = 0;        // F_clFlag: carried through unchanged
@@ -38,6 +41,7 @@ SqlValue<QStringList> granted(const QString& name);
 // Writes the operator (new when id is 0) and replaces the permission rows under its name by
 // permissionNames, all in one transaction. A name another operator has fails with
 // SqlStatus::duplicate; the check runs inside the transaction. The name is stored trimmed.
+// A password that cannot be hashed fails the save and writes nothing.
 SqlStatus save(const Operator& op, const QStringList& permissionNames);
 // Deletes the operator's row; its permission rows stay until an operator of that name is saved.
 SqlStatus remove(int id);
@@ -48,8 +52,8 @@ enum class PasswordChange {
     WrongOld,   // the old password does not match exactly
     Mismatch,   // the new password and its repetition differ after trimming
 };
-// The logged-in operator changes his own password: the old one must match exactly; the new
-// one is stored as typed.
+// The logged-in operator changes his own password: the old one must match exactly (CheckPass);
+// the new one is stored as typed, hashed.
 SqlValue<PasswordChange> changePassword(const QString& operName, const QString& oldPassword,
                                         const QString& newPassword, const QString& repeated);
 }

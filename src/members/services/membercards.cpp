@@ -3,7 +3,7 @@
 #include "data/codes.h"
 #include "data/database.h"
 #include "data/datamodule.h"
-#include "data/helperlib.h"
+#include "data/operatorpassword.h"
 #include "data/likepattern.h"
 #include "data/money.h"
 #include "data/session.h"
@@ -162,11 +162,10 @@ SqlValue<bool> passwordAccepted(const QString& cardPassword, const QString& type
         return true;
     if (!Login().isAdministrator())
         return false;
-    const SqlValue<QVariant> stored =
-        Sql::value("select F_PassWord from OperList where F_Name = 'admin' order by F_ID");
-    if (!stored)
-        return static_cast<const SqlStatus&>(stored);
-    return stored.found() && GetPass(stored.value->toString()) == typed;
+    const SqlValue<bool> matches = OperatorPassword::check(QStringLiteral("admin"), typed);
+    if (!matches)
+        return static_cast<const SqlStatus&>(matches);
+    return matches.valueOr(false);
 }
 
 // ---- card operations ----------------------------------------------------------------------
