@@ -1,5 +1,6 @@
 #include "admin/dataclear.h"
 #include "admin/services/dataclearing.h"
+#include "widgets/longwork.h"
 #include "widgets/helperlib.h"
 #include "widgets/dialogbuttons.h"
 #include <QCheckBox>
@@ -30,26 +31,21 @@ TFrmDataClear::TFrmDataClear(QWidget* parent) : QDialog(parent)
     const struct {
         QCheckBox** box;
         const char* name;
-        QString caption;
+        DataClearing::Group group;
     } items[] = {
-        {&CheckBox1, "CheckBox1", QStringLiteral("员工档案资料")},
-        {&CheckBox2, "CheckBox2", QStringLiteral("房台信息设置")},
-        {&CheckBox3, "CheckBox3", QStringLiteral("会员档案资料")},
-        {&CheckBox4, "CheckBox4", QStringLiteral("商品服务设置")},
-        {&CheckBox5, "CheckBox5", QStringLiteral("工作日志记录")},
-        {&CheckBox6, "CheckBox6", QStringLiteral("员工交班管理")},
-        {&CheckBox7, "CheckBox7", QStringLiteral("餐桌预订管理")},
-        {&CheckBox8, "CheckBox8", QStringLiteral("餐桌开单收款")},
-        {&CheckBox9, "CheckBox9", QStringLiteral("餐桌结帐管理")},
-        {&CheckBox10, "CheckBox10", QStringLiteral("选项...")},
-        {&cbLSclear, "cbLSclear", QStringLiteral("清理历史资料")},
+        {&CheckBox1, "CheckBox1", DataClearing::Employees},      {&CheckBox2, "CheckBox2", DataClearing::HallsTables},
+        {&CheckBox3, "CheckBox3", DataClearing::Members},        {&CheckBox4, "CheckBox4", DataClearing::Catalogue},
+        {&CheckBox5, "CheckBox5", DataClearing::WorkLog},        {&CheckBox6, "CheckBox6", DataClearing::Shifts},
+        {&CheckBox7, "CheckBox7", DataClearing::Reservations},   {&CheckBox8, "CheckBox8", DataClearing::OpenOrders},
+        {&CheckBox9, "CheckBox9", DataClearing::Settlements},    {&CheckBox10, "CheckBox10", DataClearing::CodeLists},
+        {&cbLSclear, "cbLSclear", DataClearing::History},
     };
     auto* frame = new QGroupBox(this);
     auto* grid = new QGridLayout(frame);
     grid->setHorizontalSpacing(24);
     int i = 0;
     for (const auto& item : items) {
-        *item.box = new QCheckBox(item.caption, frame);
+        *item.box = new QCheckBox(DataClearing::caption(item.group), frame);
         (*item.box)->setObjectName(item.name);
         if (i < 10)
             grid->addWidget(*item.box, i / 2, i % 2);
@@ -138,7 +134,12 @@ void TFrmDataClear::clearData()
     for (int g = 0; g < all.size(); ++g)
         if (all[g]->isChecked())
             groups << DataClearing::Group(g);
-    if (!DataClearing::clear(groups, QDateTime(dtpToDate->date(), dtpToTime->time()))) {
+    // Clearing years of orders takes a while: it runs on a worker behind a progress dialog, in
+    // one transaction, and cannot be stopped halfway.
+    const QDateTime cutOff(dtpToDate->date(), dtpToTime->time());
+    if (!RunDatabaseWork(this, QStringLiteral("正在清理数据，请稍候…"), [&](WorkProgress& progress) {
+            return bool(DataClearing::clear(groups, cutOff, &progress));
+        })) {
         ShowMess(QStringLiteral("操作失败，请检查连接..."), MessageKind::Error);
         return;
     }

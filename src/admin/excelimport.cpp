@@ -1,4 +1,5 @@
 #include "admin/excelimport.h"
+#include "widgets/longwork.h"
 #include "admin/dlgeditcurlist.h"
 #include "admin/importmodels.h"
 #include "admin/importsamples.h"
@@ -368,10 +369,22 @@ void TfrmExcelImport::fillPreview()
 
 void TfrmExcelImport::writeRows()
 {
+    // The rows go in in one transaction on a worker, so a large sheet keeps the window alive;
+    // it is not stopped halfway.
     ImportOutcome out;
-    {
-        WaitCursor wait;
-        out = Import::write(m_table, m_mapping->mapping(), m_preview->rows());
+    const QList<ImportMapping> mapping = m_mapping->mapping();
+    const QList<ImportRow> rows = m_preview->rows();
+    QString error;
+    if (!RunDatabaseWork(
+            this, QStringLiteral("正在导入数据，请稍候…"),
+            [&](WorkProgress& progress) {
+                progress.beginStep(1, 1, QStringLiteral("写入 %1 行").arg(rows.size()));
+                out = Import::write(m_table, mapping, rows);
+                return true;
+            },
+            LongWorkCancel::No, &error)) {
+        out.kind = ImportOutcome::Failed;
+        out.status = SqlStatus::failure(error);
     }
     QString message;
     switch (out.kind) {

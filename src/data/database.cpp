@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <QUuid>
+#include <atomic>
 #include <sqlite3.h>
 
 namespace {
@@ -21,10 +22,15 @@ QStringList g_duplicates;
 // The server of the shared connection, and whether it is the one to reopen.
 Db::ServerSettings g_server;
 bool g_onServer = false;
-// libpq tells no transaction state through Qt: the guard keeps it for the server.
-bool g_serverTransaction = false;
+// libpq tells no transaction state through Qt: the guard keeps it for the server, per thread
+// (a worker's connection has its own transactions).
+thread_local bool g_serverTransaction = false;
+// The connection of this thread's own (a worker's); empty: the shared connection.
+thread_local QString t_connection;
+
+QString activeName() { return t_connection.isEmpty() ? QString::fromLatin1(kConnection) : t_connection; }
 // The connection was lost inside a transaction whose guard has not ended yet.
-bool g_lostInTransaction = false;
+thread_local bool g_lostInTransaction = false;
 
 // Closes and removes the shared connection; the notifier is left as it is.
 void closeConnection()
@@ -452,8 +458,8 @@ bool Db::onServer() { return isServer() || (!isOpen() && g_onServer); }
 
 bool Db::isServer()
 {
-    return QSqlDatabase::contains(kConnection)
-        && QSqlDatabase::database(kConnection, false).driverName() == QLatin1String("QPSQL");
+    const QString name = activeName();
+    return QSqlDatabase::contains(name) && QSqlDatabase::database(name, false).driverName() == QLatin1String("QPSQL");
 }
 
 Db::ServerSettings Db::server() { return g_server; }
@@ -466,14 +472,83 @@ void Db::close()
 
 bool Db::isOpen()
 {
-    return QSqlDatabase::contains(kConnection) && QSqlDatabase::database(kConnection, false).isOpen();
+    const QString name = activeName();
+    return QSqlDatabase::contains(name) && QSqlDatabase::database(name, false).isOpen();
 }
 
 QString Db::path() { return g_path; }
 
 QStringList Db::duplicateValues() { return g_duplicates; }
 
-QSqlDatabase Db::connection() { return QSqlDatabase::database(kConnection, false); }
+QSqlDatabase Db::connection() { return QSqlDatabase::database(activeName(), false); }
+
+bool Db::onWorker() { return !t_connection.isEmpty(); }
+
+Db::WorkerSpec Db::workerSpec()
+{
+    WorkerSpec spec;
+    if (!QSqlDatabase::contains(kConnection))
+        return spec;
+    const QSqlDatabase db = QSqlDatabase::database(kConnection, false);
+    spec.driver = db.driverName();
+    spec.databaseName = db.databaseName();
+    spec.host = db.hostName();
+    spec.port = db.port();
+    spec.user = db.userName();
+    spec.password = db.password();
+    spec.options = db.connectOptions();
+    return spec;
+}
+
+Db::WorkerConnection::WorkerConnection(const WorkerSpec& spec)
+{
+    static std::atomic<int> serial{0};
+    m_name = QStringLiteral("hewu-worker-%1").arg(++serial);
+    if (spec.driver.isEmpty()) {
+        m_error = QStringLiteral("no database is open");
+        return;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(spec.driver, m_name);
+        db.setDatabaseName(spec.databaseName);
+        db.setHostName(spec.host);
+        if (spec.port > 0)
+            db.setPort(spec.port);
+        db.setUserName(spec.user);
+        db.setPassword(spec.password);
+        db.setConnectOptions(spec.options);
+        m_ok = db.open();
+        if (!m_ok) {
+            m_error = db.lastError().text();
+        } else {
+            // The settings the shared connection runs with (the log mode stays with the file).
+            QSqlQuery q(db);
+            if (spec.driver == QLatin1String("QSQLITE")) {
+                q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+                q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+            } else {
+                q.exec(QStringLiteral("SET client_min_messages = warning"));
+            }
+        }
+    }
+    if (m_ok)
+        t_connection = m_name;
+    else
+        QSqlDatabase::removeDatabase(m_name);
+}
+
+Db::WorkerConnection::~WorkerConnection()
+{
+    if (!m_ok)
+        return;
+    t_connection.clear();
+    g_serverTransaction = false;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
 
 sqlite3* Db::nativeHandle() { return isServer() ? nullptr : handleOf(connection()); }
 

@@ -106,6 +106,40 @@ void noteFailure(const QSqlDatabase& db, const QSqlError& error);
 void connectionFoundLost();
 // False while a transaction whose connection was lost has not ended yet.
 bool mayReopen();
+
+// What a connection of a worker thread's own needs to reach the database the shared
+// connection is on. Read on the thread that owns the shared connection.
+struct WorkerSpec {
+    QString driver; // empty: no database is open
+    QString databaseName;
+    QString host;
+    int port = -1;
+    QString user;
+    QString password;
+    QString options;
+};
+WorkerSpec workerSpec();
+
+// A connection of the calling thread's own, for long work on a worker thread: while it lives,
+// every statement and transaction of this thread (the runner, the transaction guard, the
+// services) runs on it instead of the shared connection, so the window's thread keeps its own
+// connection and its event loop. Made and destroyed on the worker thread.
+class WorkerConnection {
+public:
+    explicit WorkerConnection(const WorkerSpec& spec);
+    ~WorkerConnection();
+    WorkerConnection(const WorkerConnection&) = delete;
+    WorkerConnection& operator=(const WorkerConnection&) = delete;
+    bool ok() const { return m_ok; }
+    QString error() const { return m_error; }
+
+private:
+    QString m_name;
+    bool m_ok = false;
+    QString m_error;
+};
+// True on a thread that runs its statements on a worker connection.
+bool onWorker();
 }
 
 // Runs the writes that belong together as one unit on the shared connection: rolls back unless

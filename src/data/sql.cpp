@@ -23,8 +23,9 @@ bool isDuplicate(const QSqlError& error)
 QSqlDatabase connection()
 {
     // A connection closed for compaction or a restore, or lost when the server went away,
-    // comes back on the next access (not in the middle of a transaction that lost it).
-    if (!Db::isOpen() && Db::mayReopen())
+    // comes back on the next access (not in the middle of a transaction that lost it). A
+    // worker's connection of its own is never opened again here.
+    if (!Db::onWorker() && !Db::isOpen() && Db::mayReopen())
         Db::reopen();
     return Db::connection();
 }

@@ -1,6 +1,10 @@
 #include "admin/dataclear.h"
 #include "admin/services/dataclearing.h"
 #include "testenv.h"
+#include "data/workprogress.h"
+#include <QApplication>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QPushButton>
@@ -118,6 +122,39 @@ private slots:
         QCOMPARE(env.prompts.texts().last(), QStringLiteral("操作失败，请检查连接..."));
         QCOMPARE(env.prompts.messages.last().kind, 3);
         QCOMPARE(env.count("t_employee"), 1);
+    }
+
+    // The clearing runs on a worker behind the progress dialog, each statement a step named
+    // after its group.
+    void progressNamesTheGroups()
+    {
+        TestEnv env;
+        fill(env);
+        WorkProgress progress;
+        QVERIFY(DataClearing::clear({DataClearing::Members, DataClearing::History}, QDateTime(QDate(2024, 1, 31), QTime(23, 59, 59)),
+                                    &progress));
+        const WorkProgress::Snapshot s = progress.snapshot();
+        QCOMPARE(s.step, 4);
+        QCOMPARE(s.steps, 4);
+        QCOMPARE(s.text, QStringLiteral("正在清除：清理历史资料"));
+
+        QStringList titles;
+        QTimer look;
+        look.setInterval(0);
+        connect(&look, &QTimer::timeout, this, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == "dlgLongWork" && w->isVisible() && titles.isEmpty())
+                    titles << qobject_cast<QProgressDialog*>(w)->labelText();
+        });
+        look.start();
+        TFrmDataClear w;
+        w.CheckBox1->click();
+        w.Button1->click();
+        look.stop();
+        QCOMPARE(env.prompts.texts().last(), QStringLiteral("数据清理成功！"));
+        QCOMPARE(env.count("t_employee"), 0);
+        QCOMPARE(titles.size(), 1);
+        QVERIFY(titles[0].startsWith(QStringLiteral("正在清理数据")));
     }
 };
 

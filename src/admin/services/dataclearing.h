@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+class WorkProgress;
+
 // Emptying chosen groups of business data in one step, before a site goes live or to drop old
 // data. Nothing can be undone except by restoring a backup.
 namespace DataClearing {
@@ -24,11 +26,14 @@ enum Group : int {
     GroupCount
 };
 
+// The group's caption, as its tick box shows it.
+QString caption(Group group);
 // The statements of a group, in order.
 QStringList statements(Group group);
 
 // Runs the statements of every chosen group, in group order, in one transaction: either every
 // chosen group is emptied or nothing changes. History removes archived orders settled up to
-// cutOff and archived order lines dated up to it. Choosing nothing succeeds.
-SqlStatus clear(const QList<Group>& groups, const QDateTime& cutOff);
+// cutOff and archived order lines dated up to it. Choosing nothing succeeds. With progress,
+// each statement is a step of it.
+SqlStatus clear(const QList<Group>& groups, const QDateTime& cutOff, WorkProgress* progress = nullptr);
 }
