@@ -5,6 +5,7 @@
 #include "widgets/datagrid.h"
 #include "data/numberformat.h"
 #include "widgets/prompts.h"
+#include "widgets/longwork.h"
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -298,7 +299,7 @@ QString MakeExportFolder()
 }
 
 bool WriteGridWorkbook(DataGrid* grid, const QString& sheetName, const QString& path, QString* error,
-                       const QString& pageHeader)
+                       const QString& pageHeader, SteppedWork* work)
 {
     lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
     if (!wb) {
@@ -360,7 +361,15 @@ bool WriteGridWorkbook(DataGrid* grid, const QString& sheetName, const QString& 
         && worksheet_set_header_opt(ws, sheetHeader(pageHeader, 60).toUtf8().constData(), &margin) != LXW_NO_ERROR)
         worksheet_set_header_opt(ws, sheetHeader({}).toUtf8().constData(), &margin);
     check(worksheet_set_footer_opt(ws, sheetFooter().toUtf8().constData(), &margin));
-    for (int r = 0; r < model->rowCount(); ++r) {
+    const int rowCount = model->rowCount();
+    for (int r = 0; r < rowCount; ++r) {
+        if (work && !work->step(r, rowCount, QStringLiteral("读取记录"))) {
+            // nothing has been written yet: the workbook goes without a file
+            lxw_workbook_free(wb);
+            if (error)
+                *error = QStringLiteral("stopped");
+            return false;
+        }
         const lxw_row_t row = lxw_row_t(r + 1);
         for (int c = 0; c < columns.size(); ++c) {
             if (!columns[c].visible)
@@ -391,7 +400,11 @@ bool WriteGridWorkbook(DataGrid* grid, const QString& sheetName, const QString& 
             }
         }
     }
-    const lxw_error closed = workbook_close(wb);
+    lxw_error closed = LXW_NO_ERROR;
+    if (work)
+        work->runAside(QStringLiteral("写入文件"), [&] { closed = workbook_close(wb); });
+    else
+        closed = workbook_close(wb);
     check(closed);
     if (firstError != LXW_NO_ERROR) {
         if (error)
@@ -408,16 +421,22 @@ void ExportToExcel(DataGrid* grid, const QString& sheetName, bool show, const QS
     if (!grid)
         return;
     const QString name = SanitizeSheetName(sheetName);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString folder = MakeExportFolder();
     const QString path = folder.isEmpty() ? QString() : folder + '/' + name + ".xlsx";
     QString error = QStringLiteral("cannot make a folder in %1").arg(QDir::tempPath());
-    const bool ok = !folder.isEmpty() && WriteGridWorkbook(grid, name, path, &error, pageHeader);
+    bool ok = false;
+    bool stopped = false;
+    {
+        SteppedWork work(grid->window(), QStringLiteral("正在导出到 Excel，请稍候…"));
+        ok = !folder.isEmpty() && WriteGridWorkbook(grid, name, path, &error, pageHeader, &work);
+        stopped = work.cancelled();
+    }
     grid->setCurrentRecord(0);
-    QApplication::restoreOverrideCursor();
-    if (!ok) {
+    if (!ok || stopped) {
         if (!folder.isEmpty())
             QDir(folder).removeRecursively();
+        if (stopped)
+            return;
         qWarning("workbook export failed: %s", qPrintable(error));
         Prompts::instance().errorBox(QString::fromUtf8(kExcelMissing), QStringLiteral("错误"));
         return;
@@ -461,14 +480,19 @@ struct FileTable {
     QList<QList<Qt::Alignment>> align;
 };
 
-FileTable fileTable(DataGrid* grid)
+FileTable fileTable(DataGrid* grid, bool withRows, const ExportStep& step, bool* stopped)
 {
     FileTable t;
     t.columns = visibleColumns(grid);
     GridModel* m = grid->gridModel();
     for (const ExportColumn& c : t.columns)
         t.titles << c.col.caption;
-    for (int r = 0; r < m->rowCount(); ++r) {
+    const int rows = withRows ? m->rowCount() : 0;
+    for (int r = 0; r < rows; ++r) {
+        if (step && !step(r, rows)) {
+            *stopped = true;
+            return {};
+        }
         QStringList row;
         QList<Qt::Alignment> align;
         for (const ExportColumn& c : t.columns) {
@@ -634,7 +658,8 @@ QByteArray rtfContent(const FileTable& t)
     return r.toLatin1(); // every character above 0x7F is escaped
 }
 
-QByteArray xlsContent(DataGrid* grid, const FileTable& t, const QString& sheetName)
+QByteArray xlsContent(DataGrid* grid, const FileTable& t, const QString& sheetName, const ExportStep& step,
+                      bool* stopped)
 {
     BiffWriter xls;
     GridModel* m = grid->gridModel();
@@ -654,6 +679,10 @@ QByteArray xlsContent(DataGrid* grid, const FileTable& t, const QString& sheetNa
         }
         if (r >= rows)
             break;
+        if (step && !step(r, rows)) {
+            *stopped = true;
+            return {};
+        }
         const int row = r % perSheet + 1;
         for (int c = 0; c < t.columns.size() && c < BiffWriter::kMaxCols; ++c) {
             const GridColumn& gc = t.columns[c].col;
@@ -678,9 +707,16 @@ QByteArray xlsContent(DataGrid* grid, const FileTable& t, const QString& sheetNa
 
 } // namespace
 
-QByteArray GridFileContent(DataGrid* grid, int filterIndex, const QString& sheetName)
+QByteArray GridFileContent(DataGrid* grid, int filterIndex, const QString& sheetName, const ExportStep& step,
+                           bool* stopped)
 {
-    const FileTable t = fileTable(grid);
+    bool stop = false;
+    bool& out = stopped ? *stopped : stop;
+    out = false;
+    const bool xls = filterIndex < 2 || filterIndex > 5;
+    const FileTable t = fileTable(grid, !xls, step, &out);
+    if (out)
+        return {};
     switch (filterIndex) {
     case 2:
         return txtContent(t);
@@ -691,7 +727,7 @@ QByteArray GridFileContent(DataGrid* grid, int filterIndex, const QString& sheet
     case 5:
         return csvContent(t);
     default:
-        return xlsContent(grid, t, sheetName);
+        return xlsContent(grid, t, sheetName, step, &out);
     }
 }
 
@@ -709,12 +745,23 @@ void ExportToFile(DataGrid* grid, const QString& proposedName, int filterIndex)
     const QString path = ExportFileName(chosen, index);
     const QFileInfo info(path);
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QByteArray bytes = GridFileContent(grid, index, info.completeBaseName());
-    // Written under a temporary name and renamed into place: a failure leaves no partial file.
-    QSaveFile file(path);
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    QApplication::restoreOverrideCursor();
+    // A long list is read a row at a time behind a progress dialog that can stop it; a stopped
+    // export writes nothing. The file is written under a temporary name and renamed into place,
+    // so a failure leaves no partial file either.
+    bool ok = false;
+    {
+        SteppedWork work(grid->window(), QStringLiteral("正在导出“%1”，请稍候…").arg(info.fileName()));
+        bool stopped = false;
+        const QByteArray bytes = GridFileContent(
+            grid, index, info.completeBaseName(),
+            [&](qint64 done, qint64 total) { return work.step(done, total, QStringLiteral("读取记录")); }, &stopped);
+        if (stopped)
+            return;
+        work.runAside(QStringLiteral("写入文件"), [&] {
+            QSaveFile file(path);
+            ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+        });
+    }
     if (!ok) {
         ShowMess(QStringLiteral("无法写入文件“%1”，请检查文件夹是否存在并且允许写入！").arg(QDir::toNativeSeparators(path)), MessageKind::Error);
         return;
@@ -782,7 +829,7 @@ double layoutText(QTextLayout& layout, double width, bool wrap)
 void ResetGridPrintState() { printState() = PrintState(); }
 
 GridPrintContent BuildGridPrint(DataGrid* grid, const QString& title, int fitMode, const QString& footer,
-                                const QString& header)
+                                const QString& header, const ExportStep& step, bool* stopped)
 {
     PrintState& st = printState();
     if (fitMode == 0 || fitMode == 1)
@@ -799,7 +846,10 @@ GridPrintContent BuildGridPrint(DataGrid* grid, const QString& title, int fitMod
     c.headerLeft = st.header;
     c.footerRight = st.footer;
     c.fitMode = st.fitMode;
-    const FileTable t = fileTable(grid);
+    bool stop = false;
+    const FileTable t = fileTable(grid, true, step, stopped ? stopped : &stop);
+    if (stopped && *stopped)
+        return {};
     for (const ExportColumn& col : t.columns)
         c.columns << GridPrintColumn{col.col.caption, double(col.width), Qt::AlignLeft};
     c.rows = t.rows;
@@ -993,27 +1043,45 @@ QString GridPrintLayout::pageText(int index) const
     return lines.join('\n');
 }
 
-int PaintGridPrint(QPrinter* printer, const GridPrintContent& content)
+int PaintGridPrint(QPrinter* printer, const GridPrintContent& content, const ExportStep& step)
 {
     QPainter painter;
     if (!painter.begin(printer))
         return 0;
     const QRectF page(QPointF(0, 0), printer->pageLayout().paintRectPixels(printer->resolution()).size());
     GridPrintLayout layout(content, printer, page);
-    for (int i = 0; i < layout.pageCount(); ++i) {
-        if (i > 0)
+    int painted = 0;
+    for (; painted < layout.pageCount(); ++painted) {
+        if (step && !step(painted, layout.pageCount()))
+            break;
+        if (painted > 0)
             printer->newPage();
-        layout.paintPage(painter, i);
+        layout.paintPage(painter, painted);
     }
     painter.end();
-    return layout.pageCount();
+    return painted;
 }
 
 void PrintGrid(DataGrid* grid, const QString& title, int fitMode, const QString& footer, const QString& header)
 {
     if (!grid)
         return;
-    const GridPrintContent content = BuildGridPrint(grid, title, fitMode, footer, header);
-    Prompts::instance().printPreview(grid->window(), title,
-                                     [content](QPrinter* printer) { PaintGridPrint(printer, content); });
+    // A long list is read, and its pages painted, as steps behind a progress dialog that can
+    // stop them.
+    GridPrintContent content;
+    {
+        SteppedWork work(grid->window(), QStringLiteral("正在准备打印“%1”，请稍候…").arg(title));
+        bool stopped = false;
+        content = BuildGridPrint(
+            grid, title, fitMode, footer, header,
+            [&](qint64 done, qint64 total) { return work.step(done, total, QStringLiteral("读取记录")); }, &stopped);
+        if (stopped)
+            return;
+    }
+    QWidget* window = grid->window();
+    Prompts::instance().printPreview(window, title, [content, window, title](QPrinter* printer) {
+        SteppedWork work(window, QStringLiteral("正在生成“%1”的打印页…").arg(title));
+        PaintGridPrint(printer, content,
+                       [&](qint64 done, qint64 total) { return work.step(done, total, QStringLiteral("页")); });
+    });
 }

@@ -4,11 +4,13 @@
 #include <QString>
 #include <QStringList>
 #include <Qt>
+#include <functional>
 
 class DataGrid;
 class QPaintDevice;
 class QPainter;
 class QPrinter;
+class SteppedWork;
 
 // Export of a grid to a spreadsheet workbook opened with the desktop's program, to a file
 // chosen by the user (xls, txt, htm, rtf, csv), and printing of a grid with preview.
@@ -41,9 +43,11 @@ QString ExcelDateFormat(const QString& displayFormat);
 double ExcelSerial(const QDateTime& moment);
 
 // Writes the grid's sheet as an .xlsx workbook: titles in row 1 at each visible column's
-// position among all columns in on-screen order, one row per record from row 2.
+// position among all columns in on-screen order, one row per record from row 2. With work,
+// the records are read as its steps and the workbook is written out beside it; when the user
+// stops it no file is written.
 bool WriteGridWorkbook(DataGrid* grid, const QString& sheetName, const QString& path, QString* error = nullptr,
-                       const QString& pageHeader = {});
+                       const QString& pageHeader = {}, SteppedWork* work = nullptr);
 // Folder QDir::tempPath()/hewu-export-<n> made for one export; empty when it cannot be made.
 QString MakeExportFolder();
 
@@ -54,8 +58,12 @@ QStringList ExportFileFilters();
 QString ExportFileExtension(int filterIndex); // "xls", "txt", "htm", "rtf", "csv"
 // Appends "." + extension unless the name's last three characters already read it.
 QString ExportFileName(const QString& chosen, int filterIndex);
-// The file's bytes: visible columns in on-screen order, a title row, one row per record.
-QByteArray GridFileContent(DataGrid* grid, int filterIndex, const QString& sheetName = {});
+// Told before each record is read (done of total); false stops the export.
+using ExportStep = std::function<bool(qint64 done, qint64 total)>;
+// The file's bytes: visible columns in on-screen order, a title row, one row per record. When
+// step stops it, the result is empty and *stopped true.
+QByteArray GridFileContent(DataGrid* grid, int filterIndex, const QString& sheetName = {}, const ExportStep& step = {},
+                           bool* stopped = nullptr);
 
 // ---- printing ----------------------------------------------------------------------------
 
@@ -78,8 +86,9 @@ struct GridPrintContent {
 };
 
 // Builds the print of the grid; applies and updates the kept header, footer and fit mode.
+// Each record read is a step; when step stops it the result is empty and *stopped true.
 GridPrintContent BuildGridPrint(DataGrid* grid, const QString& title, int fitMode, const QString& footer,
-                                const QString& header);
+                                const QString& header, const ExportStep& step = {}, bool* stopped = nullptr);
 // Forgets the kept header, footer and fit mode (a new run of the program).
 void ResetGridPrintState();
 
@@ -111,5 +120,6 @@ private:
     QList<Page> m_pages;
 };
 
-// Paints every page on the printer; returns the number of pages.
-int PaintGridPrint(QPrinter* printer, const GridPrintContent& content);
+// Paints every page on the printer, each page a step (step may stop it); returns the number of
+// pages painted.
+int PaintGridPrint(QPrinter* printer, const GridPrintContent& content, const ExportStep& step = {});

@@ -7,6 +7,8 @@
 #include "data/database.h"
 #include "data/numberformat.h"
 #include "widgets/prompts.h"
+#include "widgets/longwork.h"
+#include "data/workprogress.h"
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QFile>
@@ -590,14 +592,23 @@ int ReportReceiptWidth(const QString& html)
 
 QString ReportTitle(const QString& html, const QString& fallback)
 {
+    // Only the title element is read: a long report's whole text takes long to lay out.
+    static const QRegularExpression titleElement(QStringLiteral("<title[^>]*>.*?</title>"),
+                                                 QRegularExpression::CaseInsensitiveOption
+                                                     | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = titleElement.match(html);
+    if (!m.hasMatch())
+        return fallback;
     QTextDocument doc;
-    doc.setHtml(html);
+    doc.setHtml(QStringLiteral("<html><head>") + m.captured(0) + QStringLiteral("</head></html>"));
     const QString title = doc.metaInformation(QTextDocument::DocumentTitle).trimmed();
     return title.isEmpty() ? fallback : title;
 }
 
-bool PaintReport(QPrinter* printer, const QString& html)
+bool PaintReport(QPrinter* printer, const QString& html, WorkProgress* progress)
 {
+    if (progress)
+        progress->beginStep(1, 2, QStringLiteral("正在排版"));
     QTextDocument doc;
     SetupReportDocument(&doc, html);
     const PageSpec spec = pageSpecOf(html);
@@ -624,7 +635,16 @@ bool PaintReport(QPrinter* printer, const QString& html)
     const double height = page.height() / scale - (receipt ? 0 : kFooterHeight);
     doc.setPageSize(QSizeF(width, height));
     const int pages = doc.pageCount();
+    if (progress) {
+        progress->beginStep(2, 2, QStringLiteral("正在生成打印页"));
+        progress->setTotal(pages);
+    }
     for (int i = 0; i < pages; ++i) {
+        if (progress) {
+            if (progress->cancelled())
+                break;
+            progress->setDone(i);
+        }
         if (i > 0)
             printer->newPage();
         painter.save();
@@ -663,8 +683,13 @@ void PrintReport(const QString& templateName, const ReportDatasets& datasets, co
     if (query->rowCount() == 0)
         return;
     const QString html = renderFor(templateName, datasets, variables);
-    Prompts::instance().printPreview(nullptr, ReportTitle(html, templateName),
-                                     [html](QPrinter* printer) { PaintReport(printer, html); });
+    const QString title = ReportTitle(html, templateName);
+    // A long report is laid out and painted on a worker while a progress dialog names the work
+    // and can stop it; the window stays alive meanwhile.
+    Prompts::instance().printPreview(nullptr, title, [html, title](QPrinter* printer) {
+        SteppedWork work(nullptr, QStringLiteral("正在准备打印“%1”，请稍候…").arg(title));
+        work.runAside(QString(), [&](WorkProgress& progress) { PaintReport(printer, html, &progress); });
+    });
 }
 
 void SetDefaultPrinterLookup(std::function<QString()> lookup) { g_printerLookup = std::move(lookup); }

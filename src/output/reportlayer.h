@@ -6,6 +6,7 @@
 
 class QAbstractItemModel;
 class QPrinter;
+class WorkProgress;
 class QTextDocument;
 
 // The report layer: one template file per report name in the program folder's Qr/ folder,
@@ -62,8 +63,10 @@ bool SaveReportTemplate(const QString& templateName, const QString& text, QStrin
 void SetupReportDocument(QTextDocument* doc, const QString& html);
 // Width in layout pixels of a receipt (a page whose height follows its content); 0 otherwise.
 int ReportReceiptWidth(const QString& html);
-// Sets the page of the printer from the HTML's page meta and paints every page.
-bool PaintReport(QPrinter* printer, const QString& html);
+// Sets the page of the printer from the HTML's page meta and paints every page. With progress,
+// laying out and painting are its two steps, the pages counted; a cancel stops the painting.
+// It may run on a worker thread (the printer is then used by that thread alone).
+bool PaintReport(QPrinter* printer, const QString& html, WorkProgress* progress = nullptr);
 // The document title: the <title> of the rendered HTML or the fallback.
 QString ReportTitle(const QString& html, const QString& fallback);
 

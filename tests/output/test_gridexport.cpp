@@ -3,6 +3,9 @@
 #include "widgets/datagrid.h"
 #include "output/gridexport.h"
 #include "testenv.h"
+#include "widgets/longwork.h"
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
@@ -840,6 +843,95 @@ private slots:
             for (int x = 0; x < image.width(); x += 3)
                 dark += qGray(image.pixel(x, y)) < 128;
         QVERIFY(dark > 500);
+        ResetGridPrintState();
+    }
+
+    // A long export or print goes in steps behind a progress dialog that names it; 取消 there
+    // stops it and leaves no file, no message and no preview behind.
+    void stoppedExportsLeaveNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("dialogText");
+        QTest::newRow("workbook") << "xlsx" << QStringLiteral("正在导出到 Excel");
+        QTest::newRow("xls file") << "xls" << QStringLiteral("正在导出“list.xls”");
+        QTest::newRow("csv file") << "csv" << QStringLiteral("正在导出“list.csv”");
+        QTest::newRow("print") << "print" << QStringLiteral("正在准备打印“名单”");
+    }
+    void stoppedExportsLeaveNothing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, dialogText);
+        TestEnv env;
+        ResetGridPrintState();
+        DataGrid grid;
+        buildGrid(grid);
+        QTemporaryDir out;
+        QTemporaryDir pdfs;
+        env.prompts.previewPdfFolder = pdfs.path();
+        const QStringList exportsBefore = QDir::temp().entryList({"hewu-export-*"}, QDir::Dirs);
+
+        SteppedWork::setPace(0, 0);
+        QStringList seen;
+        QTimer cancel;
+        cancel.setInterval(0);
+        connect(&cancel, &QTimer::timeout, this, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QProgressDialog*>(w);
+                if (dialog && dialog->objectName() == "dlgLongWork" && dialog->isVisible() && seen.isEmpty()) {
+                    seen << dialog->labelText();
+                    dialog->findChild<QPushButton*>("btnCancel")->click();
+                }
+            }
+        });
+        cancel.start();
+        if (kind == "xlsx") {
+            ExportToExcel(&grid, "名单", true);
+        } else if (kind == "print") {
+            PrintGrid(&grid, "名单", 1, "", "");
+        } else {
+            env.prompts.fileAnswers << out.filePath("list");
+            env.prompts.filterAnswers << (kind == "xls" ? 1 : 5);
+            ExportToFile(&grid, "list", 1);
+        }
+        cancel.stop();
+        SteppedWork::setPace(300, 25);
+
+        QCOMPARE(seen.size(), 1);
+        QVERIFY2(seen[0].startsWith(dialogText), qPrintable(seen[0]));
+        QVERIFY(QDir(out.path()).entryList(QDir::Files).isEmpty());
+        QCOMPARE(QDir::temp().entryList({"hewu-export-*"}, QDir::Dirs), exportsBefore);
+        QVERIFY(env.prompts.messages.isEmpty());
+        QVERIFY(env.prompts.errorBoxes.isEmpty());
+        QVERIFY(env.prompts.opened.isEmpty());
+        QVERIFY(env.prompts.previews.isEmpty());
+        ResetGridPrintState();
+    }
+
+    // Not stopped, the same runs write their file and tell the pages as they are painted.
+    void steppedPrintPaintsEveryPage()
+    {
+        TestEnv env;
+        ResetGridPrintState();
+        DataGrid grid;
+        buildGrid(grid);
+        QList<qint64> steps;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        QTemporaryDir pdfs;
+        printer.setOutputFileName(pdfs.filePath("p.pdf"));
+        const GridPrintContent content = BuildGridPrint(&grid, "名单", 1, "", "", [&](qint64 done, qint64 total) {
+            steps << done << total;
+            return true;
+        });
+        QCOMPARE(steps, (QList<qint64>{0, 3, 1, 3, 2, 3}));
+        QCOMPARE(content.rows.size(), 3);
+        QList<qint64> pages;
+        QCOMPARE(PaintGridPrint(&printer, content, [&](qint64 done, qint64) {
+                     pages << done;
+                     return true;
+                 }),
+                 1);
+        QCOMPARE(pages, QList<qint64>{0});
         ResetGridPrintState();
     }
 };
