@@ -25,7 +25,9 @@ void Notifier::poll()
 {
     // The driver's own handler reads what libpq holds and emits a notification for each.
     if (!m_driver) {
-        m_poll.stop(); // closed on purpose; the next connection that listens starts it again
+        // A close on purpose stops the polling (stop()); a connection removed under it was a
+        // reconnect that found the server gone: keep trying until it is back.
+        connectionLost();
         return;
     }
     // A driver without that handler delivers through its socket only.

@@ -250,6 +250,7 @@ private slots:
         if (!TestEnv::onServer())
             QSKIP("a file in use is refused by its lock (TestBackupFiles::restoreRefusedWhileInUse)");
         TestEnv env;
+        env.loginAs("admin");
         const QString backup = env.dir() + "dp20240305.back";
         QVERIFY(BackupDatabaseTo(backup));
         addLog(env, "after the backup");

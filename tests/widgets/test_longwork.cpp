@@ -126,6 +126,7 @@ private slots:
     // Compaction names its steps as it goes, through to writing the file back.
     void compactionReportsItsSteps()
     {
+        SKIP_ON_SERVER("compaction works on the SQLite file");
         TestEnv env(false);
         WorkProgress progress;
         QVERIFY(CompactDatabase(env.dbPath(), QString(), &progress));
