@@ -622,6 +622,7 @@ void StatScreen::fillLabelledChart(QChart* chart)
 
     auto* rows = new QBarCategoryAxis(chart);
     rows->append(names);
+    rows->setTruncateLabels(false); // the plot gives way to the names, never the names to the plot
     chart->addAxis(rows, Qt::AlignLeft);
     series->attachAxis(rows);
     auto* values = new QValueAxis(chart);

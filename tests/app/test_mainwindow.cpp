@@ -637,6 +637,7 @@ private slots:
         Db::close();
         QVERIFY2(QFileInfo(other).size() < before / 2,
                  qPrintable(QString("%1 -> %2").arg(before).arg(QFileInfo(other).size())));
+        QVERIFY(Db::open(other));
         QCOMPARE(env.count("LogRec", "F_OperType = ?", {QStringLiteral("压缩数据库！")}), 1);
 
         // an index that no longer matches its table: refused and said so
