@@ -17,6 +17,13 @@ FolderCheck EnsureFolder(const QString& folder)
     return QDir().mkpath(path) && QFileInfo(path).isDir() ? FolderCheck::Created : FolderCheck::Failed;
 }
 
+QString DamagedSourceText(const QString& databaseFile)
+{
+    return QStringLiteral("数据备份失败！数据库文件“%1”已损坏（完整性检查未通过），损坏的数据不能作为备份，"
+                          "原有的备份文件没有改动。请尽快从最近的备份恢复数据。")
+        .arg(QDir::toNativeSeparators(databaseFile));
+}
+
 bool AutoBackup()
 {
     const QString folder = Dm::ValueOr(BackupFolder(), QString());
@@ -37,8 +44,10 @@ bool AutoBackup()
     const QString file = BackupFileName(folder, Clock::today());
     if (QFileInfo::exists(file))
         return true; // the first backup of a day stays
-    if (!BackupDatabaseTo(file)) {
-        ShowMess(QStringLiteral("数据备份失败！"), MessageKind::Error);
+    bool damaged = false;
+    if (!BackupDatabaseTo(file, {}, &damaged)) {
+        ShowMess(damaged ? DamagedSourceText(CurrentDatabaseFile()) : QStringLiteral("数据备份失败！"),
+                 MessageKind::Error);
         return false;
     }
     return true;

@@ -7,6 +7,10 @@ enum class FolderCheck { Exists, Created, Declined, Failed };
 // missing parents. Shows no failure message: the callers word it themselves.
 FolderCheck EnsureFolder(const QString& folder);
 
+// The refusal of a backup whose database failed the integrity check: the backup was not made
+// and the existing backup files are as they were.
+QString DamagedSourceText(const QString& databaseFile);
+
 // The automatic backup when the program closes: one backup file a day in SysInfo.F_BakPath;
 // an existing file of today is kept and nothing is said; failures show "数据备份失败！".
 // Returns true when today's backup file exists afterwards.

@@ -153,12 +153,14 @@ void TFrmDataBack::backup()
             != Answer::Yes)
         return;
     bool copied;
+    bool damaged = false;
     {
         WaitCursor wait;
-        copied = BackupDatabaseTo(file);
+        copied = BackupDatabaseTo(file, {}, &damaged);
     }
     if (!copied) {
-        ShowMess(QStringLiteral("数据备份失败！"), MessageKind::Error);
+        ShowMess(damaged ? DamagedSourceText(CurrentDatabaseFile()) : QStringLiteral("数据备份失败！"),
+                 MessageKind::Error);
         return;
     }
     if (ShowMess(QStringLiteral("是否需要压缩当前数据库！"), MessageKind::Confirmation) == Answer::Yes) {
@@ -218,6 +220,11 @@ void TFrmDataBack::restore()
             break;
         case RestoreResult::NotADatabase:
             ShowMess(QStringLiteral("所选文件不是本系统的数据库备份，当前数据没有改动！"), MessageKind::Error);
+            Db::openAgain(database);
+            break;
+        case RestoreResult::Damaged:
+            ShowMess(QStringLiteral("所选备份文件不完整或已损坏（例如备份中途停止），不能用来恢复，当前数据没有改动！"),
+                     MessageKind::Error);
             Db::openAgain(database);
             break;
         case RestoreResult::InUse:

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "admin/aboutinfo.h"
 #include "admin/backup.h"
+#include "admin/services/backupfiles.h"
 #include "app/appcontrol.h"
 #include "app/commandicons.h"
 #include "widgets/helperlib.h"
@@ -639,14 +640,16 @@ void TFrmMain::updateWindowMenu()
 
 void TFrmMain::compactDatabase()
 {
-    const QString openPath = Db::path().isEmpty() ? AppPaths::defaultDatabasePath() : Db::path();
+    // The file compacted is the open one, the same file backup and restore work on, also when
+    // config.ini names another file than the default place.
+    const QString openPath = CurrentDatabaseFile();
     Db::close();
     m_mdi->closeAllSubWindows(); // minimises them
     // The check and the rebuild take long on a big file: they run on a worker thread of their
     // own while the progress dialog keeps the window alive.
-    const QString path = AppPaths::defaultDatabasePath();
-    const bool ok = RunLongWork(this, QStringLiteral("正在压缩修复数据库，请稍候…"),
-                                [&path](WorkProgress& progress) { return CompactDatabase(path, kDbPassword, &progress); });
+    const bool ok = RunLongWork(this, QStringLiteral("正在压缩修复数据库，请稍候…"), [&openPath](WorkProgress& progress) {
+        return CompactDatabase(openPath, kDbPassword, &progress);
+    });
     // The connection is opened again before the report and the log entry: the work log lives
     // in the database, so an entry written while it is closed would be lost.
     const bool reopened = Db::openAgain(openPath);

@@ -54,6 +54,20 @@ void Startup::logOpenFileModes()
     Dm::WriteLog(QStringLiteral("以下数据文件其他帐户也能访问（权限宽于0600，未作改动）：") + shown.join(QStringLiteral("，")));
 }
 
+void Startup::reportDamage()
+{
+    // A file whose first page reads opens, though later pages are damaged; the reports and
+    // saves that reach those pages would fail with a message that blames the connection. The
+    // quick check reads every page once (a fraction of a second on a front desk's file).
+    if (Db::openFilePassesQuickCheck())
+        return;
+    qWarning("the database %s fails the quick check", qPrintable(Db::path()));
+    ShowMess(QStringLiteral("数据库文件“%1”已损坏（完整性检查未通过），部分数据可能已无法读取或保存！\n"
+                            "请尽快由系统管理员在“系统管理”菜单的“数据备份恢复”中从最近的备份恢复数据。")
+                 .arg(QDir::toNativeSeparators(Db::path())),
+             MessageKind::Error);
+}
+
 QString Startup::configuredDatabasePath() { return Db::configuredTarget(ConfigIni::shared()).path; }
 
 namespace {
@@ -199,6 +213,7 @@ bool Startup::connectDatabase(TfrmSplash** splash)
         if (result == Db::OpenResult::Opened) {
             if (*splash)
                 (*splash)->setStatus(QStringLiteral("连接成功，正在登录 ..."));
+            reportDamage();
             reportDuplicates();
             logOpenFileModes();
             return true;

@@ -14,6 +14,10 @@ public:
     static QString configuredDatabasePath();
     // Number of connection attempts of the last connectDatabase (for tests).
     static int attempts();
+    // Runs SQLite's quick check on the open file; when it fails, names the file as damaged and
+    // points the user to restoring the latest backup. The program goes on with the file, so
+    // that the restore can be made from it. Nothing on a server.
+    static void reportDamage();
     // Tells the user which values the open database holds more than once although they are
     // meant to be unique (Db::duplicateValues()); nothing when there are none.
     static void reportDuplicates();

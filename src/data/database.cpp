@@ -171,20 +171,55 @@ Db::OpenResult checkConnection(QSqlDatabase& db, bool writable, QString* error)
 }
 }
 
-bool Db::isSystemDatabase(const QString& path)
+bool Db::isSystemDatabase(const QString& path) { return probeFile(path) == OpenResult::Opened; }
+
+Db::OpenResult Db::probeFile(const QString& path)
 {
-    if (!QFileInfo(path).isFile() || !hasSqliteHeader(path))
-        return false;
+    if (!QFileInfo(path).isFile())
+        return OpenResult::Missing;
+    if (!hasSqliteHeader(path))
+        return OpenResult::NotSystemDatabase;
     const QString name = "probe-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    bool ok = false;
+    OpenResult result = OpenResult::NotSystemDatabase;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
         db.setDatabaseName(path);
-        ok = db.open() && checkConnection(db, false, nullptr) == OpenResult::Opened;
+        if (db.open()) {
+            result = checkConnection(db, false, nullptr);
+            // A header SQLite refuses outright says nothing of this system: only a file that
+            // reads as a database and then fails is a damaged one.
+            if (result == OpenResult::Corrupt) {
+                sqlite3* handle = handleOf(db);
+                if (handle && (sqlite3_extended_errcode(handle) & 0xff) == SQLITE_NOTADB)
+                    result = OpenResult::NotSystemDatabase;
+            } else if (result != OpenResult::Opened) {
+                result = OpenResult::NotSystemDatabase;
+            }
+        }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
+bool Db::quickCheck(sqlite3* handle)
+{
+    if (!handle)
+        return false;
+    sqlite3_stmt* st = nullptr;
+    bool ok = sqlite3_prepare_v2(handle, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK
+        && sqlite3_step(st) == SQLITE_ROW
+        && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0
+        && sqlite3_step(st) == SQLITE_DONE;
+    sqlite3_finalize(st);
     return ok;
+}
+
+bool Db::openFilePassesQuickCheck()
+{
+    if (isServer() || !isOpen())
+        return true;
+    return quickCheck(nativeHandle());
 }
 
 Db::OpenResult Db::openFile(const QString& path, QString* error)

@@ -87,6 +87,19 @@ sqlite3* nativeHandle();
 // True when the file is an SQLite database holding this system's tables (a journal left by a
 // crash is rolled back first where the file can be written).
 bool isSystemDatabase(const QString& path);
+// What the file is, checked on a connection of its own (the shared one is not touched):
+// Opened for an SQLite file holding this system's tables; Corrupt for one that begins as an
+// SQLite database but is cut short or cannot be read (a copy that stopped, damaged pages);
+// Missing, or NotSystemDatabase for anything else (not SQLite, a header SQLite refuses, the
+// tables of another program). A journal left by a crash is rolled back first where the file
+// can be written. Pages beyond the first are not read: see quickCheck.
+OpenResult probeFile(const QString& path);
+// SQLite's quick check of the database on the handle: every page readable and every b-tree
+// well formed (a damaged page, a file cut short, a row in the wrong place). True when sound.
+bool quickCheck(sqlite3* handle);
+// The quick check of the file the shared connection has open; true on a server, which keeps
+// its own files sound, and when nothing is open.
+bool openFilePassesQuickCheck();
 // Values the open database holds more than once although a rule says they are unique (an
 // older file whose unique indexes could not be created when it was opened), one line per
 // rule, e.g. "餐厅名称：大厅、二楼". Empty when every rule holds.

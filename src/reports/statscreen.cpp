@@ -14,7 +14,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QCursor>
 #include <QDateTimeAxis>
+#include <QHorizontalBarSeries>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,23 +30,38 @@
 #include <QLineSeries>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <QtCharts/QChartView>
+#include <algorithm>
 #include <cmath>
 
 namespace {
 const char* const kEmployees = "select f_name from t_employee where (F_flag=0) ";
 const char* const kHalls = "select F_name from t_CTinfo where (F_name <> '') order by F_ID ";
 const char* const kPayKinds = "select F_name from t_code where f_name <> '' and F_type = 'sktype' order by F_ID";
-// Amount labels on the points stay readable up to this many points.
-constexpr int kLabelledPoints = 40;
+// Markers on the points of a line stay apart up to this many points.
+constexpr int kMarkedPoints = 80;
+// The height each bar of a labelled chart takes; the chart grows with its rows and scrolls.
+constexpr int kBarPitch = 22;
+// What a chart needs besides its bars: title, value axis and margins.
+constexpr int kChartChrome = 110;
+
+// Amounts on charts as the screens show money: thousands grouped, two to four decimals, never
+// rounded to a whole number nor written in scientific notation.
+QString chartAmount(double value)
+{
+    const QString format = Login().AmountFormat.trimmed().isEmpty() ? QStringLiteral(",0.00##") : Login().AmountFormat;
+    return FormatFloat(format, value);
+}
 
 struct FieldInfo {
     const char* objectName;
@@ -185,7 +204,19 @@ StatScreen::StatScreen(const StatScreenSpec& spec, QWidget* parent)
         DBChart1->setObjectName("DBChart1");
         DBChart1->setRenderHint(QPainter::Antialiasing);
         DBChart1->setMinimumWidth(320);
-        split->addWidget(DBChart1);
+        if (spec.chart == StatChart::Labelled) {
+            // A bar per row, each as high as its label needs: many rows make the chart taller
+            // than the screen, and it scrolls.
+            auto* scroll = new QScrollArea(split);
+            scroll->setObjectName("DBChart1Scroll");
+            scroll->setWidgetResizable(true);
+            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            scroll->setMinimumWidth(320);
+            scroll->setWidget(DBChart1);
+            split->addWidget(scroll);
+        } else {
+            split->addWidget(DBChart1);
+        }
         split->setStretchFactor(0, 2);
         split->setStretchFactor(1, 3);
         fillChart();
@@ -463,7 +494,16 @@ void StatScreen::fillChart()
     chart->legend()->hide();
     chart->setMargins(QMargins(4, 4, 8, 4));
 
+    if (m_spec.chart == StatChart::Labelled) {
+        fillLabelledChart(chart);
+        QChart* old = DBChart1->chart();
+        DBChart1->setChart(chart);
+        delete old;
+        return;
+    }
+
     auto* series = new QLineSeries(chart);
+    QStringList pointTexts; // what hovering over each point shows
     const int n = m_model->rowCount();
     const int valueColumn = m_model->fieldIndex(m_spec.chartValueField);
     const int dateColumn = m_model->fieldIndex(QStringLiteral("F_XFdate"));
@@ -484,16 +524,33 @@ void StatScreen::fillChart()
             x = double(moment.toMSecsSinceEpoch());
         }
         series->append(x, y);
+        pointTexts << (m_spec.chart == StatChart::ByDay ? QDateTime::fromMSecsSinceEpoch(qint64(x)).toString("yyyy-MM-dd")
+                                                         : QStringLiteral("第%1行").arg(r + 1))
+                + QStringLiteral("：") + chartAmount(y);
         low = std::min(low, y);
         high = std::max(high, y);
     }
-    // markers on the points while they stand apart
-    series->setPointsVisible(series->count() <= 2 * kLabelledPoints);
-    if (m_spec.chart == StatChart::Labelled && series->count() <= kLabelledPoints) {
-        series->setPointLabelsVisible(true);
-        series->setPointLabelsFormat(QStringLiteral("@yPoint"));
-        series->setPointLabelsClipping(false);
-    }
+    // markers on the points while they stand apart; the amount of any point shows when the
+    // mouse rests on it
+    series->setPointsVisible(series->count() <= kMarkedPoints);
+    connect(series, &QLineSeries::hovered, this, [series, pointTexts](const QPointF& at, bool entered) {
+        if (!entered) {
+            QToolTip::hideText();
+            return;
+        }
+        int nearest = -1;
+        double best = 0;
+        const QList<QPointF> points = series->points();
+        for (int i = 0; i < points.size(); ++i) {
+            const double d = std::fabs(points[i].x() - at.x());
+            if (nearest < 0 || d < best) {
+                nearest = i;
+                best = d;
+            }
+        }
+        if (nearest >= 0 && nearest < pointTexts.size())
+            QToolTip::showText(QCursor::pos(), pointTexts[nearest]);
+    });
     chart->addSeries(series);
 
     auto* values = new QValueAxis(chart);
@@ -531,6 +588,50 @@ void StatScreen::fillChart()
     QChart* old = DBChart1->chart();
     DBChart1->setChart(chart);
     delete old;
+}
+
+void StatScreen::fillLabelledChart(QChart* chart)
+{
+    // One bar per row, the row's name and its amount beside it on the left: every row can be
+    // read however many there are and however large the amounts. The first row is at the top.
+    const int n = m_model->rowCount();
+    const int valueColumn = m_model->fieldIndex(m_spec.chartValueField);
+    const int keyColumn = m_model->fieldIndex(QStringLiteral("F_CZcode"));
+    QStringList names;
+    QList<double> amounts;
+    double low = 0, high = 0;
+    for (int r = 0; r < n; ++r) {
+        const double y = m_model->value(r, valueColumn).toDouble();
+        QString name = m_model->value(r, keyColumn).toString().trimmed() + QStringLiteral("：") + chartAmount(y);
+        // the axis takes each text once
+        while (names.contains(name))
+            name += QLatin1Char(' ');
+        names << name;
+        amounts << y;
+        low = std::min(low, y);
+        high = std::max(high, y);
+    }
+    std::reverse(names.begin(), names.end());
+    std::reverse(amounts.begin(), amounts.end());
+    auto* set = new QBarSet(m_spec.chartTitle);
+    set->append(amounts);
+    auto* series = new QHorizontalBarSeries(chart);
+    series->append(set);
+    series->setBarWidth(0.7);
+    chart->addSeries(series);
+
+    auto* rows = new QBarCategoryAxis(chart);
+    rows->append(names);
+    rows->setTruncateLabels(false); // the plot gives way to the names, never the names to the plot
+    chart->addAxis(rows, Qt::AlignLeft);
+    series->attachAxis(rows);
+    auto* values = new QValueAxis(chart);
+    values->setRange(low, high > low ? high : low + 1);
+    values->applyNiceNumbers();
+    values->setLabelFormat(high - low >= 100 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
+    chart->addAxis(values, Qt::AlignBottom);
+    series->attachAxis(values);
+    DBChart1->setMinimumHeight(kChartChrome + kBarPitch * std::max(n, 1));
 }
 
 bool StatScreen::handleKey(QObject* target, QKeyEvent* e)

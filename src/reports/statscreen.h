@@ -6,6 +6,7 @@
 #include <QHash>
 
 class DateCheckEdit;
+class QChart;
 class QChartView;
 class QCheckBox;
 class QComboBox;
@@ -34,7 +35,7 @@ enum class StatField {
 enum class StatChart {
     None,
     ByDay,      // horizontal axis: the day F_XFdate
-    Labelled,   // points labelled with their amounts
+    Labelled,   // every row a bar labelled with its name and amount (scrolls when long)
     RowOrder,   // horizontal axis: the row number
 };
 
@@ -121,6 +122,7 @@ private:
     QString fieldText(StatField field) const;
     bool handleKey(QObject* target, QKeyEvent* e);
     void fillChart();
+    void fillLabelledChart(QChart* chart);
 
     StatScreenSpec m_spec;
     SqlPageModel* m_model;

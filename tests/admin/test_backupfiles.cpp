@@ -149,9 +149,9 @@ private slots:
         const RestoreResult self = TestEnv::onServer() ? RestoreResult::NotADatabase : RestoreResult::Failed;
         QTest::newRow("backup") << "backup" << int(RestoreResult::Restored);
         QTest::newRow("text file") << "text" << int(RestoreResult::NotADatabase);
-        QTest::newRow("truncated backup") << "truncated" << int(RestoreResult::NotADatabase);
-        QTest::newRow("backup missing its last byte") << "byte" << int(RestoreResult::NotADatabase);
-        QTest::newRow("noise after the header") << "noise" << int(RestoreResult::NotADatabase);
+        QTest::newRow("truncated backup") << "truncated" << int(RestoreResult::Damaged);
+        QTest::newRow("backup missing its last byte") << "byte" << int(RestoreResult::Damaged);
+        QTest::newRow("noise after the header") << "noise" << int(RestoreResult::Damaged);
         QTest::newRow("empty file") << "empty" << int(RestoreResult::NotADatabase);
         QTest::newRow("foreign database") << "foreign" << int(RestoreResult::NotADatabase);
         QTest::newRow("folder") << "folder" << int(RestoreResult::NotADatabase);

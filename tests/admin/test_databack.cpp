@@ -1,3 +1,4 @@
+#include "admin/backup.h"
 #include "admin/databack.h"
 #include "admin/dlgselectpath.h"
 #include "admin/services/backupfiles.h"
@@ -172,6 +173,77 @@ private slots:
                                                    QStringLiteral("压缩数据库失败！"), QStringLiteral("数据备份成功！")}));
         QCOMPARE(env.prompts.kindOf(QStringLiteral("压缩数据库失败！")), 3);
         QVERIFY(Db::isOpen());
+    }
+
+    // A database with damaged pages is not backed up: the copy fails the check before it
+    // replaces anything, so the day's sound backup stays, and the user learns why. The same at
+    // the automatic backup, which then leaves no file.
+    void backupOfDamagedDatabaseIsRefused()
+    {
+        SKIP_ON_SERVER("the damage made here is to the SQLite file's pages");
+        TestEnv env;
+        env.loginAs("admin");
+        Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(18, 0)));
+        env.exec("update SysInfo set F_BakPath = ?", {env.dir()});
+        TFrmDataBack w(0);
+        w.edtBackPath->setText(env.dir());
+        env.prompts.answers << 2; // no compaction
+        w.BackData->click();
+        const QString file = env.dir() + "dp20240305.back";
+        QCOMPARE(env.prompts.texts().last(), QStringLiteral("数据备份成功！"));
+        QFile sound(file);
+        QVERIFY(sound.open(QIODevice::ReadOnly));
+        const QByteArray first = sound.readAll();
+        sound.close();
+
+        Db::close();
+        QVERIFY(damageTablePage(env.dbPath(), "t_code"));
+        QVERIFY(Db::open(env.dbPath()));
+        env.prompts.messages.clear();
+        env.prompts.answers << 1; // replace the day's backup
+        w.BackData->click();
+        QCOMPARE(env.prompts.texts().size(), 2);
+        const QString refusal = env.prompts.texts().last();
+        QVERIFY2(refusal.startsWith(QStringLiteral("数据备份失败！")) && refusal.contains(env.dbPath())
+                     && refusal.contains(QStringLiteral("已损坏")),
+                 qPrintable(refusal));
+        QCOMPARE(env.prompts.kindOf(refusal), 3);
+        QVERIFY(sound.open(QIODevice::ReadOnly));
+        QCOMPARE(sound.readAll(), first);
+        sound.close();
+        QVERIFY(QDir(env.dir()).entryList({"*.tmp*"}, QDir::Files | QDir::Hidden).isEmpty());
+
+        Clock::setFixed(QDateTime(QDate(2024, 3, 6), QTime(18, 0)));
+        env.prompts.messages.clear();
+        QVERIFY(!AutoBackup());
+        QCOMPARE(env.prompts.texts(), QStringList{refusal});
+        QVERIFY(!QFile::exists(env.dir() + "dp20240306.back"));
+    }
+
+    // A backup cut short (a copy that stopped) is refused as incomplete or damaged, not as a
+    // file of another system; the data stays.
+    void restoreOfCutShortBackup()
+    {
+        SKIP_ON_SERVER("the backup cut here is an SQLite file");
+        TestEnv env;
+        env.loginAs("admin");
+        addLog(env, "current");
+        const QString backup = env.dir() + "dp20240305.back";
+        QVERIFY(BackupDatabaseTo(backup));
+        QFile f(backup);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.resize(f.size() / 2 + 100));
+        f.close();
+        TFrmDataBack w(0);
+        env.prompts.textAnswers << "482957";
+        env.prompts.fileAnswers << backup;
+        env.prompts.answers << 1;
+        w.RecoverData->click();
+        QCOMPARE(env.prompts.texts().last(),
+                 QStringLiteral("所选备份文件不完整或已损坏（例如备份中途停止），不能用来恢复，当前数据没有改动！"));
+        QCOMPARE(env.prompts.messages.last().kind, 3);
+        QVERIFY(Db::isOpen());
+        QCOMPARE(env.count("LogRec", "F_EmpName = 'current'"), 1);
     }
 
     void restoreRefused_data()

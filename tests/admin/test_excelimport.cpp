@@ -331,6 +331,53 @@ private slots:
         QCOMPARE(env.value("select F_status from t_czInfo where F_CZcode = 'A01'").toInt(), 0);
     }
 
+    // A date typed as text is stored as a date cell is, "yyyy-MM-dd", so that the column holds
+    // one form; a text that is not clearly a date is stored as typed. The preview shows what
+    // will be stored.
+    void datesTypedAsText()
+    {
+        TestEnv env;
+        const QList<QPair<QString, QString>> cases = {
+            {"1992/7/8", "1992-07-08"},
+            {"1992.7.8", "1992-07-08"},
+            {QStringLiteral("1992年7月8日"), "1992-07-08"},
+            {QStringLiteral(" 1992 年 12 月 31 日 "), "1992-12-31"},
+            {"1992-7-8", "1992-07-08"},
+            {"2000/02/29", "2000-02-29"},
+            {"1990-05-01", "1990-05-01"},
+            {"1992/2/30", "1992/2/30"},   // no such day
+            {"1992/7.8", "1992/7.8"},     // separators that differ
+            {"92/7/8", "92/7/8"},         // year not given in full
+            {"7/8/1992", "7/8/1992"},     // day or month first: not clear
+            {QStringLiteral("1992年7月8"), QStringLiteral("1992年7月8")},
+            {QStringLiteral("1992/7/8 入职"), QStringLiteral("1992/7/8 入职")},
+            {QStringLiteral("七月八日"), QStringLiteral("七月八日")},
+        };
+        QList<QStringList> rows;
+        for (int i = 0; i < cases.size(); ++i)
+            rows << QStringList{QString("E%1").arg(i, 2, 10, QChar('0')), "n", "", "", "", "", "", cases[i].first, "",
+                                cases[i].first};
+        TfrmExcelImport w("t_employee");
+        toPreview(w, csvFile(folderIn(env) + "dates.csv", kEmployeeHeadings, rows));
+        QAbstractItemModel* preview = w.DBGridEh3->model();
+        QCOMPARE(preview->rowCount(), int(cases.size()));
+        int birthday = -1;
+        for (int c = 0; c < preview->columnCount(); ++c)
+            if (preview->headerData(c, Qt::Horizontal).toString() == QStringLiteral("出生日期"))
+                birthday = c;
+        QVERIFY(birthday >= 0);
+        for (int i = 0; i < cases.size(); ++i)
+            QCOMPARE(preview->index(i, birthday).data().toString(), cases[i].second);
+        w.Button4->click();
+        QCOMPARE(env.prompts.texts(), QStringList{QStringLiteral("导入非常成功，请检查资料表核对！")});
+        for (int i = 0; i < cases.size(); ++i) {
+            const QString code = QString("E%1").arg(i, 2, 10, QChar('0'));
+            QCOMPARE(env.value("select F_birthday from t_employee where F_Code = ?", {code}).toString(), cases[i].second);
+            // the note is a text column like any other: the same rule holds there
+            QCOMPARE(env.value("select F_Mem from t_employee where F_Code = ?", {code}).toString(), cases[i].second);
+        }
+    }
+
     // A value its column cannot take: at the preview the heading is named; typed into the
     // preview afterwards, the write names the row and the value.
     void badValues()

@@ -116,6 +116,33 @@ private slots:
         QVERIFY(t.rows.isEmpty());
     }
 
+    // An xlsx file is read in the helper process, as an xls file is: without the helper it is
+    // not read at all, and a helper that crashes gives a reason instead of taking the program.
+    void xlsxIsReadInTheHelper_data()
+    {
+        QTest::addColumn<QString>("helper");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("missing") << "missing" << "not a readable Excel workbook (the reader cannot be started)";
+        QTest::newRow("crashing") << "crash" << "not a readable Excel workbook";
+    }
+    void xlsxIsReadInTheHelper()
+    {
+        QFETCH(QString, helper);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("book.xlsx");
+        QVERIFY(writeZip(path, workbookParts()));
+        const QString program = dir.filePath("helper");
+        writeFile(program, "#!/bin/sh\nkill -SEGV $$\n");
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+        const QString before = XlsReader::helper();
+        const auto restore = qScopeGuard([&] { XlsReader::setHelper(before); });
+        XlsReader::setHelper(helper == "missing" ? dir.filePath("missing") : program);
+        QString reason;
+        QVERIFY(!SheetReader::open(path, &reason));
+        QCOMPARE(reason, error);
+    }
+
     void csv_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -606,23 +607,54 @@ private slots:
         QCOMPARE(w.mdiArea()->activeSubWindow(), sub);
     }
 
-    // Compaction works on the file at the default place even when another file is open; a
-    // failure is reported and the open file's connection comes back.
-    void compactionFailure()
+    // Compaction works on the open database, also when config.ini names another file than the
+    // default place: that file shrinks and stays open; nothing is made at the default place.
+    // A file that fails the integrity check is reported and the connection still comes back.
+    void compactionOfTheOpenFile()
     {
+        SKIP_ON_SERVER("the files compacted here are SQLite's; the server's compaction is tested above");
         TestEnv env;
         env.loginAs("admin");
-        const QString other = env.dir() + "other.mdb";
+        const QString other = env.dir() + QStringLiteral("其他 目录/other.mdb");
+        QVERIFY(QDir().mkpath(env.dir() + QStringLiteral("其他 目录")));
         QVERIFY(QFile::copy(env.dbPath(), other));
-        QVERIFY(Db::open(other));
+        Db::writeFileTarget(ConfigIni::shared(), other);
+        QVERIFY(Db::open(Db::configuredTarget(ConfigIni::shared()).path));
         QVERIFY(QFile::remove(env.dbPath()));
+        env.exec("create table bulk(a)");
+        for (int i = 0; i < 200; ++i)
+            env.exec("insert into bulk values(?)", {QString(2000, QChar('x'))});
+        env.exec("drop table bulk");
+        Db::close(); // the log written back, so the file holds the dropped pages
+        const qint64 before = QFileInfo(other).size();
+
         TFrmMain w;
+        w.command("Action110")->trigger();
+        QCOMPARE(env.prompts.texts(), QStringList{QStringLiteral("压缩数据库成功！")});
+        QVERIFY(Db::isOpen());
+        QCOMPARE(Db::path(), other);
+        QVERIFY(!QFileInfo::exists(env.dbPath()));
+        Db::close();
+        QVERIFY2(QFileInfo(other).size() < before / 2,
+                 qPrintable(QString("%1 -> %2").arg(before).arg(QFileInfo(other).size())));
+        QVERIFY(Db::open(other));
+        QCOMPARE(env.count("LogRec", "F_OperType = ?", {QStringLiteral("压缩数据库！")}), 1);
+
+        // an index that no longer matches its table: refused and said so
+        env.exec("create table t(a,b)");
+        env.exec("create index ti on t(a)");
+        env.exec("insert into t values(1,'x'),(2,'y'),(3,'z')");
+        env.exec("PRAGMA writable_schema=ON");
+        env.exec("update sqlite_master set sql='CREATE INDEX ti ON t(b)' where name='ti'");
+        env.exec("PRAGMA writable_schema=OFF");
+        Db::close();
+        env.prompts.messages.clear();
         w.command("Action110")->trigger();
         QCOMPARE(env.prompts.texts(), QStringList{QStringLiteral("压缩数据库失败！")});
         QCOMPARE(env.prompts.messages.first().kind, 3);
         QVERIFY(Db::isOpen());
         QCOMPARE(Db::path(), other);
-        QCOMPARE(env.count("LogRec", "F_OperType = ?", {QStringLiteral("压缩数据库！")}), 1);
+        QCOMPARE(env.count("LogRec", "F_OperType = ?", {QStringLiteral("压缩数据库！")}), 2);
     }
 
     void boardCommands_data()

@@ -232,6 +232,25 @@ private slots:
         QVERIFY(!QFile::exists(path + "-journal"));
     }
 
+    // A file whose first page is whole but whose data pages are damaged opens; the start-up
+    // names it as damaged and points to restoring a backup, so that nobody works on unaware.
+    void damagedPagesAreNamedAtStart()
+    {
+        TestEnv env(false);
+        QVERIFY(damageTablePage(env.dbPath(), "t_code"));
+        TfrmSplash* splash = nullptr;
+        QVERIFY(Startup::connectDatabase(&splash));
+        delete splash;
+        QVERIFY(Db::isOpen());
+        QCOMPARE(env.prompts.messages.size(), 1);
+        const QString text = env.prompts.messages[0].text;
+        QVERIFY2(text.contains(env.dbPath()) && text.contains(QStringLiteral("已损坏"))
+                     && text.contains(QStringLiteral("从最近的备份恢复")),
+                 qPrintable(text));
+        QCOMPARE(env.prompts.messages[0].kind, int(MessageKind::Error));
+        QVERIFY(env.prompts.fileDialogDirs.isEmpty());
+    }
+
     // config.ini cannot be written (a read-only folder, or config.ini being a folder): the
     // chosen file is used for this run and the user is told once.
     void unwritableConfigUsesTheChosenFile()

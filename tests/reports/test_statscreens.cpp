@@ -13,6 +13,7 @@
 #include "reports/yingyedetailtj.h"
 #include "reports/yingyetotaltj.h"
 #include "statfixture.h"
+#include <QAbstractBarSeries>
 #include <QAction>
 #include <QChartView>
 #include <QCheckBox>
@@ -20,10 +21,16 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QHorizontalBarSeries>
 #include <QLineSeries>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -167,9 +174,75 @@ private slots:
         if (s->DBChart1) {
             const auto series = s->DBChart1->chart()->series();
             QCOMPARE(series.size(), 1);
-            QCOMPARE(qobject_cast<QLineSeries*>(series[0])->count(), m.rows);
+            if (auto* bars = qobject_cast<QAbstractBarSeries*>(series[0]))
+                QCOMPARE(bars->barSets().value(0)->count(), m.rows);
+            else
+                QCOMPARE(qobject_cast<QLineSeries*>(series[0])->count(), m.rows);
             QVERIFY(!s->DBChart1->chart()->title().isEmpty());
         }
+    }
+
+    void labelledChart_data()
+    {
+        QTest::addColumn<bool>("staff");
+        QTest::newRow("table totals") << false;
+        QTest::newRow("staff totals") << true;
+    }
+
+    // The charts whose rows are labelled: with 48 rows and amounts up to tens of millions,
+    // every row still carries its name and its amount in the screens' money format (no whole
+    // numbers, no scientific notation), each on a bar of its own, the first row at the top;
+    // the chart grows with its rows and scrolls.
+    void labelledChart()
+    {
+        QFETCH(bool, staff);
+        TestEnv env;
+        QList<double> amounts;
+        for (int i = 0; i < 48; ++i) {
+            const double paid = i == 0 ? 126948.5 : i == 1 ? 20613000 : i == 2 ? 0.125 : 100 + i * 10.25;
+            amounts << paid;
+            const QString key = QString("T%1").arg(i + 1, 2, 10, QChar('0'));
+            addOrder(env, {.kd = "K" + key, .settled = "2026-03-10 12:00:00", .paid = paid, .table = key,
+                           .collector = QStringLiteral("员工") + key});
+        }
+        std::unique_ptr<StatScreen> s(staff ? static_cast<StatScreen*>(new TfrmFWempTotalTJ)
+                                            : static_cast<StatScreen*>(new TfrmCanZhuoTotalTJ));
+        s->resize(1100, 640);
+        s->show();
+        QVERIFY(s->runQuery());
+        QCOMPARE(s->DBGridEh1->recordCount(), 48);
+        const auto series = s->DBChart1->chart()->series();
+        QCOMPARE(series.size(), 1);
+        auto* bars = qobject_cast<QHorizontalBarSeries*>(series[0]);
+        QVERIFY(bars);
+        QCOMPARE(bars->barSets().value(0)->count(), 48);
+        QBarCategoryAxis* axis = nullptr;
+        for (QAbstractAxis* a : bars->attachedAxes())
+            axis = axis ? axis : qobject_cast<QBarCategoryAxis*>(a);
+        QVERIFY(axis);
+        QStringList names = axis->categories();
+        std::reverse(names.begin(), names.end()); // drawn from the bottom up
+        QCOMPARE(names.size(), 48);
+        // the rows as the grid shows them, each with its amount
+        for (int r = 0; r < 48; ++r) {
+            const QString key = s->model()->value(r, s->model()->fieldIndex("F_CZcode")).toString();
+            const QString text = names[r];
+            QVERIFY2(text.startsWith(key + QStringLiteral("：")), qPrintable(text));
+            QVERIFY2(!text.contains('e', Qt::CaseInsensitive), qPrintable(text));
+            QCOMPARE(bars->barSets()[0]->at(47 - r), s->model()->value(r, s->model()->fieldIndex("F_XFtotal")).toDouble());
+        }
+        const QString prefix = staff ? QStringLiteral("员工") : QString();
+        for (const QString& wanted : {prefix + QStringLiteral("T01：126,948.50"), prefix + QStringLiteral("T02：20,613,000.00"),
+                                      prefix + QStringLiteral("T03：0.125"), prefix + QStringLiteral("T48：581.75")})
+            QVERIFY2(names.contains(wanted), qPrintable(wanted + " in " + names.join(" | ")));
+        // room for every bar, in a chart that scrolls
+        QVERIFY(s->DBChart1->minimumHeight() >= 48 * 20);
+        auto* scroll = qobject_cast<QScrollArea*>(s->DBChart1->parentWidget()->parentWidget());
+        QVERIFY(scroll);
+        QApplication::processEvents();
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        if (!qEnvironmentVariableIsEmpty("HEWU_SHOT"))
+            s->grab().save(qEnvironmentVariable("HEWU_SHOT") + (staff ? "/staffchart.png" : "/tablechart.png"));
     }
 
     // Home, End, Page Up and Page Down press the navigation buttons; "前项" at the first row

@@ -446,6 +446,31 @@ bool crashInTransaction(const QString& dbPath)
     return ready && QFile::exists(dbPath + "-journal");
 }
 
+bool damageTablePage(const QString& dbPath, const QString& table)
+{
+    qint64 offset = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "damage-page");
+        db.setDatabaseName(dbPath);
+        db.setConnectOptions("QSQLITE_OPEN_READONLY");
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec("PRAGMA page_size") && q.next()) {
+                const qint64 pageSize = q.value(0).toLongLong();
+                q.prepare("select rootpage from sqlite_master where type = 'table' and lower(name) = lower(?)");
+                q.addBindValue(table);
+                if (q.exec() && q.next() && q.value(0).toLongLong() > 1)
+                    offset = (q.value(0).toLongLong() - 1) * pageSize;
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase("damage-page");
+    QFile f(dbPath);
+    if (offset < 0 || !f.open(QIODevice::ReadWrite) || !f.seek(offset))
+        return false;
+    return f.write(QByteArray(200, '\xA5')) == 200;
+}
+
 namespace {
 // Rows of a table in a server's backup (pg_dump's custom format): the lines of its data.
 int rowsInDump(const QString& file, const QString& table)

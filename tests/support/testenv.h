@@ -129,6 +129,11 @@ int addChild(const char* flag, ChildMain main);
 // changed pages have reached the file and is then killed. True when the file is left with its
 // journal, as expected.
 bool crashInTransaction(const QString& dbPath);
+
+// Overwrites 200 bytes at the start of the table's first page in the closed database file:
+// the file still opens (its first page is whole) but the table's pages are damaged. False
+// when the table or the file cannot be found.
+bool damageTablePage(const QString& dbPath, const QString& table);
 // Rows of a table in a database file, read on a connection of its own, or in a server's backup
 // (table then a plain name); -1 when unreadable.
 int rowsIn(const QString& file, const QString& table);

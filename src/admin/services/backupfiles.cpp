@@ -39,6 +39,8 @@ void syncFolder(const QString& folder)
     }
 }
 
+bool passesQuickCheck(const QString& file);
+
 bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
 // Copies the main database of src into a new temporary file beside target and returns its
@@ -112,10 +114,20 @@ bool commitTemp(const QString& temp, const QString& target)
     return ok;
 }
 
-bool copyInto(sqlite3* src, const QString& target, const CopyProgress& progress)
+// Copies src over target when the copy is sound; a copy failing the quick check is dropped
+// and *damaged set.
+bool copyInto(sqlite3* src, const QString& target, const CopyProgress& progress, bool* damaged)
 {
     const QString temp = copyToTemp(src, target, progress);
-    return !temp.isEmpty() && commitTemp(temp, target);
+    if (temp.isEmpty())
+        return false;
+    if (!passesQuickCheck(temp)) {
+        removeWithSideFiles(temp);
+        if (damaged)
+            *damaged = true;
+        return false;
+    }
+    return commitTemp(temp, target);
 }
 
 // Opens an existing SQLite file for reading its data; a journal or WAL left by a crash is
@@ -149,11 +161,7 @@ bool passesQuickCheck(const QString& file)
     sqlite3* db = openExisting(file);
     if (!db)
         return false;
-    sqlite3_stmt* stmt = nullptr;
-    bool ok = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr) == SQLITE_OK
-        && sqlite3_step(stmt) == SQLITE_ROW
-        && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "ok") == 0;
-    sqlite3_finalize(stmt);
+    const bool ok = Db::quickCheck(db);
     sqlite3_close(db);
     return ok;
 }
@@ -183,8 +191,10 @@ void RemoveCopyLeftovers(const QString& target)
     }
 }
 
-bool BackupDatabaseTo(const QString& file, const CopyProgress& progress)
+bool BackupDatabaseTo(const QString& file, const CopyProgress& progress, bool* sourceDamaged)
 {
+    if (sourceDamaged)
+        *sourceDamaged = false;
     if (Db::onServer()) {
         // pg_dump writes under the same temporary name as a copy; a killed one left it behind.
         RemoveCopyLeftovers(file);
@@ -196,12 +206,12 @@ bool BackupDatabaseTo(const QString& file, const CopyProgress& progress)
     }
     if (Db::isOpen()) {
         sqlite3* handle = Db::nativeHandle();
-        return handle && copyInto(handle, file, progress);
+        return handle && copyInto(handle, file, progress, sourceDamaged);
     }
     sqlite3* src = openExisting(CurrentDatabaseFile());
     if (!src)
         return false;
-    const bool ok = copyInto(src, file, progress);
+    const bool ok = copyInto(src, file, progress, sourceDamaged);
     sqlite3_close(src);
     return ok;
 }
@@ -234,19 +244,28 @@ RestoreResult RestoreDatabaseFile(const QString& backupFile, const QString& data
     if (QFileInfo(backupFile).absoluteFilePath() == target.absoluteFilePath())
         return RestoreResult::Failed;
     // The copy below would read a backup cut short as a whole file (SQLite fills the missing end
-    // of its last page with zeros), so the backup itself is checked first.
-    if (!Db::isSystemDatabase(backupFile))
+    // of its last page with zeros), so the backup itself is checked first. A file that begins
+    // as a database of this system and then fails was cut short or damaged, which the user is
+    // told as such.
+    switch (Db::probeFile(backupFile)) {
+    case Db::OpenResult::Opened:
+        break;
+    case Db::OpenResult::Corrupt:
+        return RestoreResult::Damaged;
+    default:
         return RestoreResult::NotADatabase;
+    }
     sqlite3* src = openExisting(backupFile);
     if (!src)
-        return RestoreResult::NotADatabase;
+        return RestoreResult::Damaged;
     const QString temp = copyToTemp(src, databaseFile, {});
     sqlite3_close(src);
     if (temp.isEmpty())
         return RestoreResult::Failed;
-    if (!Db::isSystemDatabase(temp) || !passesQuickCheck(temp)) {
+    const Db::OpenResult copied = Db::probeFile(temp);
+    if (copied != Db::OpenResult::Opened || !passesQuickCheck(temp)) {
         removeWithSideFiles(temp);
-        return RestoreResult::NotADatabase;
+        return copied == Db::OpenResult::NotSystemDatabase ? RestoreResult::NotADatabase : RestoreResult::Damaged;
     }
 
     Db::close();

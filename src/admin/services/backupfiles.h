@@ -17,8 +17,11 @@
 using CopyProgress = std::function<void(int remaining, int total)>;
 
 // Copies the open shared database to file (replacing it). With the connection closed, the
-// file the connection used last is copied instead. False on any failure; file is then untouched.
-bool BackupDatabaseTo(const QString& file, const CopyProgress& progress = {});
+// file the connection used last is copied instead. The copy must pass SQLite's quick check
+// before it replaces anything: a damaged database never overwrites a sound backup. False on
+// any failure; file is then untouched, and sourceDamaged (when given) tells whether the
+// database itself failed the check.
+bool BackupDatabaseTo(const QString& file, const CopyProgress& progress = {}, bool* sourceDamaged = nullptr);
 
 // Removes the temporary copies (and any journal SQLite left beside them) that interrupted
 // copies to the file target left in its folder; for a dated backup file (dp<yyyyMMdd>.back)
@@ -28,6 +31,7 @@ void RemoveCopyLeftovers(const QString& target);
 enum class RestoreResult {
     Restored,     // the database file now holds the backup's data
     NotADatabase, // the chosen file is not a database of this system; nothing was changed
+    Damaged,      // the chosen file is one cut short or with damaged pages; nothing was changed
     InUse,        // another program holds the database file, or other sessions use the server
                   // database; nothing was changed
     Failed,       // the copy or the replacement failed; nothing was changed

@@ -85,6 +85,16 @@ SqlValue<QList<ImportMapping>> mapping(const QString& table)
     return out;
 }
 
+// A text that is clearly a date is stored as a date cell's value is ("yyyy-MM-dd"), so that a
+// column holds one form whichever way the sheet gave its days; any other text as typed.
+namespace {
+QString typedDate(const QString& text)
+{
+    const QString day = SheetText::dateText(text);
+    return day.isEmpty() ? text : day;
+}
+}
+
 bool convert(const QString& table, const QString& column, const QString& raw, QVariant* value)
 {
     const QString text = raw.trimmed();
@@ -103,7 +113,7 @@ bool convert(const QString& table, const QString& column, const QString& raw, QV
     }
     switch (Schema::columnType(table, column)) {
     case Schema::ColumnType::Text:
-        *value = text;
+        *value = typedDate(text);
         return true;
     case Schema::ColumnType::Integer:
     case Schema::ColumnType::Number: {
@@ -128,8 +138,11 @@ bool convert(const QString& table, const QString& column, const QString& raw, QV
             *value = QVariant(QMetaType(QMetaType::QString));
             return true;
         }
-        for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd H:mm:ss", "yyyy/M/d H:mm:ss", "yyyy-MM-dd",
-                              "yyyy/M/d", "yyyy-M-d"}) {
+        if (const QString day = SheetText::dateText(text); !day.isEmpty()) {
+            *value = day;
+            return true;
+        }
+        for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd H:mm:ss", "yyyy/M/d H:mm:ss"}) {
             const QDateTime t = QDateTime::fromString(text, f);
             if (t.isValid()) {
                 *value = QString(f).contains('H') ? t.toString("yyyy-MM-dd HH:mm:ss") : t.toString("yyyy-MM-dd");
@@ -318,9 +331,12 @@ bool ImportCollector::step(int count)
                 m_failed = true;
             } else if (col >= 0) {
                 text = source.value(col).trimmed();
-                QVariant ignored;
-                if (!text.isEmpty() && !Import::convert(m_table, m_mapping[c].column, text, &ignored))
+                QVariant converted;
+                if (!text.isEmpty() && !Import::convert(m_table, m_mapping[c].column, text, &converted))
                     m_failed = true;
+                // The preview shows a date typed as text as it will be stored.
+                else if (!text.isEmpty() && converted.toString() != text && !SheetText::dateText(text).isEmpty())
+                    text = converted.toString();
             }
             if (m_failed) {
                 m_failedHeading = m_mapping[c].heading.trimmed();

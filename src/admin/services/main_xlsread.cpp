@@ -1,6 +1,8 @@
-// hewu-xlsread reads Excel 97-2003 workbooks with FreeXL for the program, in a process of its
-// own: whatever a damaged file does to FreeXL ends here, and the program only sees frames it
-// checks (XlsReader).
+// hewu-xlsread reads spreadsheet workbooks for the program, in a process of its own and under
+// a cap on its memory: Excel 97-2003 workbooks (.xls) with FreeXL, Excel workbooks (.xlsx) with
+// XlsxReader. Whatever a damaged or hostile file does to a reader (FreeXL reading past its
+// buffers, a zip bomb's unpacked parts) ends here, and the program only sees frames it checks
+// (XlsReader).
 //   hewu-xlsread names <file> <limits>           the sheets' names
 //   hewu-xlsread sheet <file> <limits> <index>   the cells of a sheet, row by row
 // <limits> are the SheetLimits "fileBytes,unpackedBytes,sheets,rows,columns,cells,textLength".
@@ -8,9 +10,11 @@
 // 1 after Failed and 2 for wrong arguments.
 #include "admin/services/xlsbook.h"
 #include "admin/services/xlsframes.h"
+#include "admin/services/xlsxreader.h"
 #include <QFile>
 #include <climits>
 #include <cstdio>
+#include <new>
 #include <sys/resource.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -71,6 +75,42 @@ bool parseLimits(const QString& text, SheetLimits* limits)
     limits->maxTextLength = int(v[6]);
     return true;
 }
+
+bool isXlsx(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(4) == QByteArray("PK\x03\x04", 4);
+}
+
+// The sheet as the reader gives it: the headings as row 1, then the rows.
+int readXlsx(const QString& mode, const QString& path, const SheetLimits& limits, int index)
+{
+    QString error;
+    const std::unique_ptr<XlsxReader> book = XlsxReader::open(path, &error, limits);
+    if (!book)
+        return failed(error);
+    if (mode == "names") {
+        for (const QString& name : book->sheetNames())
+            put(XlsFrames::SheetName, name.toUtf8());
+        return done();
+    }
+    SheetTable table;
+    const bool read = book->read(index, &table, &error, [](int percent) {
+        put(XlsFrames::Percent, QByteArray(1, char(qBound(0, percent, 100))));
+        return true;
+    });
+    if (!read)
+        return failed(error);
+    auto putRow = [](const QStringList& row) {
+        put(XlsFrames::Row);
+        for (const QString& cell : row)
+            put(XlsFrames::Cell, cell.toUtf8());
+    };
+    putRow(table.headings);
+    for (const QStringList& row : std::as_const(table.rows))
+        putRow(row);
+    return done();
+}
 }
 
 int main(int argc, char** argv)
@@ -84,16 +124,27 @@ int main(int argc, char** argv)
         std::fputs("usage: hewu-xlsread names <file> <limits> | sheet <file> <limits> <index>\n", stderr);
         return 2;
     }
-    // A damaged file may make FreeXL allocate without end; it then fails to allocate instead
-    // of taking the machine's memory. (AddressSanitizer reserves far more address space.)
+    // A damaged file may make a reader allocate without end (FreeXL, or an xlsx part that
+    // unpacks to far more than it looks); it then fails to allocate instead of taking the
+    // machine's memory. (AddressSanitizer reserves far more address space.)
 #if !defined(__SANITIZE_ADDRESS__)
     const rlim_t cap = rlim_t(1) << 30;
     const rlimit limit{cap, cap};
     setrlimit(RLIMIT_AS, &limit);
 #endif
     QString error;
+    const QString path = QFile::decodeName(argv[2]);
+    if (isXlsx(path)) {
+        try {
+            return readXlsx(mode, path, limits, index);
+        } catch (const std::bad_alloc&) {
+            // Unwinding gave the memory back: the program hears why instead of a crash.
+            g_out.clear();
+            return failed(QStringLiteral("the workbook needs more memory than the import may use"));
+        }
+    }
     const std::unique_ptr<XlsBook> book = XlsBook::open(
-        QFile::decodeName(argv[2]), &error, limits, mode == "names" ? XlsBook::Content::Names : XlsBook::Content::Cells);
+        path, &error, limits, mode == "names" ? XlsBook::Content::Names : XlsBook::Content::Cells);
     if (!book)
         return failed(error);
     if (mode == "names") {

@@ -1,10 +1,11 @@
 #include "admin/services/sheetreader.h"
 #include "admin/services/csvreader.h"
 #include "admin/services/xlsreader.h"
-#include "admin/services/xlsxreader.h"
 #include <QFile>
 #include <QFileInfo>
+#include <QDate>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <cmath>
 
@@ -37,8 +38,9 @@ std::unique_ptr<SheetReader> SheetReader::open(const QString& path, QString* err
     f.close();
     if (head.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)))
         return XlsReader::open(path, error, limits);
+    // Both workbook kinds are read in the helper process, under its memory cap.
     if (head.startsWith("PK\x03\x04"))
-        return XlsxReader::open(path, error, limits);
+        return XlsReader::open(path, error, limits);
     const QString suffix = info.suffix().toLower();
     if (suffix == "csv" || suffix == "txt")
         return CsvReader::open(path, error, limits);
@@ -124,6 +126,21 @@ QString serialDate(double serial, bool date1904, bool withDate, bool withTime)
     if (withTime)
         return time.toString("HH:mm:ss");
     return date.toString("yyyy-MM-dd");
+}
+
+QString dateText(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        "^\\s*(\\d{4})\\s*(?:([-/.])\\s*(\\d{1,2})\\s*\\2|年\\s*(\\d{1,2})\\s*月)\\s*(\\d{1,2})\\s*(日?)\\s*$"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch())
+        return {};
+    const bool chinese = m.captured(2).isEmpty();
+    // "1992年7月8" is no way of writing a day; "1992/7/8日" neither.
+    if (chinese != !m.captured(6).isEmpty())
+        return {};
+    const QDate day(m.captured(1).toInt(), (chinese ? m.captured(4) : m.captured(3)).toInt(), m.captured(5).toInt());
+    return day.isValid() ? day.toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
 
 void dateParts(const QString& format, bool* hasDate, bool* hasTime)

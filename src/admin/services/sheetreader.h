@@ -65,6 +65,10 @@ QString number(double value);
 // "yyyy-MM-dd", "HH:mm:ss" or "yyyy-MM-dd HH:mm:ss" as the parts asked for. Empty when the
 // number is no date.
 QString serialDate(double serial, bool date1904, bool withDate, bool withTime);
+// "yyyy-MM-dd" for a text that is clearly a date typed as text: a four-digit year, month and
+// day in that order, separated alike by "-", "/" or ".", or written "1992年7月8日" (blanks
+// around the parts allowed), naming a real day. Empty for any other text.
+QString dateText(const QString& text);
 // Whether a number format shows a date and whether it shows a time of day.
 void dateParts(const QString& numberFormat, bool* hasDate, bool* hasTime);
 }

@@ -3,6 +3,7 @@
 #include "data/apppaths.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -10,7 +11,13 @@ namespace {
 QString g_helper;
 int g_quietMs = 30000;
 
-QString unreadable() { return QStringLiteral("not a readable Excel 97-2003 workbook"); }
+// The reason for a file the helper cannot read, by what the file claims to be.
+QString unreadableReason(const QString& path)
+{
+    QFile f(path);
+    const bool zip = f.open(QIODevice::ReadOnly) && f.read(4) == QByteArray("PK\x03\x04", 4);
+    return zip ? QStringLiteral("not a readable Excel workbook") : QStringLiteral("not a readable Excel 97-2003 workbook");
+}
 
 QString limitsArgument(const SheetLimits& l)
 {
@@ -33,8 +40,9 @@ using FrameSink = std::function<bool(char type, const QByteArray& payload)>;
 // when progress said stop, and the unreadable reason for anything else: it could not start,
 // crashed, went silent, ended early or wrote a frame that is malformed or out of place.
 bool runHelper(const QStringList& arguments, const FrameSink& sink, const SheetReader::Progress& progress,
-               QString* error)
+               QString* error, const QString& unreadableText)
 {
+    auto unreadable = [&unreadableText] { return unreadableText; };
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(XlsReader::helper(), arguments, QIODevice::ReadOnly);
@@ -139,6 +147,7 @@ std::unique_ptr<XlsReader> XlsReader::open(const QString& path, QString* error, 
     }
     auto r = std::unique_ptr<XlsReader>(new XlsReader);
     r->m_path = QFileInfo(path).absoluteFilePath();
+    r->m_unreadable = unreadableReason(r->m_path);
     r->m_limits = limits;
     QStringList& names = r->m_names;
     const bool ok = runHelper(
@@ -149,11 +158,11 @@ std::unique_ptr<XlsReader> XlsReader::open(const QString& path, QString* error, 
             names << QString::fromUtf8(payload);
             return names.last().size() <= 255;
         },
-        {}, error);
+        {}, error, r->m_unreadable);
     if (!ok)
         return nullptr;
     if (names.isEmpty()) {
-        *error = unreadable();
+        *error = r->m_unreadable;
         return nullptr;
     }
     return r;
@@ -183,7 +192,7 @@ bool XlsReader::read(int index, SheetTable* table, QString* error, const Progres
             rows.last() << QString::fromUtf8(payload);
             return rows.last().last().size() <= limits.maxTextLength;
         },
-        progress, error);
+        progress, error, m_unreadable);
     if (!ok)
         return false;
     if (progress)

@@ -1,10 +1,11 @@
 #pragma once
 #include "admin/services/sheetreader.h"
 
-// Excel 97-2003 workbooks (.xls). FreeXL reads them in the hewu-xlsread helper, a process of
-// its own started for the sheet names and again for each sheet read; this side checks every
-// frame it gets. A helper that crashes, stays silent too long, ends without finishing or
-// writes anything malformed or beyond the limits gives the ordinary "not readable" reason.
+// Excel 97-2003 workbooks (.xls) and Excel workbooks (.xlsx). FreeXL or XlsxReader reads them
+// in the hewu-xlsread helper, a process of its own under a cap on its memory, started for the
+// sheet names and again for each sheet read; this side checks every frame it gets. A helper
+// that crashes, runs out of memory, stays silent too long, ends without finishing or writes
+// anything malformed or beyond the limits gives the ordinary "not readable" reason.
 // Dates and times read as text ("yyyy-MM-dd", "HH:mm:ss" or both).
 class XlsReader : public SheetReader {
 public:
@@ -23,6 +24,7 @@ public:
 private:
     XlsReader() = default;
     QString m_path;
+    QString m_unreadable; // the reason given for a file the helper cannot read
     QStringList m_names;
     SheetLimits m_limits;
 };
