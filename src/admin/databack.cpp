@@ -23,12 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kDbPassword = QStringLiteral("pradovelma");
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // A folder is created after the question; false when declined or when creating failed
 // (failure shown with the caller's wording).
@@ -152,12 +146,8 @@ void TFrmDataBack::backup()
                     MessageKind::Confirmation)
             != Answer::Yes)
         return;
-    bool copied;
     bool damaged = false;
-    {
-        WaitCursor wait;
-        copied = BackupDatabaseTo(file, {}, &damaged);
-    }
+    const bool copied = RunBackup(this, file, &damaged);
     if (!copied) {
         ShowMess(damaged ? DamagedSourceText(CurrentDatabaseFile()) : QStringLiteral("数据备份失败！"),
                  MessageKind::Error);
@@ -166,11 +156,7 @@ void TFrmDataBack::backup()
     if (ShowMess(QStringLiteral("是否需要压缩当前数据库！"), MessageKind::Confirmation) == Answer::Yes) {
         const QString openPath = CurrentDatabaseFile();
         Db::close();
-        bool compacted;
-        {
-            WaitCursor wait;
-            compacted = CompactDatabase(openPath, kDbPassword);
-        }
+        const bool compacted = RunCompaction(this, openPath);
         Db::openAgain(openPath);
         // The backup is made; a damaged database must still not pass unnoticed.
         if (!compacted)
@@ -200,11 +186,7 @@ void TFrmDataBack::restore()
     if (!chosen.isEmpty()
         && ShowMess(QStringLiteral("此操作将使上次备份以来的所有数据丢失，是否继续？"), MessageKind::Confirmation)
             == Answer::Yes) {
-        RestoreResult result;
-        {
-            WaitCursor wait;
-            result = RestoreDatabaseFile(chosen, database);
-        }
+        const RestoreResult result = RunRestore(this, chosen, database);
         switch (result) {
         case RestoreResult::Restored:
             if (ShowMess(QStringLiteral("数据恢复成功,重新启动当前程序吗？"), MessageKind::Confirmation) == Answer::Yes) {

@@ -5,7 +5,6 @@
 #include "app/appcontrol.h"
 #include "app/commandicons.h"
 #include "widgets/helperlib.h"
-#include "widgets/longwork.h"
 #include "app/operlogin.h"
 #include "data/appinfo.h"
 #include "data/apppaths.h"
@@ -38,7 +37,6 @@
 
 namespace {
 const char* const kBoardName = "frmCanZhuoStatus";
-const QString kDbPassword = QStringLiteral("pradovelma");
 const QString kSupportText = QStringLiteral("禾梧餐饮管理软件(企业版)  技术支持：软件供应商");
 const QString kServerLostText = QStringLiteral("与数据库服务器的连接已断开，正在重新连接……");
 
@@ -647,9 +645,7 @@ void TFrmMain::compactDatabase()
     m_mdi->closeAllSubWindows(); // minimises them
     // The check and the rebuild take long on a big file: they run on a worker thread of their
     // own while the progress dialog keeps the window alive.
-    const bool ok = RunLongWork(this, QStringLiteral("正在压缩修复数据库，请稍候…"), [&openPath](WorkProgress& progress) {
-        return CompactDatabase(openPath, kDbPassword, &progress);
-    });
+    const bool ok = RunCompaction(this, openPath);
     // The connection is opened again before the report and the log entry: the work log lives
     // in the database, so an entry written while it is closed would be lost.
     const bool reopened = Db::openAgain(openPath);

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QTest>
+#include <QProgressDialog>
 #include <QTimer>
 #include <QToolButton>
 
@@ -26,6 +27,25 @@ void addLog(const TestEnv& env, const QString& who)
     env.exec("insert into LogRec(F_EmpName,F_OperType,F_OperDate) values(?,'x','2024-03-05 10:00:00')", {who});
 }
 }
+
+// The works the progress dialog named (its first line) while it was shown.
+struct LongWorkTitles {
+    QStringList seen;
+    QTimer look;
+    LongWorkTitles()
+    {
+        look.setInterval(0);
+        QObject::connect(&look, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QProgressDialog*>(w); d && d->objectName() == "dlgLongWork" && d->isVisible()) {
+                    const QString title = d->labelText().section('\n', 0, 0);
+                    if (!seen.contains(title))
+                        seen << title;
+                }
+        });
+        look.start();
+    }
+};
 
 class TestDataBack : public QObject {
     Q_OBJECT
@@ -108,10 +128,12 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), first);
 
-        // replacing, then compacting
+        // replacing, then compacting, each on a worker behind the progress dialog
         env.prompts.messages.clear();
         env.prompts.answers << 1 << 1;
+        LongWorkTitles titles;
         w.BackData->click();
+        QCOMPARE(titles.seen, (QStringList{QStringLiteral("正在备份数据，请稍候…"), QStringLiteral("正在压缩修复数据库，请稍候…")}));
         QCOMPARE(env.prompts.texts().last(), QStringLiteral("数据备份成功！"));
         QVERIFY(Db::isOpen());
         QCOMPARE(env.count("LogRec", "F_EmpName = 'later'"), 1);
@@ -287,15 +309,16 @@ private slots:
         env.prompts.textAnswers << "482957";
         env.prompts.fileAnswers << backup;
         env.prompts.answers << 1 << 2; // continue; no restart
-        // On a server the restore's programs run aside: the window's timers keep ticking.
+        // The restore runs on a worker behind the progress dialog: the window's timers keep ticking.
         int ticks = 0;
         QTimer clock;
         connect(&clock, &QTimer::timeout, [&] { ++ticks; });
         clock.start(10);
+        LongWorkTitles titles;
         w.RecoverData->click();
         clock.stop();
-        if (TestEnv::onServer())
-            QVERIFY(ticks > 0);
+        QVERIFY(ticks > 0);
+        QCOMPARE(titles.seen, QStringList{QStringLiteral("正在恢复数据，请稍候…")});
         QCOMPARE(env.prompts.fileDialogDirs, QStringList{folder});
         QCOMPARE(env.prompts.texts(), (QStringList{QStringLiteral("此操作将使上次备份以来的所有数据丢失，是否继续？"),
                                                   QStringLiteral("数据恢复成功,重新启动当前程序吗？")}));

@@ -220,8 +220,9 @@ RestoreResult RestoreDatabaseFile(const QString& backupFile, const QString& data
 {
     if (Db::onServer()) {
         // The shared connection holds no lock the restore would wait for, and is no session
-        // that would refuse it.
-        Db::close();
+        // that would refuse it. (A restore on a worker finds it closed already.)
+        if (Db::isOpen())
+            Db::close();
         const Db::ServerSettings server = Db::server();
         QString error;
         ServerDump::Restore restored = ServerDump::Restore::Failed;
@@ -268,7 +269,8 @@ RestoreResult RestoreDatabaseFile(const QString& backupFile, const QString& data
         return copied == Db::OpenResult::NotSystemDatabase ? RestoreResult::NotADatabase : RestoreResult::Damaged;
     }
 
-    Db::close();
+    if (Db::isOpen())
+        Db::close();
     // A journal or WAL beside the database belongs to the old file and must never be applied
     // to the new one: settle it into the old file first. What stays belongs to a program that
     // still has the database open.
