@@ -13,6 +13,8 @@ namespace {
 constexpr int kSkipRows = 8 * SqlPageModel::kPageRows;
 // Pages one jump reads.
 constexpr int kJumpPages = 16;
+// A mark taking longer than this means the order is not served by an index.
+constexpr int kSlowMarkMs = 50;
 
 QString quoted(const QString& identifier)
 {
@@ -173,93 +175,64 @@ bool SqlPageModel::extendMarks(qint64 target, int budgetMs) const
         return m_marksDone || target - m_markedTo <= kMarkRows
             || (budgetMs >= 0 && clock.elapsed() >= budgetMs);
     };
-    bool ownOrder = m_order.size() == m_query.order.size();
-    for (int i = 0; ownOrder && i < m_order.size(); ++i)
-        ownOrder = m_order[i].expr == m_query.order[i].expr && m_order[i].descending == m_query.order[i].descending;
-    if (ownOrder) {
-        // The result's own order is served by an index: each mark is one short statement
-        // that steps over kMarkRows keys from the last one.
-        while (!finished()) {
-            QVariantList params;
-            const QString sql = seekSql(m_markedTo, false, &params) + " limit 1 offset ?";
-            QSqlQuery q;
-            if (!run(q, sql, params << kMarkRows - 1))
-                return false;
-            if (!q.next()) {
-                if (q.lastError().isValid()) {
-                    m_error = q.lastError().text();
-                    return false;
-                }
-                m_marksDone = true;
-                break;
-            }
-            Key key;
-            for (int c = 0; c < m_order.size(); ++c)
-                key << q.value(c);
-            m_markedTo += kMarkRows;
-            m_keys[m_markedTo] = std::move(key);
-        }
-        return true;
-    }
-    // A column's order may need a sort of every row: one statement reads the keys on.
-    if (m_markReaderRow < 0) {
-        QVariantList params;
-        const QString sql = seekSql(-1, false, &params);
-        if (!run(m_markReader, sql, params))
-            return false;
-        m_markReaderRow = 0;
-    }
+    // Each mark is one short statement that steps over kMarkRows keys from the last one, when
+    // an index serves the order. An order that needs a sort of every row takes no marks: a
+    // jump then reads only its block, sorting the rows after the nearest known one.
     while (!finished()) {
-        const qint64 next = m_markedTo + kMarkRows;
-        while (m_markReaderRow < next && m_markReader.next())
-            ++m_markReaderRow;
-        if (m_markReaderRow < next || !m_markReader.next()) {
-            const bool failed = m_markReader.lastError().isValid();
-            if (failed)
-                m_error = m_markReader.lastError().text();
-            m_markReader = QSqlQuery();
-            if (failed) {
-                m_markReaderRow = -1;
+        QElapsedTimer stepClock;
+        stepClock.start();
+        QVariantList params;
+        const QString sql = seekSql(m_markedTo, false, &params) + " limit 1 offset ?";
+        QSqlQuery q;
+        if (!run(q, sql, params << kMarkRows - 1))
+            return false;
+        if (!q.next()) {
+            if (q.lastError().isValid()) {
+                m_error = q.lastError().text();
                 return false;
             }
             m_marksDone = true;
             break;
         }
-        ++m_markReaderRow;
         Key key;
         for (int c = 0; c < m_order.size(); ++c)
-            key << m_markReader.value(c);
-        m_markedTo = next;
+            key << q.value(c);
+        m_markedTo += kMarkRows;
         m_keys[m_markedTo] = std::move(key);
+        if (stepClock.elapsed() > kSlowMarkMs)
+            m_marksDone = true;
     }
-    if (m_marksDone && m_markReader.isActive())
-        m_markReader.finish();
+    return true;
+}
+
+bool SqlPageModel::ownOrder() const
+{
+    if (m_order.size() != m_query.order.size())
+        return false;
+    for (int i = 0; i < m_order.size(); ++i)
+        if (m_order[i].expr != m_query.order[i].expr || m_order[i].descending != m_query.order[i].descending)
+            return false;
     return true;
 }
 
 void SqlPageModel::startMarking()
 {
     m_marker.stop();
-    bool ownOrder = m_order.size() == m_query.order.size();
-    for (int i = 0; ownOrder && i < m_order.size(); ++i)
-        ownOrder = m_order[i].expr == m_query.order[i].expr && m_order[i].descending == m_query.order[i].descending;
-    if (m_keyset && ownOrder && !m_marksDone && m_rowCount > kMarkRows)
+    // The result's own order is served by an index; a column's order is marked once its first
+    // rows showed that one is (see loadPage()).
+    if (m_keyset && !m_marksDone && m_rowCount > kMarkRows && ownOrder())
         m_marker.start();
 }
 
 void SqlPageModel::resetKeys()
 {
     m_marker.stop();
-    if (m_markReader.isActive())
-        m_markReader.finish();
-    m_markReader = QSqlQuery();
-    m_markReaderRow = -1;
     m_keys.clear();
     m_markedTo = -1;
     m_marksDone = false;
 }
 
-bool SqlPageModel::openCursorAt(qint64 row, QSqlQuery& q) const
+bool SqlPageModel::openCursorAt(qint64 row, qint64 rows, QSqlQuery& q) const
 {
     if (byRowid()) // rowid n is row n - 1
         return run(q, rowsSelect() + " where rowid > ? order by rowid", {row});
@@ -275,13 +248,15 @@ bool SqlPageModel::openCursorAt(qint64 row, QSqlQuery& q) const
                 return false;
             from = known();
         }
+        // Limited, so that an order needing a sort keeps only these rows (and an index serves
+        // the first ones at once); reading on past them seeks again from the last.
         QVariantList params;
-        QString sql = seekSql(from, true, &params);
-        if (row - 1 - from > 0) {
-            sql += Db::isServer() ? " offset ?" : " limit -1 offset ?";
-            params << row - 1 - from;
-        }
-        return run(q, sql, params);
+        const QString sql = seekSql(from, true, &params) + " limit ? offset ?";
+        params << rows << row - 1 - from;
+        if (!run(q, sql, params))
+            return false;
+        m_cursorEnd = row + rows;
+        return true;
     }
     if (row == 0)
         return run(q, rowsSelect() + " order by " + orderText(false), m_query.params);
@@ -344,7 +319,7 @@ bool SqlPageModel::open(const PagedQuery& query)
         }
         totals.finish();
         m_keys.clear(); // the first page is read from the start
-        if (!openCursorAt(0, first) || !readRows(first, kPageRows, &rows, &lastKey))
+        if (!openCursorAt(0, kJumpPages * kPageRows, first) || !readRows(first, kPageRows, &rows, &lastKey))
             return restore();
     }
     QStringList fields;
@@ -404,6 +379,7 @@ void SqlPageModel::closePageReader() const
         m_cursor.finish();
     m_cursor = QSqlQuery();
     m_cursorRow = -1;
+    m_cursorEnd = -1;
 }
 
 int SqlPageModel::fieldIndex(const QString& name) const
@@ -449,11 +425,12 @@ bool SqlPageModel::loadPage(int page) const
     QList<Row> rows;
     rows.reserve(n);
     QSqlQuery q;
-    const bool reading = m_cursorRow >= 0 && m_cursorRow <= start && start - m_cursorRow <= kSkipRows;
+    const bool reading = m_cursorRow >= 0 && m_cursorRow <= start && start - m_cursorRow <= kSkipRows
+        && (m_cursorEnd < 0 || start + n <= m_cursorEnd);
     if (!reading && byRowid()) {
         // a table in display order starts reading anywhere at once
         closePageReader();
-        if (!openCursorAt(start, q))
+        if (!openCursorAt(start, -1, q))
             return false;
         m_cursor = std::move(q);
         m_cursorRow = start;
@@ -488,13 +465,22 @@ bool SqlPageModel::loadPage(int page) const
             return false;
         std::reverse(block.begin(), block.end());
     } else {
+        QElapsedTimer clock;
+        clock.start();
         closePageReader();
-        if (!openCursorAt(from, q))
+        if (!openCursorAt(from, to - from, q))
             return false;
         m_cursor = std::move(q);
         m_cursorRow = from;
         if (!readOn(to - from, &block))
             return false;
+        if (m_keyset && from == 0 && m_markedTo < 0 && !m_marksDone && !m_marker.isActive()) {
+            // the first rows in a column's order: quick when an index serves it
+            if (clock.elapsed() > kSlowMarkMs)
+                m_marksDone = true;
+            else if (m_rowCount > kMarkRows)
+                m_marker.start();
+        }
     }
     for (int p = first; p <= last; ++p) {
         const qint64 offset = qint64(p - first) * kPageRows;

@@ -41,11 +41,11 @@ struct PagedQuery {
 // Reading on from one page to the next continues a statement kept open. A jump seeks by key:
 // the model knows the order's values at the last row of every page it read and at every
 // kMarkRows-th row ("marks"), so a jump starts right after the nearest known row before it and
-// steps over fewer than kMarkRows rows. Marks of the result's own order (which an index
-// serves) are taken in short steps while the event loop is idle after open(); marks of a
-// column's order (which may need a full sort) as a jump needs them, from one statement read
-// on. A scratch table in display order is read by rowid. Sorting by a column reads the rows
-// again in that order, by key as well.
+// steps over fewer than kMarkRows rows. Marks are taken in short steps while the event loop is
+// idle after open() or sort(), and as a jump needs them; an order that no index serves (each
+// step would sort every row) takes none, and a jump there sorts only the rows after the
+// nearest known one, keeping the block it reads. A scratch table in display order is read by
+// rowid. Sorting by a column reads the rows again in that order, by key as well.
 class SqlPageModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -73,7 +73,8 @@ public:
     // Statements run to read pages since the last open (the benchmark reports it).
     int pageReads() const { return m_pageReads; }
     int cachedPages() const { return int(m_pages.size()); }
-    // True when a jump anywhere needs no further marks (or the result needs none).
+    // True when no further marks will be taken: every kMarkRows-th row's values are known, or
+    // the order is not served by an index (or the result needs none).
     bool marksComplete() const { return !m_keyset || m_marksDone; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -98,8 +99,9 @@ private:
     // row's own are dropped, the last row's kept in *lastKey.
     bool readRows(QSqlQuery& q, int count, QList<Row>* out, Key* lastKey = nullptr) const;
     bool run(QSqlQuery& q, const QString& sql, const QVariantList& params) const;
-    // Runs the rows' statement so that its first row is the row at that place.
-    bool openCursorAt(qint64 row, QSqlQuery& q) const;
+    // Runs the rows' statement so that its first row is the row at that place; seeking by key
+    // it returns `rows` rows at most.
+    bool openCursorAt(qint64 row, qint64 rows, QSqlQuery& q) const;
     QString orderText(bool reversed) const;
     QString rowsSelect() const;
     bool byRowid() const;
@@ -119,6 +121,7 @@ private:
     // (budgetMs < 0: no limit). False on a database failure.
     bool extendMarks(qint64 target, int budgetMs) const;
     void startMarking();
+    bool ownOrder() const; // the result's own order, not a column's
     void resetKeys();
 
     PagedQuery m_query;
@@ -131,6 +134,7 @@ private:
     mutable quint64 m_useClock = 0;
     mutable QSqlQuery m_cursor; // forward reader kept open between pages
     mutable qint64 m_cursorRow = -1; // row the cursor returns next; -1 when closed
+    mutable qint64 m_cursorEnd = -1; // row after its last when limited; -1: reads to the end
     mutable int m_pageReads = 0;
     mutable QString m_error;
 
@@ -138,8 +142,6 @@ private:
     mutable std::map<qint64, Key> m_keys; // row -> its order's values
     mutable qint64 m_markedTo = -1;    // the last mark taken (a row kMarkRows * n - 1)
     mutable bool m_marksDone = false;
-    mutable QSqlQuery m_markReader;    // the keys in a column's order, read on
-    mutable qint64 m_markReaderRow = -1; // row it returns next; -1 when closed
-    QTimer m_marker;                   // takes marks while the event loop is idle
+    mutable QTimer m_marker;           // takes marks while the event loop is idle
 };
 

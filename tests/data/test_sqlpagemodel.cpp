@@ -13,11 +13,11 @@ constexpr int kRows = 9345; // more pages than the model keeps
 void makeTable(TestEnv& env)
 {
     QVERIFY(env.exec("create table tt(id integer primary key, k integer, name text, amount double precision, "
-                     "grp integer)"));
-    // grp: few values and some nulls; amount: fractions
+                     "grp integer, price double precision)"));
+    // grp: few values and some nulls; price: few values, thirds
     QVERIFY(env.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
-                     "insert into tt(id,k,name,amount,grp) select i, (i * 7919) % 40, 'n' || i, i * 0.5 + (i % 3) / 3.0, "
-                     "case when i % 7 = 0 then null else i % 11 end from n",
+                     "insert into tt(id,k,name,amount,grp,price) select i, (i * 7919) % 40, 'n' || i, i * 0.5, "
+                     "case when i % 7 = 0 then null else i % 11 end, (i % 17) / 3.0 from n",
                      {kRows}));
 }
 
@@ -78,8 +78,8 @@ private slots:
         for (int r : rows)
             QCOMPARE(m.value(r, 0).toInt(), expected[r]);
         QVERIFY(m.cachedPages() <= SqlPageModel::kCachedPages);
-        if (pattern == "forward") // one statement read on from page to page
-            QCOMPARE(m.pageReads(), kRows / SqlPageModel::kPageRows);
+        if (pattern == "forward") // read on from page to page: no page read twice
+            QVERIFY(m.pageReads() <= kRows / SqlPageModel::kPageRows);
     }
 
     // A jump anywhere, in the result's own order or sorted by a column either way (ties and
@@ -94,7 +94,7 @@ private slots:
         QTest::newRow("own order, marked on demand") << "" << false << false;
         QTest::newRow("grp ascending") << "grp" << false << false;
         QTest::newRow("grp descending") << "grp" << true << false;
-        QTest::newRow("amount descending") << "amount" << true << false;
+        QTest::newRow("price descending") << "price" << true << false;
         QTest::newRow("name ascending") << "name" << false << false;
     }
     void jumpsGiveTheRowsAtThatPlace()
@@ -105,7 +105,7 @@ private slots:
         TestEnv env;
         makeTable(env);
         PagedQuery p = pagedTt();
-        p.select = "select id,k,name,amount,grp from tt where id > ?";
+        p.select = "select id,k,name,amount,grp,price from tt where id > ?";
         SqlPageModel m;
         QVERIFY(m.open(p));
         QList<int> expected;
