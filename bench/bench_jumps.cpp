@@ -4,7 +4,7 @@
 // that took in the background, with the largest event-loop gap meanwhile), then right after the
 // query before any mark is taken, then sorted by an indexed and by an unindexed column.
 //
-//   bench_jumps [--dir <folder>] [--years 1,5] [--rounds N (3)]
+//   bench_jumps [--dir <folder>] [--years 1,5] [--rounds N (3)] [--sorted F_KDcode,F_goodName]
 //
 // The demo databases are shared with bench_reports (<folder>, default /tmp/hewu-bench).
 #include "data/apppaths.h"
@@ -108,6 +108,7 @@ int main(int argc, char** argv)
     QList<int> years;
     for (const QString& y : option("--years", "1,5").split(','))
         years << y.toInt();
+    const QStringList sorted = option("--sorted", "F_KDcode,F_goodName").split(',', Qt::SkipEmptyParts);
     QDir().mkpath(dir);
     AppPaths::setProgramDir(QCoreApplication::applicationDirPath() + "/../bin");
 
@@ -133,7 +134,7 @@ int main(int argc, char** argv)
         std::printf("  marks taken while idle in %.0f ms; largest event-loop gap meanwhile %.1f ms\n", markMs, gap);
         printJumps("at 1/6 .. 5/6 in the own order:", jumps(screen, rounds));
 
-        for (const char* field : {"F_KDcode", "F_goodName"}) {
+        for (const QString& field : sorted) {
             const int section = sectionOf(screen, field);
             if (section < 0)
                 continue;

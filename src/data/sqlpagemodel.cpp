@@ -199,7 +199,7 @@ bool SqlPageModel::extendMarks(qint64 target, int budgetMs) const
             key << q.value(c);
         m_markedTo += kMarkRows;
         m_keys[m_markedTo] = std::move(key);
-        if (stepClock.elapsed() > kSlowMarkMs)
+        if (stepClock.elapsed() > kSlowMarkMs && !ownOrder())
             m_marksDone = true;
     }
     return true;
@@ -248,14 +248,24 @@ bool SqlPageModel::openCursorAt(qint64 row, qint64 rows, QSqlQuery& q) const
                 return false;
             from = known();
         }
-        // Limited, so that an order needing a sort keeps only these rows (and an index serves
-        // the first ones at once); reading on past them seeks again from the last.
+        // Limited when near a known row, so that an order needing a sort keeps only these rows
+        // (and an index serves the first ones at once); reading on past them seeks again from
+        // the last. Far from any known row a sort of everything after it beats keeping the
+        // first of them.
         QVariantList params;
-        const QString sql = seekSql(from, true, &params) + " limit ? offset ?";
-        params << rows << row - 1 - from;
+        const qint64 skip = row - 1 - from;
+        const bool limited = rows > 0 && skip <= 2 * kMarkRows;
+        QString sql = seekSql(from, true, &params);
+        if (limited) {
+            sql += " limit ? offset ?";
+            params << rows << skip;
+        } else if (skip > 0) {
+            sql += Db::isServer() ? " offset ?" : " limit -1 offset ?";
+            params << skip;
+        }
         if (!run(q, sql, params))
             return false;
-        m_cursorEnd = row + rows;
+        m_cursorEnd = limited ? row + rows : -1;
         return true;
     }
     if (row == 0)
