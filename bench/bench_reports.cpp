@@ -19,6 +19,7 @@
 #include "data/schema.h"
 #include "data/session.h"
 #include "data/sqlpagemodel.h"
+#include "demodb.h"
 #include "reports/canzhuodetailtj.h"
 #include "reports/canzhuototaltj.h"
 #include "reports/fwempdetailtj.h"
@@ -255,57 +256,6 @@ Measure measure(Report r, bool month, const QDate& from, const QDate& to, int ro
     return m;
 }
 
-// demo-<years>y-<schema>.mdb: a database of an older schema (other indexes) is not reused.
-QString demoPath(const QString& dir, int years)
-{
-    const QByteArray schema = Schema::createStatements().join(';').toUtf8();
-    const QString tag = QCryptographicHash::hash(schema, QCryptographicHash::Sha1).toHex().left(8);
-    return QString("%1/demo-%2y-%3.mdb").arg(dir).arg(years).arg(tag);
-}
-
-bool openDemo(const QString& path, int years)
-{
-    if (!QFileInfo::exists(path)) {
-        std::printf("building %s (%d year(s) of demo data)...\n", qPrintable(path), years);
-        std::fflush(stdout);
-        QElapsedTimer t;
-        t.start();
-        QString error;
-        if (!Schema::buildDatabaseFile(path, &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return false;
-        }
-        DemoSize size;
-        size.halls = 10;
-        size.tablesPerHall = 200;
-        size.months = 12 * years;
-        size.ordersPerDay = 274;
-        size.members = 3000;
-        size.employees = 60;
-        size.goods = 200;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "bench-fill");
-            db.setDatabaseName(path);
-            const bool ok = db.open() && DemoData::fill(db, size, &error);
-            db.close();
-            if (!ok) {
-                QSqlDatabase::removeDatabase("bench-fill");
-                QFile::remove(path);
-                std::fprintf(stderr, "demo data: %s\n", qPrintable(error));
-                return false;
-            }
-        }
-        QSqlDatabase::removeDatabase("bench-fill");
-        std::printf("  built in %.1f s\n", t.elapsed() / 1000.0);
-    }
-    QString error;
-    if (!Db::open(path, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return false;
-    }
-    return true;
-}
-
 QString count(const char* table)
 {
     QSqlQuery q(Db::connection());
@@ -454,7 +404,7 @@ int main(int argc, char** argv)
     const QDate to = from.addMonths(1).addDays(-1);
 
     if (!shotFolder.isEmpty()) {
-        if (!openDemo(demoPath(dir, 1), 1))
+        if (!DemoDb::open(dir, 1))
             return 1;
         std::printf("screenshots on one year, period %s .. %s:\n", qPrintable(from.toString("yyyy-MM-dd")),
                     qPrintable(to.toString("yyyy-MM-dd")));
@@ -465,7 +415,7 @@ int main(int argc, char** argv)
 
     QHash<QString, double> monthMs, monthCpu; // "<years>:<report>" -> report ms
     for (int y : years) {
-        if (!openDemo(demoPath(dir, y), y))
+        if (!DemoDb::open(dir, y))
             return 1;
         std::printf("\n%d year(s): %s orders, %s lines archived; one month = %s .. %s; best of %d rounds\n", y,
                     qPrintable(count("t_kaiDanDold")), qPrintable(count("t_kaiDanDetailold")),

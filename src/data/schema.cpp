@@ -182,8 +182,9 @@ QString createTable(const QString& name, const Table& t, bool archive, Schema::B
 
 // Non-unique indexes on the columns screens look up, join or filter on. The line indexes on
 // the consumption time also hold quantity and amount, so that the item reports' counts and sums
-// over a period read the index alone; those on the item give the item totals in item order
-// without sorting every line.
+// over a period read the index alone; the line's id after the time gives the item details' order
+// (time, then id), so that a page anywhere is found by its first row's values. Those on the
+// item give the item totals in item order without sorting every line.
 const QStringList kIndexes = {
     "OperLimit(F_OperName)", "LogRec(F_OperDate)", "cfg_Grid(F_name)", "t_code(F_type)",
     "t_treecode(F_flag, F_code)", "t_Goods(F_type)", "T_goodJHrec(F_GoodCode)", "t_czInfo(F_CTname)",
@@ -194,13 +195,18 @@ const QStringList kIndexes = {
     // Covering: the takings of a period and of an operator's shift, a member's sums of
     // settlements and of top-ups, the lines of a period and of an item.
     "t_jieZ(F_JZdate, F_YSprice)", "t_jieZ(F_operEmp, F_JZdate, F_YSprice)", "t_jieZ(F_HyCode, F_JZflag, F_YSprice, F_AddJF)", "t_xuFeiRec(F_HYcode, F_YHprice)",
-    "t_kaiDanDetail(F_date, F_amount, F_totalprice)", "t_kaiDanDetailold(F_date, F_amount, F_totalprice)",
+    "t_kaiDanDetail(F_date, F_ID, F_amount, F_totalprice)", "t_kaiDanDetailold(F_date, F_ID, F_amount, F_totalprice)",
     "t_kaiDanDetail(F_goodCode, F_goodName, F_unit, F_amount, F_totalprice)",
     "t_kaiDanDetailold(F_goodCode, F_goodName, F_unit, F_amount, F_totalprice)",
     // The card look-ups (F_hycode = ?): the partial unique index serves no query whose condition
     // does not imply its own F_hycode <> ''.
     "t_member(F_hycode)",
     "JiaoBanR(F_toDate)", "t_RuZhuD(F_Hycode)", "t_RuZhuDold(F_Hycode)",
+};
+
+// Indexes of earlier versions that one above replaces.
+const QStringList kReplacedIndexes = {
+    "t_kaiDanDetail(F_date, F_amount, F_totalprice)", "t_kaiDanDetailold(F_date, F_amount, F_totalprice)",
 };
 
 // The values the system's rules keep unique. The text columns compare without regard to
@@ -226,13 +232,18 @@ const std::vector<UniqueRule> kUniqueRules = {
 };
 
 // Named after what they cover, so a file built from an older list gains the missing ones by name.
-QString plainIndexSql(const QString& idx)
+QString indexName(const QString& idx)
 {
     QString name = "ix_" + idx.toLower();
     name.replace(QRegularExpression("[^a-z0-9]+"), "_");
     if (name.endsWith('_'))
         name.chop(1);
-    return QString("CREATE INDEX IF NOT EXISTS %1 ON %2").arg(name, idx);
+    return name;
+}
+
+QString plainIndexSql(const QString& idx)
+{
+    return QString("CREATE INDEX IF NOT EXISTS %1 ON %2").arg(indexName(idx), idx);
 }
 
 QString uniqueIndexSql(const UniqueRule& r)
@@ -383,6 +394,8 @@ QStringList Schema::ensureIndexes(const QSqlDatabase& db)
         Sql::run(db, q, QString("DROP INDEX IF EXISTS \"%1\"").arg(name));
     for (const QString& idx : kIndexes)
         Sql::run(db, q, plainIndexSql(idx));
+    for (const QString& idx : kReplacedIndexes)
+        Sql::run(db, q, "DROP INDEX IF EXISTS " + indexName(idx));
     QStringList duplicates;
     for (const UniqueRule& r : kUniqueRules) {
         QSqlQuery q;

@@ -2,6 +2,7 @@
 #include "data/database.h"
 #include "data/sql.h"
 #include "data/numberformat.h"
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <algorithm>
@@ -12,6 +13,8 @@ namespace {
 constexpr int kSkipRows = 8 * SqlPageModel::kPageRows;
 // Pages one jump reads.
 constexpr int kJumpPages = 16;
+// A mark taking longer than this means the order is not served by an index.
+constexpr int kSlowMarkMs = 50;
 
 QString quoted(const QString& identifier)
 {
@@ -32,7 +35,15 @@ int compareValues(const QVariant& a, const QVariant& b)
 }
 }
 
-SqlPageModel::SqlPageModel(QObject* parent) : QAbstractTableModel(parent) {}
+SqlPageModel::SqlPageModel(QObject* parent) : QAbstractTableModel(parent)
+{
+    m_marker.setInterval(0);
+    connect(&m_marker, &QTimer::timeout, this, [this] {
+        // a few milliseconds at a time, so that the window stays responsive
+        if (!extendMarks(m_rowCount - 1, 8) || m_marksDone)
+            m_marker.stop();
+    });
+}
 
 bool SqlPageModel::run(QSqlQuery& q, const QString& sql, const QVariantList& params) const
 {
@@ -44,15 +55,22 @@ bool SqlPageModel::run(QSqlQuery& q, const QString& sql, const QVariantList& par
     return bool(status);
 }
 
-bool SqlPageModel::readRows(QSqlQuery& q, int count, QList<Row>* out) const
+bool SqlPageModel::readRows(QSqlQuery& q, int count, QList<Row>* out, Key* lastKey) const
 {
-    const int columns = q.record().count();
+    const int keys = m_keyset ? int(m_order.size()) : 0;
+    const int all = q.record().count();
+    const int columns = all - keys;
     while ((count < 0 || out->size() < count) && q.next()) {
         Row row;
         row.reserve(columns);
         for (int c = 0; c < columns; ++c)
             row << q.value(c);
         out->append(std::move(row));
+        if (lastKey && keys > 0) {
+            lastKey->clear();
+            for (int c = columns; c < all; ++c)
+                lastKey->append(q.value(c));
+        }
     }
     if (q.lastError().isValid()) {
         m_error = q.lastError().text();
@@ -81,10 +99,175 @@ QString SqlPageModel::orderText(bool reversed) const
     return terms.join(QLatin1String(", "));
 }
 
-bool SqlPageModel::openCursorAt(qint64 row, QSqlQuery& q) const
+QString SqlPageModel::keysSelect(bool withRows) const
+{
+    QStringList keys;
+    for (int i = 0; i < m_order.size(); ++i)
+        keys << m_order[i].expr + " as hewu_k" + QString::number(i);
+    if (!m_query.table.isEmpty())
+        return "select " + (withRows ? (m_query.columns.isEmpty() ? QStringLiteral("*") : m_query.columns) + ", " : QString())
+            + keys.join(", ") + " from " + m_query.table;
+    return "select " + QString(withRows ? "paged.*, " : "") + keys.join(", ") + " from (" + m_query.select + ") as paged";
+}
+
+// The rows that come after the one with these values: after it in the first term, or equal in
+// it and after it in the second, and so on. Nulls come first in an ascending order on SQLite
+// and last on the server, as each orders them by default. A bound on the first term alone
+// comes first, so that an index on it narrows the search.
+QString SqlPageModel::afterKey(const Key& key, QVariantList* params) const
+{
+    const bool nullsLargest = Db::isServer();
+    QStringList alternatives;
+    QString equal;
+    QVariantList equalParams;
+    QString bound;
+    QVariantList boundParams, alternativeParams;
+    for (int i = 0; i < m_order.size() && i < key.size(); ++i) {
+        const QString& t = m_order[i].expr;
+        const QVariant& v = key[i];
+        const bool larger = !m_order[i].descending; // "after" is larger
+        QString after;
+        QVariantList afterParams;
+        if (v.isNull()) {
+            if (nullsLargest != larger)
+                after = t + " is not null";
+        } else {
+            const QString op = larger ? QStringLiteral(" > ?") : QStringLiteral(" < ?");
+            after = nullsLargest == larger ? "(" + t + op + " or " + t + " is null)" : t + op;
+            afterParams << v;
+            if (i == 0 && nullsLargest != larger) {
+                bound = t + (larger ? " >= ?" : " <= ?") + " and ";
+                boundParams << v;
+            }
+        }
+        if (!after.isEmpty()) {
+            alternatives << "(" + equal + after + ")";
+            alternativeParams += equalParams + afterParams;
+        }
+        equal += v.isNull() ? t + " is null and " : t + " = ? and ";
+        if (!v.isNull())
+            equalParams << v;
+    }
+    if (alternatives.isEmpty())
+        return QStringLiteral("1 = 0");
+    *params += boundParams + alternativeParams;
+    return bound + "(" + alternatives.join(" or ") + ")";
+}
+
+QString SqlPageModel::seekSql(qint64 from, bool withRows, QVariantList* params) const
+{
+    *params = m_query.params;
+    QString sql = keysSelect(withRows);
+    if (from >= 0)
+        sql += " where " + afterKey(m_keys.at(from), params);
+    return sql + " order by " + orderText(false);
+}
+
+bool SqlPageModel::extendMarks(qint64 target, int budgetMs) const
+{
+    if (!m_keyset || m_marksDone)
+        return true;
+    QElapsedTimer clock;
+    clock.start();
+    const auto finished = [&] {
+        if (m_markedTo + kMarkRows > m_rowCount - 1)
+            m_marksDone = true;
+        return m_marksDone || target - m_markedTo <= kMarkRows
+            || (budgetMs >= 0 && clock.elapsed() >= budgetMs);
+    };
+    // Each mark is one short statement that steps over kMarkRows keys from the last one, when
+    // an index serves the order. An order that needs a sort of every row takes no marks: a
+    // jump then reads only its block, sorting the rows after the nearest known one.
+    while (!finished()) {
+        QElapsedTimer stepClock;
+        stepClock.start();
+        QVariantList params;
+        const QString sql = seekSql(m_markedTo, false, &params) + " limit 1 offset ?";
+        QSqlQuery q;
+        if (!run(q, sql, params << kMarkRows - 1))
+            return false;
+        if (!q.next()) {
+            if (q.lastError().isValid()) {
+                m_error = q.lastError().text();
+                return false;
+            }
+            m_marksDone = true;
+            break;
+        }
+        Key key;
+        for (int c = 0; c < m_order.size(); ++c)
+            key << q.value(c);
+        m_markedTo += kMarkRows;
+        m_keys[m_markedTo] = std::move(key);
+        if (stepClock.elapsed() > kSlowMarkMs && !ownOrder())
+            m_marksDone = true;
+    }
+    return true;
+}
+
+bool SqlPageModel::ownOrder() const
+{
+    if (m_order.size() != m_query.order.size())
+        return false;
+    for (int i = 0; i < m_order.size(); ++i)
+        if (m_order[i].expr != m_query.order[i].expr || m_order[i].descending != m_query.order[i].descending)
+            return false;
+    return true;
+}
+
+void SqlPageModel::startMarking()
+{
+    m_marker.stop();
+    // The result's own order is served by an index; a column's order is marked once its first
+    // rows showed that one is (see loadPage()).
+    if (m_keyset && !m_marksDone && m_rowCount > kMarkRows && ownOrder())
+        m_marker.start();
+}
+
+void SqlPageModel::resetKeys()
+{
+    m_marker.stop();
+    m_keys.clear();
+    m_markedTo = -1;
+    m_marksDone = false;
+}
+
+bool SqlPageModel::openCursorAt(qint64 row, qint64 rows, QSqlQuery& q) const
 {
     if (byRowid()) // rowid n is row n - 1
         return run(q, rowsSelect() + " where rowid > ? order by rowid", {row});
+    if (m_keyset) {
+        // Seek right after the nearest row before this one whose values are known.
+        auto known = [&] {
+            auto it = m_keys.lower_bound(row);
+            return it == m_keys.begin() ? qint64(-1) : std::prev(it)->first;
+        };
+        qint64 from = known();
+        if (row - 1 - from > kMarkRows) {
+            if (!extendMarks(row - 1, -1))
+                return false;
+            from = known();
+        }
+        // Limited when near a known row, so that an order needing a sort keeps only these rows
+        // (and an index serves the first ones at once); reading on past them seeks again from
+        // the last. Far from any known row a sort of everything after it beats keeping the
+        // first of them.
+        QVariantList params;
+        const qint64 skip = row - 1 - from;
+        const bool limited = rows > 0 && skip <= 2 * kMarkRows;
+        QString sql = seekSql(from, true, &params);
+        if (limited) {
+            sql += " limit ? offset ?";
+            params << rows << skip;
+        } else if (skip > 0) {
+            sql += Db::isServer() ? " offset ?" : " limit -1 offset ?";
+            params << skip;
+        }
+        if (!run(q, sql, params))
+            return false;
+        m_cursorEnd = limited ? row + rows : -1;
+        return true;
+    }
     if (row == 0)
         return run(q, rowsSelect() + " order by " + orderText(false), m_query.params);
     return run(q, rowsSelect() + " order by " + orderText(false) + (Db::isServer() ? " offset ?" : " limit -1 offset ?"),
@@ -97,22 +280,37 @@ bool SqlPageModel::byRowid() const
         && !m_order[0].descending && !Db::isServer();
 }
 
+bool SqlPageModel::keysetOrder() const
+{
+    if (m_query.loadAll || m_order.isEmpty() || byRowid())
+        return false;
+    // the server's row places (ctid) are not read back as keys
+    for (const SortTerm& t : m_order)
+        if (t.expr == QLatin1String("rowid") && Db::isServer())
+            return false;
+    return true;
+}
+
 bool SqlPageModel::open(const PagedQuery& query)
 {
     closeCursor();
     m_error.clear();
     const PagedQuery previous = m_query;
     const QList<SortTerm> previousOrder = m_order;
+    const bool previousKeyset = m_keyset;
     m_query = query;
     m_order = query.order;
+    m_keyset = keysetOrder();
     auto restore = [&] {
         m_query = previous;
         m_order = previousOrder;
+        m_keyset = previousKeyset;
         return false;
     };
 
     QSqlQuery first;
     QList<Row> rows;
+    Key lastKey;
     qint64 count = 0;
     QHash<QString, double> sums;
     if (query.loadAll) {
@@ -130,12 +328,14 @@ bool SqlPageModel::open(const PagedQuery& query)
                 sums.insert(query.sumFields[i].toLower(), totals.value(i + 1).toDouble());
         }
         totals.finish();
-        if (!openCursorAt(0, first) || !readRows(first, kPageRows, &rows))
+        m_keys.clear(); // the first page is read from the start
+        if (!openCursorAt(0, kJumpPages * kPageRows, first) || !readRows(first, kPageRows, &rows, &lastKey))
             return restore();
     }
     QStringList fields;
     const QSqlRecord rec = first.record();
-    for (int c = 0; c < rec.count(); ++c)
+    const int columns = rec.count() - (m_keyset ? int(m_order.size()) : 0);
+    for (int c = 0; c < columns; ++c)
         fields << rec.fieldName(c);
 
     beginResetModel();
@@ -148,6 +348,8 @@ bool SqlPageModel::open(const PagedQuery& query)
     if (query.loadAll) {
         m_all = std::move(rows);
     } else {
+        if (m_keyset && !rows.isEmpty())
+            m_keys[rows.size() - 1] = lastKey;
         storePage(0, std::move(rows));
         if (count > kPageRows) {
             m_cursor = std::move(first);
@@ -155,6 +357,7 @@ bool SqlPageModel::open(const PagedQuery& query)
         }
     }
     endResetModel();
+    startMarking();
     return true;
 }
 
@@ -164,6 +367,7 @@ void SqlPageModel::clear()
     beginResetModel();
     m_query = PagedQuery();
     m_order.clear();
+    m_keyset = false;
     m_fields.clear();
     m_rowCount = 0;
     m_sums.clear();
@@ -174,10 +378,18 @@ void SqlPageModel::clear()
 
 void SqlPageModel::closeCursor()
 {
+    closePageReader();
+    // the rows may change: the values known of them are forgotten
+    resetKeys();
+}
+
+void SqlPageModel::closePageReader() const
+{
     if (m_cursor.isActive())
         m_cursor.finish();
     m_cursor = QSqlQuery();
     m_cursorRow = -1;
+    m_cursorEnd = -1;
 }
 
 int SqlPageModel::fieldIndex(const QString& name) const
@@ -200,6 +412,19 @@ void SqlPageModel::storePage(int page, QList<Row> rows) const
     m_pages.insert(page, Page{std::move(rows), ++m_useClock});
 }
 
+bool SqlPageModel::readOn(qint64 count, QList<Row>* out) const
+{
+    Key last;
+    if (!readRows(m_cursor, int(count), out, &last)) {
+        closePageReader();
+        return false;
+    }
+    m_cursorRow += out->size();
+    if (m_keyset && !out->isEmpty())
+        m_keys[m_cursorRow - 1] = std::move(last);
+    return true;
+}
+
 bool SqlPageModel::loadPage(int page) const
 {
     const qint64 start = qint64(page) * kPageRows;
@@ -210,29 +435,26 @@ bool SqlPageModel::loadPage(int page) const
     QList<Row> rows;
     rows.reserve(n);
     QSqlQuery q;
-    const bool readOn = m_cursorRow >= 0 && m_cursorRow <= start && start - m_cursorRow <= kSkipRows;
-    if (!readOn && byRowid()) {
+    const bool reading = m_cursorRow >= 0 && m_cursorRow <= start && start - m_cursorRow <= kSkipRows
+        && (m_cursorEnd < 0 || start + n <= m_cursorEnd);
+    if (!reading && byRowid()) {
         // a table in display order starts reading anywhere at once
-        const_cast<SqlPageModel*>(this)->closeCursor();
-        if (!openCursorAt(start, q))
+        closePageReader();
+        if (!openCursorAt(start, -1, q))
             return false;
         m_cursor = std::move(q);
         m_cursorRow = start;
     }
-    if (readOn || byRowid()) {
+    if (reading || byRowid()) {
         while (m_cursorRow < start && m_cursor.next())
             ++m_cursorRow;
-        if (!readRows(m_cursor, n, &rows)) {
-            const_cast<SqlPageModel*>(this)->closeCursor();
+        if (!readOn(n, &rows))
             return false;
-        }
-        m_cursorRow += rows.size();
         storePage(page, std::move(rows));
         return true;
     }
-    // A jump: the statement has to step over every row before the place it reads (or after
-    // it, read backwards), so one such statement reads a block of pages on the side the user
-    // is moving to.
+    // A jump reads a block of pages on the side the user is moving to, so that scrolling on
+    // from there reads no more statements for a while.
     const int lastPage = int((m_rowCount - 1) / kPageRows);
     int first = page, last = page;
     if (m_pages.contains(page - 1) && !m_pages.contains(page + 1))
@@ -244,19 +466,31 @@ bool SqlPageModel::loadPage(int page) const
     const qint64 from = qint64(first) * kPageRows;
     const qint64 to = std::min<qint64>(m_rowCount, qint64(last + 1) * kPageRows); // rows [from, to)
     QList<Row> block;
-    if (m_rowCount - to < from) {
-        // nearer the end: read backwards from there
+    if (!m_keyset && m_rowCount - to < from) {
+        // Without keys a statement steps over every row before the place it reads: nearer
+        // the end it reads backwards from there.
         const QString sql = rowsSelect() + " order by " + orderText(true) + " limit ? offset ?";
         if (!run(q, sql, m_query.params + QVariantList{to - from, m_rowCount - to})
             || !readRows(q, int(to - from), &block))
             return false;
         std::reverse(block.begin(), block.end());
     } else {
-        const_cast<SqlPageModel*>(this)->closeCursor();
-        if (!openCursorAt(from, q) || !readRows(q, int(to - from), &block))
+        QElapsedTimer clock;
+        clock.start();
+        closePageReader();
+        if (!openCursorAt(from, to - from, q))
             return false;
         m_cursor = std::move(q);
-        m_cursorRow = from + block.size();
+        m_cursorRow = from;
+        if (!readOn(to - from, &block))
+            return false;
+        if (m_keyset && from == 0 && m_markedTo < 0 && !m_marksDone && !m_marker.isActive()) {
+            // the first rows in a column's order: quick when an index serves it
+            if (clock.elapsed() > kSlowMarkMs)
+                m_marksDone = true;
+            else if (m_rowCount > kMarkRows)
+                m_marker.start();
+        }
     }
     for (int p = first; p <= last; ++p) {
         const qint64 offset = qint64(p - first) * kPageRows;
@@ -355,11 +589,14 @@ void SqlPageModel::sort(int column, Qt::SortOrder order)
         emit layoutChanged();
         return;
     }
-    closeCursor();
+    closePageReader();
+    resetKeys();
     beginResetModel();
     m_order = m_query.order;
     if (column >= 0)
         m_order.prepend(SortTerm{quoted(m_fields[column]), descending});
+    m_keyset = keysetOrder();
     m_pages.clear();
     endResetModel();
+    startMarking();
 }

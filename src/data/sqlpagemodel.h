@@ -4,7 +4,9 @@
 #include <QList>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
+#include <map>
 #include <optional>
 
 // One term of a result's order: a column name or an expression.
@@ -33,15 +35,23 @@ struct PagedQuery {
 };
 
 // A table model over a result that may hold millions of rows. The row count and the column
-// sums come from the database; rows are read in pages when the view asks for them (forward
-// from a statement kept open, from the far end in reverse order, or by rowid), and only the
-// most recently used pages are kept, so memory stays the same however far the user scrolls.
-// Sorting by a column reads the result again in that order.
+// sums come from the database; rows are read in pages when the view asks for them, and only
+// the most recently used pages are kept, so memory stays the same however far the user scrolls.
+//
+// Reading on from one page to the next continues a statement kept open. A jump seeks by key:
+// the model knows the order's values at the last row of every page it read and at every
+// kMarkRows-th row ("marks"), so a jump starts right after the nearest known row before it and
+// steps over fewer than kMarkRows rows. Marks are taken in short steps while the event loop is
+// idle after open() or sort(), and as a jump needs them; an order that no index serves (each
+// step would sort every row) takes none, and a jump there sorts only the rows after the
+// nearest known one, keeping the block it reads. A scratch table in display order is read by
+// rowid. Sorting by a column reads the rows again in that order, by key as well.
 class SqlPageModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int kPageRows = 100;
     static constexpr int kCachedPages = 80;
+    static constexpr int kMarkRows = 1000;
 
     explicit SqlPageModel(QObject* parent = nullptr);
 
@@ -63,6 +73,9 @@ public:
     // Statements run to read pages since the last open (the benchmark reports it).
     int pageReads() const { return m_pageReads; }
     int cachedPages() const { return int(m_pages.size()); }
+    // True when no further marks will be taken: every kMarkRows-th row's values are known, or
+    // the order is not served by an index (or the result needs none).
+    bool marksComplete() const { return !m_keyset || m_marksDone; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -74,6 +87,7 @@ public:
 
 private:
     using Row = QList<QVariant>;
+    using Key = QList<QVariant>;
     struct Page {
         QList<Row> rows;
         quint64 used = 0;
@@ -81,14 +95,34 @@ private:
 
     const Row* rowAt(int row) const;
     bool loadPage(int page) const;
-    bool readRows(QSqlQuery& q, int count, QList<Row>* out) const;
+    // Reads up to count rows (all when negative); the order's key columns that follow the
+    // row's own are dropped, the last row's kept in *lastKey.
+    bool readRows(QSqlQuery& q, int count, QList<Row>* out, Key* lastKey = nullptr) const;
     bool run(QSqlQuery& q, const QString& sql, const QVariantList& params) const;
-    // Runs the rows' statement so that its first row is the row at that place.
-    bool openCursorAt(qint64 row, QSqlQuery& q) const;
+    // Runs the rows' statement so that its first row is the row at that place; seeking by key
+    // it returns `rows` rows at most.
+    bool openCursorAt(qint64 row, qint64 rows, QSqlQuery& q) const;
     QString orderText(bool reversed) const;
     QString rowsSelect() const;
     bool byRowid() const;
+    bool keysetOrder() const; // whether the order's values can be read back and sought
+    void closePageReader() const;
+    // Reads on with the page statement; notes the values of the last row read.
+    bool readOn(qint64 count, QList<Row>* out) const;
     void storePage(int page, QList<Row> rows) const;
+
+    // Seeking by key.
+    QString keysSelect(bool withRows) const; // the order's values as k0.., after the row's columns
+    QString afterKey(const Key& key, QVariantList* params) const; // rows after that one, in order
+    // The statement of the rows (withRows) or only the keys after the known row `from` (-1: from
+    // the first row), in order.
+    QString seekSql(qint64 from, bool withRows, QVariantList* params) const;
+    // Takes marks until the row `target` is within kMarkRows of one, or until the time is up
+    // (budgetMs < 0: no limit). False on a database failure.
+    bool extendMarks(qint64 target, int budgetMs) const;
+    void startMarking();
+    bool ownOrder() const; // the result's own order, not a column's
+    void resetKeys();
 
     PagedQuery m_query;
     QList<SortTerm> m_order; // the result's own order, or a column first after sort()
@@ -100,6 +134,14 @@ private:
     mutable quint64 m_useClock = 0;
     mutable QSqlQuery m_cursor; // forward reader kept open between pages
     mutable qint64 m_cursorRow = -1; // row the cursor returns next; -1 when closed
+    mutable qint64 m_cursorEnd = -1; // row after its last when limited; -1: reads to the end
     mutable int m_pageReads = 0;
     mutable QString m_error;
+
+    bool m_keyset = false;             // rows are found by their order's values
+    mutable std::map<qint64, Key> m_keys; // row -> its order's values
+    mutable qint64 m_markedTo = -1;    // the last mark taken (a row kMarkRows * n - 1)
+    mutable bool m_marksDone = false;
+    mutable QTimer m_marker;           // takes marks while the event loop is idle
 };
+

@@ -12,9 +12,12 @@ constexpr int kRows = 9345; // more pages than the model keeps
 // A table whose sort key repeats, so that only the key and the id together order it.
 void makeTable(TestEnv& env)
 {
-    QVERIFY(env.exec("create table tt(id integer primary key, k integer, name text, amount double precision)"));
+    QVERIFY(env.exec("create table tt(id integer primary key, k integer, name text, amount double precision, "
+                     "grp integer, price double precision)"));
+    // grp: few values and some nulls; price: few values, thirds
     QVERIFY(env.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
-                     "insert into tt(id,k,name,amount) select i, (i * 7919) % 40, 'n' || i, i * 0.5 from n",
+                     "insert into tt(id,k,name,amount,grp,price) select i, (i * 7919) % 40, 'n' || i, i * 0.5, "
+                     "case when i % 7 = 0 then null else i % 11 end, (i % 17) / 3.0 from n",
                      {kRows}));
 }
 
@@ -75,8 +78,56 @@ private slots:
         for (int r : rows)
             QCOMPARE(m.value(r, 0).toInt(), expected[r]);
         QVERIFY(m.cachedPages() <= SqlPageModel::kCachedPages);
-        if (pattern == "forward") // one statement read on from page to page
-            QCOMPARE(m.pageReads(), kRows / SqlPageModel::kPageRows);
+        if (pattern == "forward") // read on from page to page: no page read twice
+            QVERIFY(m.pageReads() <= kRows / SqlPageModel::kPageRows);
+    }
+
+    // A jump anywhere, in the result's own order or sorted by a column either way (ties and
+    // nulls included), gives the rows a plain query gives at that place, whether the marks
+    // were taken while idle or as the jumps needed them.
+    void jumpsGiveTheRowsAtThatPlace_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<bool>("idleMarks");
+        QTest::newRow("own order, marked while idle") << "" << false << true;
+        QTest::newRow("own order, marked on demand") << "" << false << false;
+        QTest::newRow("grp ascending") << "grp" << false << false;
+        QTest::newRow("grp descending") << "grp" << true << false;
+        QTest::newRow("price descending") << "price" << true << false;
+        QTest::newRow("name ascending") << "name" << false << false;
+    }
+    void jumpsGiveTheRowsAtThatPlace()
+    {
+        QFETCH(QString, column);
+        QFETCH(bool, descending);
+        QFETCH(bool, idleMarks);
+        TestEnv env;
+        makeTable(env);
+        PagedQuery p = pagedTt();
+        p.select = "select id,k,name,amount,grp,price from tt where id > ?";
+        SqlPageModel m;
+        QVERIFY(m.open(p));
+        QList<int> expected;
+        if (column.isEmpty()) {
+            expected = idsInOrder("select id from tt order by k, id");
+        } else {
+            expected = idsInOrder("select id from tt order by " + column + (descending ? " desc" : "") + ", k, id");
+            m.sort(m.fieldIndex(column), descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+        }
+        if (idleMarks)
+            QTRY_VERIFY(m.marksComplete());
+        QCOMPARE(m.rowCount(), kRows);
+        for (int at : {kRows * 5 / 6, kRows / 6, kRows / 2, kRows - 1, 0, kRows * 2 / 3 + 17, kRows / 3 - 1, 4321}) {
+            for (int r = std::max(0, at - 2); r <= std::min(kRows - 1, at + 2); ++r)
+                QVERIFY2(m.value(r, "id").toInt() == expected[r], qPrintable(QString("row %1").arg(r)));
+        }
+        QVERIFY(m.marksComplete() || !idleMarks);
+        // then reading on and back from a jump
+        for (int r = kRows / 2 + 300; r < kRows / 2 + 650; ++r)
+            QCOMPARE(m.value(r, "id").toInt(), expected[r]);
+        for (int r = kRows / 4 + 99; r >= kRows / 4 - 250; --r)
+            QCOMPARE(m.value(r, "id").toInt(), expected[r]);
     }
 
     // Sums come from the database; sorting by a column reads the rows again in that order
