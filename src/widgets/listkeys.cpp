@@ -98,7 +98,7 @@ bool KeyBelongsToControl(QObject* target, QKeyEvent* e)
 bool IsScreenKey(const QWidget* screen, QObject* watched, QKeyEvent* e)
 {
     auto* w = qobject_cast<QWidget*>(watched);
-    return w && screen->isVisible() && w->window() == screen && !KeyBelongsToControl(watched, e);
+    return w && w->window() == screen && !KeyBelongsToControl(watched, e);
 }
 
 namespace {

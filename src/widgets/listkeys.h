@@ -37,9 +37,9 @@ void UpdateListNavigation(const DataGrid* grid, const ListKeyButtons& buttons);
 // all, Home, End, Delete, ...), as the box claims them ahead of any shortcut.
 bool KeyBelongsToControl(QObject* target, QKeyEvent* e);
 // Whether a key pressed on watched is for the screen's own key handling: watched is a control of
-// the screen's own window while the screen is shown (a menu or the list of a drop-down is a
-// window of its own and keeps its keys: Esc there closes only the menu or the list), and the
-// control does not use the key itself.
+// the screen's own window (a menu or the list of a drop-down is a window of its own and keeps
+// its keys: Esc there closes only the menu or the list), and the control does not use the key
+// itself.
 bool IsScreenKey(const QWidget* screen, QObject* watched, QKeyEvent* e);
 // Installs filter (the screen's key handling) on the screen's own controls, none of its menus or
 // drop-down lists; and closes the screen's open menus when the screen hides, so that no menu

@@ -181,6 +181,8 @@ private slots:
             QCOMPARE(time->isEnabled(), date->isChecked());
             date->checkBox()->click();
             QCOMPARE(time->isEnabled(), date->isChecked());
+            if (date == w.dtpFromDate)
+                shot(&w, "worklog-from-unticked");
             date->checkBox()->click();
             QCOMPARE(time->isEnabled(), date->isChecked());
         }

@@ -287,6 +287,8 @@ private slots:
         else
             w = std::make_unique<TdlgJiaoBanEdit>(nullptr, [](QWidget*) {});
         w->show();
+        if (auto* s = qobject_cast<TfrmCanZhuoJZedit*>(w.get()); s && !s->cbIFhuiY->isChecked())
+            s->cbIFhuiY->click(); // the points ratio is a member's
         auto* combo = w->findChild<QComboBox*>(box);
         QVERIFY(combo);
         pickFromList(combo, entry, by);

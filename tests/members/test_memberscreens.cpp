@@ -189,6 +189,7 @@ private slots:
         pickFromList(ed.cbbIFnew, QStringLiteral("计次卡"), by);
         QCOMPARE(ed.cbbminzu->currentText(), QStringLiteral("满族"));
         QCOMPARE(ed.cbbIFnew->currentText(), QStringLiteral("计次卡"));
+        shot(&ed, "member-editor-picked");
         typeInto(ed.edtPSword1, "abc");
         typeInto(ed.edtPSword2, "abd");
         clickButton(&ed, "bbOk");
@@ -477,6 +478,7 @@ private slots:
         bool menuWasUp = false;
         QTimer::singleShot(0, [&] {
             menuWasUp = menu->isVisible();
+            shot(menu, "member-list-other-menu");
             QTest::keyClick(menu, Qt::Key_F4);
             QTest::keyClick(menu, Qt::Key_Escape);
         });

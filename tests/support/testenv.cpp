@@ -421,6 +421,13 @@ ModalCatcher::ModalCatcher()
     m_timer.start();
 }
 
+void shot(QWidget* window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("HEWU_SHOT");
+    if (!folder.isEmpty())
+        window->grab().save(folder + "/" + name + ".png");
+}
+
 void addPickByRows()
 {
     QTest::addColumn<PickBy>("by");

@@ -159,6 +159,9 @@ private:
     QTimer m_timer;
 };
 
+// Saves a picture of the window as <HEWU_SHOT>/<name>.png when HEWU_SHOT names a folder.
+void shot(QWidget* window, const QString& name);
+
 // Presses the button (any QAbstractButton) with that object name inside w.
 void clickButton(QWidget* w, const QString& name);
 

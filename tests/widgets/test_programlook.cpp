@@ -57,6 +57,7 @@ private slots:
             edit->setStyle(style.get());
             QTest::keyClicks(edit, "48");
             shown = edit->displayText();
+            shot(dialog, "restore-password");
             dialog->accept();
         });
         DesktopPrompts prompts;
