@@ -251,6 +251,7 @@ private slots:
         if (!TestEnv::onServer())
             QSKIP("a file in use is refused by its lock (TestBackupFiles::restoreRefusedWhileInUse)");
         TestEnv env;
+        env.loginAs("admin"); // restoring is the administrator's
         const QString backup = env.dir() + "dp20240305.back";
         QVERIFY(BackupDatabaseTo(backup));
         addLog(env, "after the backup");
