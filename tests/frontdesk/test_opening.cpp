@@ -6,11 +6,13 @@
 #include "frontdesk/canzhuojzedit.h"
 #include "frontdesk/cyyudingedit.h"
 #include "frontdesk/dlgjiaobanedit.h"
+#include "frontdesk/frontdoceditor.h"
 #include "data/session.h"
 #include "frontdesk/cykaidanedit.h"
 #include "frontdesk/cykaidanman.h"
 #include "frontdesk/services/orders.h"
 #include "frontdeskfixture.h"
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -293,6 +295,36 @@ private slots:
         QVERIFY(combo);
         pickFromList(combo, entry, by);
         QCOMPARE(combo->currentText(), entry);
+        QVERIFY(env.prompts.messages.isEmpty());
+    }
+
+    // Esc on the open list of the hall box closes the list alone; the editor stays open.
+    void escClosesOnlyTheOpenList_data()
+    {
+        QTest::addColumn<bool>("reservation");
+        QTest::newRow("reservation") << true;
+        QTest::newRow("opening") << false;
+    }
+    void escClosesOnlyTheOpenList()
+    {
+        QFETCH(bool, reservation);
+        TestEnv env;
+        fixture(env);
+        std::unique_ptr<FrontDocEditor> w;
+        if (reservation)
+            w = std::make_unique<TfrmCYyudingEdit>(nullptr, 0);
+        else
+            w = std::make_unique<TfrmCyKaiDanEdit>(nullptr, 0);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QComboBox* hall = w->findChild<QComboBox*>("cbbCTname");
+        hall->setFocus(Qt::TabFocusReason);
+        hall->showPopup();
+        QTRY_VERIFY(hall->view()->isVisible());
+        QTest::keyClick(hall->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!hall->view()->isVisible());
+        QVERIFY(w->isVisible());
         QVERIFY(env.prompts.messages.isEmpty());
     }
 };
