@@ -170,7 +170,8 @@ void TFrmDataBack::restore()
     if (!Login().isAdministrator())
         return;
     QString password;
-    if (!Prompts::instance().getText(this, QStringLiteral("密码提示"), QStringLiteral("请输入恢复密码"), &password))
+    const bool masked = true;
+    if (!Prompts::instance().getText(this, QStringLiteral("密码提示"), QStringLiteral("请输入恢复密码"), &password, masked))
         return;
     if (password != QLatin1String(kRestorePassword)) {
         ShowMess(QStringLiteral("对不起,恢复密码错误，你没有恢复数据的权限！"), MessageKind::Error);

@@ -1,5 +1,6 @@
 #include "admin/dlgzhixingsql.h"
 #include "admin/services/enterprise.h"
+#include "widgets/dataservices.h"
 #include "widgets/helperlib.h"
 #include "widgets/dialogbuttons.h"
 #include <QFontDatabase>
@@ -64,5 +65,5 @@ void TDlgZhiXingSQL::execute()
     if (statement.trimmed().isEmpty())
         return;
     const SqlStatus s = SqlConsole::execute(statement);
-    Memo2->setPlainText(s ? QStringLiteral("语句执行成功！") : s.error);
+    Memo2->setPlainText(s ? QStringLiteral("语句执行成功！") : Dm::FailureText(QStringLiteral("语句执行失败！"), s.error));
 }

@@ -10,6 +10,7 @@
 #include "widgets/helperlib.h"
 #include "widgets/dialogbuttons.h"
 #include "widgets/listkeys.h"
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGridLayout>
@@ -39,20 +40,6 @@ QComboBox* choiceBox(QWidget* parent, const char* name)
     return box;
 }
 
-// Replaces a drop-down's choices (an empty one first) and keeps what is typed in it.
-void setChoices(QComboBox* box, const SqlValue<QStringList>& names)
-{
-    const QString typed = box->currentText();
-    QStringList items = {QString()};
-    for (const QString& n : Dm::ValueOr(names, QStringList()))
-        if (!n.trimmed().isEmpty())
-            items << n;
-    box->clear();
-    box->addItems(items);
-    box->setCurrentIndex(-1);
-    box->setEditText(typed);
-}
-
 QTimeEdit* timeEdit(QWidget* parent, const char* name)
 {
     auto* t = new QTimeEdit(parent);
@@ -73,6 +60,11 @@ DateCheckEdit* dateEdit(QWidget* parent, const char* name)
 QHBoxLayout* dateRange(QWidget* parent, DateCheckEdit* fromDate, QTimeEdit* fromTime, DateCheckEdit* toDate,
                        QTimeEdit* toTime)
 {
+    // A time counts only with its date: unticking the date box turns its time off as well.
+    for (const auto& [date, time] : {std::pair{fromDate, fromTime}, std::pair{toDate, toTime}}) {
+        QObject::connect(date->checkBox(), &QCheckBox::toggled, time, &QWidget::setEnabled);
+        time->setEnabled(date->isChecked());
+    }
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("自"), parent));
     row->addWidget(fromDate);
@@ -245,22 +237,22 @@ TfrmRZlistGL::TfrmRZlistGL(QWidget* parent) : QDialog(parent)
         t->setTime(QTime(23, 59, 59));
     LoadGridLayout(DBGridEh1, "rzlistgl");
     LoadGridLayout(DBGridEh2, "jblistgl");
-    fillChoices();
+    // The filter boxes offer their lists at once and read them again each time they are entered.
+    const std::pair<QComboBox*, SqlValue<QStringList> (*)()> choices[] = {
+        {cbbEmpName, WorkLog::operatorNames}, {cbbBanCI, WorkLog::shiftNames}, {cbbJBemp, WorkLog::shiftEmployees}};
+    for (const auto& [box, names] : choices) {
+        Dm::FillCombo(box, Dm::ValueOr(names(), QStringList()));
+        box->setCurrentIndex(-1);
+        Dm::RefillComboOnFocus(box, names);
+    }
     connect(PageControl1, &QTabWidget::currentChanged, this, &TfrmRZlistGL::query);
     connect(DBGridEh1, &DataGrid::recordChanged, this, &TfrmRZlistGL::updateButtons);
     connect(DBGridEh2, &DataGrid::recordChanged, this, &TfrmRZlistGL::updateButtons);
     InstallEnterAsTab(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    WatchScreenKeys(this, this);
     updateButtons();
 }
 
-void TfrmRZlistGL::fillChoices()
-{
-    setChoices(cbbEmpName, WorkLog::operatorNames());
-    setChoices(cbbBanCI, WorkLog::shiftNames());
-    setChoices(cbbJBemp, WorkLog::shiftEmployees());
-}
 
 bool TfrmRZlistGL::logTabShown() const { return PageControl1->currentIndex() == 0; }
 DataGrid* TfrmRZlistGL::shownGrid() const { return logTabShown() ? DBGridEh1 : DBGridEh2; }
@@ -310,7 +302,6 @@ void TfrmRZlistGL::clearLog()
         return;
     Dm::Report(WorkLog::clear());
     query();
-    fillChoices();
 }
 
 void TfrmRZlistGL::printList()
@@ -369,7 +360,7 @@ bool TfrmRZlistGL::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
-        if (!IsTextEditingKey(watched, key) && handleKey(key))
+        if (IsScreenKey(this, watched, key) && handleKey(key))
             return true;
     }
     return QDialog::eventFilter(watched, e);

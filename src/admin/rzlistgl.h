@@ -58,7 +58,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void fillChoices();
     void move(int step); // a RecordStep on the shown list
     void updateButtons();
     bool handleKey(QKeyEvent* e);

@@ -1,4 +1,5 @@
 #include "app/appcontrol.h"
+#include "app/configwarnings.h"
 #include "app/mainwindow.h"
 #include "app/operlogin.h"
 #include "app/splash.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     HewuInitResources();
     ProgramLook::install(app);
+    ConfigWarnings::install();
     // The name the desktop groups the program's windows under. Not the display name: the
     // platform would append that to every window's caption.
     QApplication::setApplicationName(QStringLiteral("禾梧餐饮管理软件(企业版)"));

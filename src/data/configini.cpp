@@ -4,12 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QTextStream>
 #include <memory>
 
 namespace {
 std::unique_ptr<ConfigIni> g_shared;
 std::function<void(const QString&)> g_writeFailed;
+std::function<void(const QString&)> g_readInPart;
+QSet<QString> g_toldReadInPart; // files the user has heard of as read in part
 
 bool isSectionLine(const QString& line, QString* name)
 {
@@ -27,6 +30,7 @@ ConfigIni::ConfigIni(const QString& path) : m_path(path) { load(); }
 void ConfigIni::load()
 {
     m_lines.clear();
+    m_partial = false;
     QFile f(m_path);
     if (!f.open(QIODevice::ReadOnly))
         return;
@@ -34,6 +38,7 @@ void ConfigIni::load()
     // the last complete line counts.
     QByteArray data = f.read(kMaxBytes + 1);
     if (data.size() > kMaxBytes) {
+        m_partial = true;
         data.truncate(kMaxBytes);
         const qsizetype end = qMax(data.lastIndexOf('\n'), data.lastIndexOf('\r'));
         data.truncate(end < 0 ? 0 : end);
@@ -64,6 +69,14 @@ bool ConfigIni::save() const
 
 bool ConfigIni::saveOrReport()
 {
+    if (m_partial) {
+        const QString file = QFileInfo(m_path).absoluteFilePath();
+        if (!g_toldReadInPart.contains(file) && g_readInPart) {
+            g_toldReadInPart.insert(file);
+            g_readInPart(m_path);
+        }
+        return false;
+    }
     if (save())
         return true;
     if (g_writeFailed)
@@ -184,4 +197,10 @@ void ConfigIni::reopenShared() { g_shared = std::make_unique<ConfigIni>(AppPaths
 void ConfigIni::setWriteFailureHandler(std::function<void(const QString& path)> handler)
 {
     g_writeFailed = std::move(handler);
+}
+
+void ConfigIni::setReadInPartHandler(std::function<void(const QString& path)> handler)
+{
+    g_readInPart = std::move(handler);
+    g_toldReadInPart.clear();
 }

@@ -27,6 +27,11 @@ public:
     // The most a reader takes from the file; a longer file is read up to its last line end
     // within this size.
     static constexpr qint64 kMaxBytes = 1 << 20;
+    // Whether the file was longer than kMaxBytes when last read: such a file is never written,
+    // as writing it would drop what was not read. A write then fails and, the first time in the
+    // run for that file, handler is called with its path.
+    bool readInPart() const { return m_partial; }
+    static void setReadInPartHandler(std::function<void(const QString& path)> handler);
 
 private:
     void load();
@@ -38,4 +43,5 @@ private:
 
     QString m_path;
     QStringList m_lines;
+    bool m_partial = false;
 };

@@ -5,6 +5,7 @@
 #include "widgets/dataservices.h"
 #include "widgets/dialogbuttons.h"
 #include "widgets/entertab.h"
+#include "widgets/listkeys.h"
 #include "data/codes.h"
 #include "data/session.h"
 #include "frontdesk/frontlistscreen.h"
@@ -56,8 +57,7 @@ void FrontDocEditor::finishSetup(QAbstractButton* ok, QAbstractButton* cancel, c
     m_ok = ok;
     m_cancel = cancel;
     InstallEnterAsTab(this, true, ownEnter);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    WatchScreenKeys(this, this);
     applyMemberRule();
 }
 
@@ -169,7 +169,7 @@ void FrontDocEditor::closeOrContinue()
 
 bool FrontDocEditor::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::KeyPress) {
+    if (e->type() == QEvent::KeyPress && IsScreenKey(this, watched, static_cast<QKeyEvent*>(e))) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_S && k->modifiers() == Qt::ControlModifier) {
             if (m_ok && m_ok->isEnabled())

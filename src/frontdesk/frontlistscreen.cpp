@@ -174,8 +174,7 @@ FrontListScreen::FrontListScreen(const FrontListSpec& spec, QWidget* parent) : Q
             openList();
     });
 
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    WatchScreenKeys(this, this);
     updateNavigation();
 }
 
@@ -312,10 +311,9 @@ bool FrontListScreen::eventFilter(QObject* watched, QEvent* e)
     if (e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
         // Text fields (and the date boxes) keep the keys that edit text.
-        const bool textKey = IsTextEditingKey(watched, key)
-            || (qobject_cast<QDateTimeEdit*>(watched)
-                && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Home || key->key() == Qt::Key_End));
-        if (!textKey && handleKey(key))
+        if (!IsScreenKey(this, watched, key))
+            return QDialog::eventFilter(watched, e);
+        if (handleKey(key))
             return true;
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
             if (watched == DBGridEh1 || watched == DBGridEh1->viewport()) {

@@ -4,6 +4,7 @@
 #include "members/services/membercards.h"
 #include "widgets/dialogbuttons.h"
 #include "widgets/entertab.h"
+#include "widgets/dataservices.h"
 #include "widgets/helperlib.h"
 #include "widgets/numberedit.h"
 #include <QGridLayout>
@@ -101,7 +102,7 @@ void TDLGhyXuFei::confirm()
         ShowMess(QStringLiteral("当前会员已不存在！"), MessageKind::Information);
         return;
     default:
-        ShowMess(r.failure.error, MessageKind::Error); // the database's own text
+        ShowMess(Dm::FailureText(QString::fromUtf8(Dm::kSaveFailed), r.failure.error), MessageKind::Error);
         return;
     }
 }

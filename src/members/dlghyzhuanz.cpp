@@ -178,7 +178,7 @@ void TDLGhyZhuanZ::confirm()
         ShowMess(QStringLiteral("当前会员没有会员卡号，不能转帐！"), MessageKind::Information);
         return;
     default:
-        ShowMess(r.failure.error, MessageKind::Error); // the database's own text
+        ShowMess(Dm::FailureText(QString::fromUtf8(Dm::kSaveFailed), r.failure.error), MessageKind::Error);
         return;
     }
 }

@@ -44,17 +44,6 @@ QComboBox* listBox(QWidget* parent, const char* name, bool editable)
         c->setInsertPolicy(QComboBox::NoInsert);
     return c;
 }
-
-// Fills a drop-down again, keeping what it shows.
-void refill(QComboBox* box, const char* sql)
-{
-    const QString text = box->currentText();
-    Dm::FillCombo(sql, box);
-    box->setCurrentIndex(-1);
-    Dm::SelectComboText(text, box);
-    if (box->isEditable())
-        box->setEditText(text);
-}
 }
 
 TfrmHYcltEdit::TfrmHYcltEdit(TfrmHYcltMan* list, Mode mode, QWidget* parent)
@@ -239,11 +228,11 @@ TfrmHYcltEdit::TfrmHYcltEdit(TfrmHYcltMan* list, Mode mode, QWidget* parent)
     setStyleSheet("QLineEdit:read-only { background: palette(window); }");
     InstallEnterAsTab(this, true);
     // The lists are filled again when entered: a code list may have changed meanwhile.
-    cbbIFnew->installEventFilter(this);
-    cbbminzu->installEventFilter(this);
+    Dm::FillCombo(kKindsSql, cbbIFnew);
+    Dm::FillCombo(kMinzuSql, cbbminzu);
+    Dm::RefillComboOnFocus(cbbIFnew, kKindsSql);
+    Dm::RefillComboOnFocus(cbbminzu, kMinzuSql);
     edttype->installEventFilter(this); // after Enter-as-Tab: Enter in the empty box picks
-    fillKinds();
-    fillMinzu();
     resize(760, sizeHint().height());
 
     if (mode == AddMode)
@@ -251,9 +240,6 @@ TfrmHYcltEdit::TfrmHYcltEdit(TfrmHYcltMan* list, Mode mode, QWidget* parent)
     else
         loadCurrentRow();
 }
-
-void TfrmHYcltEdit::fillKinds() { refill(cbbIFnew, kKindsSql); }
-void TfrmHYcltEdit::fillMinzu() { refill(cbbminzu, kMinzuSql); }
 
 void TfrmHYcltEdit::levelChanged()
 {
@@ -445,12 +431,6 @@ const QImage& TfrmHYcltEdit::photo() const { return photoBox->picture(); }
 
 bool TfrmHYcltEdit::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::FocusIn) {
-        if (watched == cbbIFnew)
-            fillKinds();
-        else if (watched == cbbminzu)
-            fillMinzu();
-    }
     if (watched == edttype && e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && edttype->text().trimmed().isEmpty()) {

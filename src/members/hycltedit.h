@@ -86,8 +86,6 @@ protected:
 private:
     void navigate(int step);
     void levelChanged();
-    void fillKinds();
-    void fillMinzu();
     void startAdd();
 
     TfrmHYcltMan* m_list;

@@ -317,8 +317,7 @@ TfrmHYcltMan::TfrmHYcltMan(QWidget* parent)
     lay->addLayout(body, 1);
     lay->addWidget(status);
 
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    WatchScreenKeys(this, this);
     reloadPanel();
     updateNavigation();
 }
@@ -573,8 +572,7 @@ void TfrmHYcltMan::reportLoss()
         return;
     }
     if (!r.ok()) {
-        // The loss report shows the database's own text.
-        ShowMess(r.failure.error, MessageKind::Error);
+        ShowMess(Dm::FailureText(QString::fromUtf8(Dm::kSaveFailed), r.failure.error), MessageKind::Error);
         return;
     }
     reopenAt(member.id);
@@ -657,7 +655,9 @@ bool TfrmHYcltMan::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
-        if (!IsTextEditingKey(watched, key) && handleKey(key))
+        if (!IsScreenKey(this, watched, key))
+            return QDialog::eventFilter(watched, e);
+        if (handleKey(key))
             return true;
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             // In a grid Enter moves to the next column, from the last back to the first.

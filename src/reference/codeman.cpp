@@ -1,4 +1,5 @@
 #include "reference/codeman.h"
+#include "widgets/dataservices.h"
 #include "widgets/helperlib.h"
 #include "widgets/datagrid.h"
 #include "output/gridexport.h"
@@ -261,7 +262,7 @@ void TFrmCodeMan::tbDelClick()
     QString error;
     if (!m_model->submitAll(&error)) {
         m_model->revertAll();
-        Prompts::instance().errorBox(error, windowTitle());
+        Prompts::instance().errorBox(Dm::FailureText(QString::fromUtf8(Dm::kSaveFailed), error), windowTitle());
         return;
     }
     DBGridEh1->setCurrentRecord(qMin(row, m_model->rowCount() - 1));
@@ -279,7 +280,7 @@ void TFrmCodeMan::tbSaveClick()
     if (!m_model->submitAll(&error)) {
         // The changes stay in the grid; the user may save again or cancel.
         setEditing(true);
-        Prompts::instance().errorBox(error, windowTitle());
+        Prompts::instance().errorBox(Dm::FailureText(QString::fromUtf8(Dm::kSaveFailed), error), windowTitle());
         return;
     }
     DBGridEh1->setCurrentRecord(qMin(row, m_model->rowCount() - 1));

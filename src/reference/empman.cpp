@@ -138,8 +138,7 @@ TfrmEmpMan::TfrmEmpMan(QWidget* parent)
     lay->addWidget(DBGridEh1, 1);
     lay->addWidget(status);
 
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    WatchScreenKeys(this, this);
     updateNavigation();
 }
 
@@ -282,7 +281,9 @@ bool TfrmEmpMan::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
-        if (!IsTextEditingKey(watched, key) && handleKey(key))
+        if (!IsScreenKey(this, watched, key))
+            return QDialog::eventFilter(watched, e);
+        if (handleKey(key))
             return true;
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && watched != DBGridEh1
             && !qobject_cast<QAbstractButton*>(watched) && watched != DBGridEh1->viewport()) {

@@ -6,6 +6,7 @@
 #include "reference/goodset.h"
 #include "reference/services/catalogue.h"
 #include "widgets/datagrid.h"
+#include "widgets/dataservices.h"
 #include "widgets/helperlib.h"
 #include "widgets/numberedit.h"
 #include "widgets/prompts.h"
@@ -164,7 +165,7 @@ void TDLGgoodJTH::bbOkClick()
     booking.newStock = newStock;
     const SqlStatus booked = Catalogue::book(booking);
     if (!booked) {
-        Prompts::instance().errorBox(booked.error, windowTitle());
+        Prompts::instance().errorBox(Dm::FailureText(QString::fromUtf8(Dm::kSaveFailed), booked.error), windowTitle());
         return;
     }
     m_list->runQuery();

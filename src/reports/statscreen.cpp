@@ -267,8 +267,7 @@ StatScreen::StatScreen(const StatScreenSpec& spec, QWidget* parent)
     EnableListNavigation(this, false);
 
     InstallEnterAsTab(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    WatchScreenKeys(this, this);
 }
 
 QToolButton* StatScreen::addTool(const QString& name, const QString& text, int icon)
@@ -643,13 +642,14 @@ bool StatScreen::handleKey(QObject* target, QKeyEvent* e)
     keys.last = tbLast;
     keys.exit = tbExit;
     keys.query = tbQuery;
-    return !IsTextEditingKey(target, e) && HandleListKey(e, keys);
+    return HandleListKey(e, keys);
 }
 
 bool StatScreen::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::KeyPress) {
-        if (handleKey(watched, static_cast<QKeyEvent*>(e)))
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (IsScreenKey(this, watched, key) && handleKey(watched, key))
             return true;
     }
     return QDialog::eventFilter(watched, e);

@@ -22,6 +22,12 @@ bool Report(const SqlStatus& status, const char* message)
     return bool(status);
 }
 
+QString FailureText(const QString& message, const QString& databaseText)
+{
+    const QString text = databaseText.trimmed();
+    return text.isEmpty() ? message : message + QLatin1Char('\n') + text;
+}
+
 bool ExecSql(const QString& sql, const QVariantList& params) { return Report(Sql::exec(sql, params)); }
 
 bool DeleteById(const QString& table, int id)

@@ -26,6 +26,9 @@ extern const char* const kSaveFailed;   // "保存失败，请检测数据库连
 
 // Shows message (kind Error) when the statement failed; returns whether it ran.
 bool Report(const SqlStatus& status, const char* message = kDbFailed);
+// Where the database's own text is shown, the system's message comes first and the database's
+// text follows on a line of its own: message alone when the failure carries no text.
+QString FailureText(const QString& message, const QString& databaseText);
 // The value, or neutral after showing the failure; neutral too for "no row".
 template <class T>
 T ValueOr(const SqlValue<T>& result, const T& neutral, const char* message = kDbFailed)

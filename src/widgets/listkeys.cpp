@@ -1,9 +1,13 @@
 #include "widgets/listkeys.h"
 #include "widgets/datagrid.h"
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 
 namespace {
 bool press(QAbstractButton* b)
@@ -75,8 +79,52 @@ bool HandleListKey(QKeyEvent* e, const ListKeyButtons& b)
     }
 }
 
-bool IsTextEditingKey(QObject* target, QKeyEvent* e)
+bool KeyBelongsToControl(QObject* target, QKeyEvent* e)
 {
-    const bool text = qobject_cast<QLineEdit*>(target) || qobject_cast<QPlainTextEdit*>(target);
-    return text && (e->key() == Qt::Key_Delete || e->key() == Qt::Key_Home || e->key() == Qt::Key_End);
+    auto* combo = qobject_cast<QComboBox*>(target);
+    const bool text = qobject_cast<QLineEdit*>(target) || qobject_cast<QPlainTextEdit*>(target)
+        || qobject_cast<QTextEdit*>(target) || qobject_cast<QAbstractSpinBox*>(target) || (combo && combo->isEditable());
+    if (!text)
+        return false;
+    // Asked the way Qt asks a focused control before it runs a shortcut: the control accepts
+    // the override for every key it uses itself. Sent to the control alone, past all filters.
+    QKeyEvent probe(QEvent::ShortcutOverride, e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
+                    e->nativeModifiers(), e->text(), e->isAutoRepeat(), ushort(e->count()));
+    probe.ignore();
+    static_cast<QObject*>(target)->event(&probe);
+    return probe.isAccepted();
+}
+
+bool IsScreenKey(const QWidget* screen, QObject* watched, QKeyEvent* e)
+{
+    auto* w = qobject_cast<QWidget*>(watched);
+    return w && w->window() == screen && !KeyBelongsToControl(watched, e);
+}
+
+namespace {
+class MenuCloser : public QObject {
+public:
+    explicit MenuCloser(QWidget* screen) : QObject(screen), m_screen(screen) { screen->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == m_screen && e->type() == QEvent::Hide)
+            for (QMenu* menu : m_screen->findChildren<QMenu*>())
+                if (menu->isVisible())
+                    menu->close();
+        return false;
+    }
+
+private:
+    QWidget* m_screen;
+};
+}
+
+void WatchScreenKeys(QWidget* screen, QObject* filter)
+{
+    for (QWidget* w : screen->findChildren<QWidget*>())
+        if (w->window() == screen)
+            w->installEventFilter(filter);
+    new MenuCloser(screen);
 }

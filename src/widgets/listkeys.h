@@ -4,6 +4,7 @@ class DataGrid;
 class QAbstractButton;
 class QKeyEvent;
 class QObject;
+class QWidget;
 
 // The buttons of a list screen that its keys press.
 struct ListKeyButtons {
@@ -31,5 +32,16 @@ void ConnectListNavigation(DataGrid* grid, const ListKeyButtons& buttons);
 // keeps them so; a screen calls this itself where it moves the grid's rows in other ways).
 void UpdateListNavigation(const DataGrid* grid, const ListKeyButtons& buttons);
 
-// Delete, Home and End typed into an edit box belong to its text, not to the list.
-bool IsTextEditingKey(QObject* target, QKeyEvent* e);
+// A key that the control it was typed into uses itself: a text box (line, memo, number and date
+// boxes, an editable drop-down) keeps the characters typed and its editing keys (Ctrl+A selects
+// all, Home, End, Delete, ...), as the box claims them ahead of any shortcut.
+bool KeyBelongsToControl(QObject* target, QKeyEvent* e);
+// Whether a key pressed on watched is for the screen's own key handling: watched is a control of
+// the screen's own window (a menu or the list of a drop-down is a window of its own and keeps
+// its keys: Esc there closes only the menu or the list), and the control does not use the key
+// itself.
+bool IsScreenKey(const QWidget* screen, QObject* watched, QKeyEvent* e);
+// Installs filter (the screen's key handling) on the screen's own controls, none of its menus or
+// drop-down lists; and closes the screen's open menus when the screen hides, so that no menu
+// of a closed screen is left behind to run its actions.
+void WatchScreenKeys(QWidget* screen, QObject* filter);

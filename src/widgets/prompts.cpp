@@ -166,11 +166,14 @@ QString DesktopPrompts::existingDirectory(QWidget* parent, const QString& captio
     return QFileDialog::getExistingDirectory(parent ? parent : activeParent(), caption, dir);
 }
 
-bool DesktopPrompts::getText(QWidget* parent, const QString& title, const QString& label, QString* value)
+bool DesktopPrompts::getText(QWidget* parent, const QString& title, const QString& label, QString* value,
+                             bool masked)
 {
     bool ok = false;
+    // The program's style draws '*' for each character of a masked box.
     QString text = QInputDialog::getText(parent ? parent : activeParent(), title, label,
-                                         QLineEdit::Normal, value ? *value : QString(), &ok);
+                                         masked ? QLineEdit::Password : QLineEdit::Normal, value ? *value : QString(),
+                                         &ok);
     if (ok && value)
         *value = text;
     return ok;

@@ -34,8 +34,9 @@ public:
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& proposed,
                                  const QStringList& filters, int* filterIndex) = 0;
     virtual QString existingDirectory(QWidget* parent, const QString& caption, const QString& dir) = 0;
-    // Returns false when cancelled.
-    virtual bool getText(QWidget* parent, const QString& title, const QString& label, QString* value) = 0;
+    // Returns false when cancelled. A masked box shows "*" for each character typed (a password).
+    virtual bool getText(QWidget* parent, const QString& title, const QString& label, QString* value,
+                         bool masked = false) = 0;
     // Opens a file or web address with the desktop's associated program. False when the
     // desktop has no program for it or it could not be started; the caller tells the user.
     virtual bool openWithAssociatedProgram(const QString& pathOrUrl) = 0;
@@ -63,7 +64,8 @@ public:
     QString saveFileName(QWidget* parent, const QString& caption, const QString& proposed,
                          const QStringList& filters, int* filterIndex) override;
     QString existingDirectory(QWidget* parent, const QString& caption, const QString& dir) override;
-    bool getText(QWidget* parent, const QString& title, const QString& label, QString* value) override;
+    bool getText(QWidget* parent, const QString& title, const QString& label, QString* value,
+                 bool masked = false) override;
     bool openWithAssociatedProgram(const QString& pathOrUrl) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
     void printPreview(QWidget* parent, const QString& title,

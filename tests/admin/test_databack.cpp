@@ -284,6 +284,7 @@ private slots:
         TFrmDataBack w(0);
         env.prompts.textAnswers << password;
         w.RecoverData->click();
+        QCOMPARE(env.prompts.maskedTextLabels, QStringList{QStringLiteral("请输入恢复密码")});
         QCOMPARE(env.prompts.texts(), QStringList{QStringLiteral("对不起,恢复密码错误，你没有恢复数据的权限！")});
         QCOMPARE(env.prompts.messages.first().kind, 3);
         QVERIFY(env.prompts.fileDialogDirs.isEmpty());
@@ -345,7 +346,7 @@ private slots:
         if (!TestEnv::onServer())
             QSKIP("a file in use is refused by its lock (TestBackupFiles::restoreRefusedWhileInUse)");
         TestEnv env;
-        env.loginAs("admin");
+        env.loginAs("admin"); // restoring is the administrator's
         const QString backup = env.dir() + "dp20240305.back";
         QVERIFY(BackupDatabaseTo(backup));
         addLog(env, "after the backup");

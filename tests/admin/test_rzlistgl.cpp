@@ -3,6 +3,7 @@
 #include "testenv.h"
 #include "widgets/datagrid.h"
 #include "widgets/datecheckedit.h"
+#include <QCheckBox>
 #include <QComboBox>
 #include <QTabWidget>
 #include <QTest>
@@ -138,6 +139,53 @@ private slots:
         QVERIFY(!w.tbDel->isEnabled());
         w.PageControl1->setCurrentIndex(0);
         QVERIFY(w.tbDel->isEnabled());
+    }
+
+    // The filter boxes read their lists again when entered; an entry picked from them with the
+    // mouse or the keys stays and filters.
+    void picksFromTheFilterListsStick_data() { addPickByRows(); }
+    void picksFromTheFilterListsStick()
+    {
+        QFETCH(PickBy, by);
+        TestEnv env;
+        env.loginAs("admin");
+        Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(18, 0)));
+        fill(env);
+        TfrmRZlistGL w;
+        w.show();
+        log(env, QStringLiteral("收银员"), QStringLiteral("操作员登录成功！"), "2024-03-05 11:00:00");
+        pickFromList(w.cbbEmpName, QStringLiteral("收银员"), by); // written after the screen opened
+        QCOMPARE(w.cbbEmpName->currentText(), QStringLiteral("收银员"));
+        w.tbQuery->click();
+        QCOMPARE(w.DBGridEh1->recordCount(), 1);
+        w.PageControl1->setCurrentIndex(1);
+        pickFromList(w.cbbBanCI, QStringLiteral("晚班"), by);
+        pickFromList(w.cbbJBemp, QStringLiteral("李四"), by);
+        QCOMPARE(w.cbbBanCI->currentText() + w.cbbJBemp->currentText(), QStringLiteral("晚班李四"));
+        w.tbQuery->click();
+        QCOMPARE(w.DBGridEh2->recordCount(), 1);
+    }
+
+    // A time picker is on exactly while its date box is ticked, on both tabs.
+    void timesFollowTheirDates()
+    {
+        TestEnv env;
+        env.loginAs("admin");
+        TfrmRZlistGL w;
+        w.show();
+        const std::pair<DateCheckEdit*, QTimeEdit*> pairs[] = {{w.dtpFromDate, w.dtpFromTime},
+                                                               {w.dtpToDate, w.dtpToTime},
+                                                               {w.dtpFromDate1, w.dtpFromTime1},
+                                                               {w.dtpToDate1, w.dtpToTime1}};
+        for (const auto& [date, time] : pairs) {
+            QCOMPARE(time->isEnabled(), date->isChecked());
+            date->checkBox()->click();
+            QCOMPARE(time->isEnabled(), date->isChecked());
+            if (date == w.dtpFromDate)
+                shot(&w, "worklog-from-unticked");
+            date->checkBox()->click();
+            QCOMPARE(time->isEnabled(), date->isChecked());
+        }
     }
 
     // Navigation follows the position; print and export take the shown list.

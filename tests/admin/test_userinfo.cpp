@@ -37,31 +37,42 @@ private slots:
     void email_data()
     {
         QTest::addColumn<QString>("address");
-        QTest::addColumn<bool>("plausible");
-        QTest::newRow("x.com") << "a@x.com" << true;
-        QTest::newRow("b.cn") << "a@b.cn" << false;
-        QTest::newRow("longer domain") << "a_b-c.d@mail.163.com" << true;
-        QTest::newRow("no full stop after @") << "a@localhost" << false;
-        QTest::newRow("two full stops") << "a..b@x.com" << false;
-        QTest::newRow("two full stops after @") << "a@x..com" << false;
-        QTest::newRow("chinese") << QStringLiteral("王@x.com") << false;
-        QTest::newRow("nothing before @") << "@x.com" << false;
-        QTest::newRow("no @") << "ax.com" << false;
-        QTest::newRow("blank inside") << "a b@x.com" << false;
+        QTest::addColumn<QString>("opened"); // "" when the address is refused
+        QTest::newRow("x.com") << "a@x.com" << "mailto:a@x.com?subject";
+        QTest::newRow("two-letter top-level domain") << "boss@hewu.cn" << "mailto:boss@hewu.cn?subject";
+        QTest::newRow("b.cn") << "a@b.cn" << "mailto:a@b.cn?subject";
+        QTest::newRow("longer domain") << "a_b-c.d@mail.163.com" << "mailto:a_b-c.d@mail.163.com?subject";
+        QTest::newRow("plus and digits") << "Sales+2024@Hewu-Food.com.cn" << "mailto:Sales+2024@Hewu-Food.com.cn?subject";
+        QTest::newRow("url characters escaped") << "a%b&c?d@x.com" << "mailto:a%25b%26c%3Fd@x.com?subject";
+        QTest::newRow("one-letter top-level domain") << "a@x.c" << "";
+        QTest::newRow("digits as top-level domain") << "a@x.123" << "";
+        QTest::newRow("no full stop after @") << "a@localhost" << "";
+        QTest::newRow("two full stops") << "a..b@x.com" << "";
+        QTest::newRow("two full stops after @") << "a@x..com" << "";
+        QTest::newRow("full stop first") << ".a@x.com" << "";
+        QTest::newRow("full stop before @") << "a.@x.com" << "";
+        QTest::newRow("full stop at the end") << "a@x.com." << "";
+        QTest::newRow("hyphen starts a label") << "a@-x.com" << "";
+        QTest::newRow("hyphen ends a label") << "a@x-.com" << "";
+        QTest::newRow("chinese") << QStringLiteral("王@x.com") << "";
+        QTest::newRow("nothing before @") << "@x.com" << "";
+        QTest::newRow("two @") << "a@b@x.com" << "";
+        QTest::newRow("no @") << "ax.com" << "";
+        QTest::newRow("blank inside") << "a b@x.com" << "";
     }
 
-    // The e-mail field opens the mail program only for a plausible address.
+    // The e-mail field opens the mail program only for a valid address.
     void email()
     {
         QFETCH(QString, address);
-        QFETCH(bool, plausible);
-        QCOMPARE(Enterprise::isPlausibleEmail(address), plausible);
+        QFETCH(QString, opened);
+        QCOMPARE(Enterprise::isValidEmail(address), !opened.isEmpty());
         TestEnv env;
         TFrmUserInfo w;
         w.show();
         w.edtEmail->setText(" " + address + " ");
         QTest::mouseDClick(w.edtEmail, Qt::LeftButton);
-        QCOMPARE(env.prompts.opened, plausible ? QStringList{"mailto:" + address + "?subject"} : QStringList{});
+        QCOMPARE(env.prompts.opened, opened.isEmpty() ? QStringList{} : QStringList{opened});
     }
 
     void homePage_data()
@@ -89,29 +100,33 @@ private slots:
     void console_data()
     {
         QTest::addColumn<QString>("statement");
-        QTest::addColumn<QString>("result");
-        QTest::addColumn<QString>("serverResult"); // the first line of the server's message
+        QTest::addColumn<QString>("result");       // the first line: the system's own words
+        QTest::addColumn<QString>("engine");       // the second line: the database's own text
+        QTest::addColumn<QString>("serverEngine"); // its first line on the server
         const QString done = QStringLiteral("语句执行成功！");
-        QTest::newRow("delete from LogRec") << "delete from LogRec" << done << done;
-        QTest::newRow("error") << "delete from NoSuchTable" << "no such table: NoSuchTable"
-                               << "ERROR:  relation \"nosuchtable\" does not exist";
-        QTest::newRow("blank") << "   \n" << "" << "";
+        QTest::newRow("delete from LogRec") << "delete from LogRec" << done << "" << "";
+        QTest::newRow("error") << "delete from NoSuchTable" << QStringLiteral("语句执行失败！")
+                               << "no such table: NoSuchTable" << "ERROR:  relation \"nosuchtable\" does not exist";
+        QTest::newRow("blank") << "   \n" << "" << "" << "";
     }
 
-    // The console runs the statement and shows success or the database's own error text.
+    // The console runs the statement and shows success, or its failure followed by the
+    // database's own error text.
     void console()
     {
         QFETCH(QString, statement);
         QFETCH(QString, result);
-        QFETCH(QString, serverResult);
+        QFETCH(QString, engine);
+        QFETCH(QString, serverEngine);
         if (TestEnv::onServer())
-            result = serverResult;
+            engine = serverEngine;
         TestEnv env;
         env.exec("insert into LogRec(F_EmpName,F_OperType,F_OperDate) values('a','b','2024-01-01 00:00:00')");
         TDlgZhiXingSQL w;
         w.Memo1->setPlainText(statement);
         w.BitBtn2->click();
         QCOMPARE(w.Memo2->toPlainText().section('\n', 0, 0), result);
+        QCOMPARE(w.Memo2->toPlainText().section('\n', 1, 1), engine);
         QCOMPARE(env.count("LogRec"), statement == "delete from LogRec" ? 0 : 1);
         QVERIFY(env.prompts.messages.isEmpty());
     }

@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -444,6 +445,20 @@ private slots:
         ConfigIni big(path);
         QCOMPARE(big.readInteger("config", "ibak"), 2);
         QCOMPARE(big.readString("config", "junk", "none"), QString("none"));
+        QVERIFY(big.readInPart());
+
+        // A file read in part is never written (that would cut it to what was read); the
+        // refusal is told once.
+        const qint64 size = QFileInfo(path).size();
+        QStringList told;
+        ConfigIni::setReadInPartHandler([&](const QString& file) { told << file; });
+        QVERIFY(!big.writeString("config", "ibak", "3"));
+        QVERIFY(!big.writeString("config", "CurOperName", "y"));
+        QVERIFY(!ConfigIni(path).writeInteger("config", "ibak", 4));
+        ConfigIni::setReadInPartHandler({});
+        QCOMPARE(told, QStringList{path});
+        QCOMPARE(QFileInfo(path).size(), size);
+        QCOMPARE(ConfigIni(path).readInteger("config", "ibak"), 2);
     }
 
     // A NUL typed into a search box makes the pattern match nothing, rather than cutting it

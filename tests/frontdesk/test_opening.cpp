@@ -3,11 +3,16 @@
 #include "widgets/datagrid.h"
 #include "widgets/numberedit.h"
 #include "frontdesk/addxiaofeiedit.h"
+#include "frontdesk/canzhuojzedit.h"
+#include "frontdesk/cyyudingedit.h"
+#include "frontdesk/dlgjiaobanedit.h"
+#include "frontdesk/frontdoceditor.h"
 #include "data/session.h"
 #include "frontdesk/cykaidanedit.h"
 #include "frontdesk/cykaidanman.h"
 #include "frontdesk/services/orders.h"
 #include "frontdeskfixture.h"
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -15,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <memory>
 
 namespace {
 void fixture(TestEnv& env)
@@ -239,6 +245,87 @@ private slots:
         QCOMPARE(env.count("t_kaiDanDetail"), 1);
         QCOMPARE(env.count("t_kaiDanDold"), 0);
         QCOMPARE(env.value("select F_status from t_czInfo where F_CZcode = 'A02'").toInt(), 2);
+    }
+
+    // Every front-desk box whose list is read again when it is entered keeps the entry picked
+    // from that list, with the mouse through the pop-up and with the keys.
+    void picksFromRefilledListsStick_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<PickBy>("by");
+        const QStringList boxes[] = {{"reservation", "cbbCTname", QStringLiteral("包间")},
+                                     {"opening", "cbbCTname", QStringLiteral("包间")},
+                                     {"opening", "cbbFWemp", QStringLiteral("小李")},
+                                     {"checkout", "cbbXFtype", "5"},
+                                     {"checkout", "cbbSKtype", QStringLiteral("微信")},
+                                     {"checkout", "cbbSKemp", QStringLiteral("小李")},
+                                     {"handover", "cbbBanCI", QStringLiteral("晚班")}};
+        for (const QStringList& b : boxes) {
+            QTest::addRow("%s %s mouse", qPrintable(b[0]), qPrintable(b[1])) << b[0] << b[1] << b[2] << PickBy::Mouse;
+            QTest::addRow("%s %s keys", qPrintable(b[0]), qPrintable(b[1])) << b[0] << b[1] << b[2] << PickBy::Keyboard;
+        }
+    }
+    void picksFromRefilledListsStick()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, box);
+        QFETCH(QString, entry);
+        QFETCH(PickBy, by);
+        TestEnv env;
+        fixture(env);
+        Fx::hall(env, QStringLiteral("包间"));
+        Fx::table(env, "B01", QStringLiteral("包间"), 2);
+        Fx::order(env, "KD202403001", "B01", QStringLiteral("包间"));
+        CurTable().sCurCZcode = "B01";
+        std::unique_ptr<QDialog> w;
+        if (screen == "reservation")
+            w = std::make_unique<TfrmCYyudingEdit>(nullptr, 0);
+        else if (screen == "opening")
+            w = std::make_unique<TfrmCyKaiDanEdit>(nullptr, 0);
+        else if (screen == "checkout")
+            w = std::make_unique<TfrmCanZhuoJZedit>();
+        else
+            w = std::make_unique<TdlgJiaoBanEdit>(nullptr, [](QWidget*) {});
+        w->show();
+        if (auto* s = qobject_cast<TfrmCanZhuoJZedit*>(w.get()); s && !s->cbIFhuiY->isChecked())
+            s->cbIFhuiY->click(); // the points ratio is a member's
+        auto* combo = w->findChild<QComboBox*>(box);
+        QVERIFY(combo);
+        pickFromList(combo, entry, by);
+        QCOMPARE(combo->currentText(), entry);
+        QVERIFY(env.prompts.messages.isEmpty());
+    }
+
+    // Esc on the open list of the hall box closes the list alone; the editor stays open.
+    void escClosesOnlyTheOpenList_data()
+    {
+        QTest::addColumn<bool>("reservation");
+        QTest::newRow("reservation") << true;
+        QTest::newRow("opening") << false;
+    }
+    void escClosesOnlyTheOpenList()
+    {
+        QFETCH(bool, reservation);
+        TestEnv env;
+        fixture(env);
+        std::unique_ptr<FrontDocEditor> w;
+        if (reservation)
+            w = std::make_unique<TfrmCYyudingEdit>(nullptr, 0);
+        else
+            w = std::make_unique<TfrmCyKaiDanEdit>(nullptr, 0);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QComboBox* hall = w->findChild<QComboBox*>("cbbCTname");
+        hall->setFocus(Qt::TabFocusReason);
+        hall->showPopup();
+        QTRY_VERIFY(hall->view()->isVisible());
+        QTest::keyClick(hall->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!hall->view()->isVisible());
+        QVERIFY(w->isVisible());
+        QVERIFY(env.prompts.messages.isEmpty());
     }
 };
 

@@ -8,6 +8,8 @@
 #include "data/session.h"
 #include "frontdesk/cyyudingedit.h"
 #include "frontdesk/cyyudingman.h"
+#include "frontdesk/cykaidanman.h"
+#include "widgets/helperlib.h"
 #include "frontdesk/services/reservations.h"
 #include "frontdeskfixture.h"
 #include <QCheckBox>
@@ -21,6 +23,7 @@
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QToolButton>
+#include <memory>
 
 namespace {
 void fixture(TestEnv& env)
@@ -331,6 +334,52 @@ private slots:
         list.tbDel->click();
         list.tbEdit->click();
         QCOMPARE(env.prompts.texts().last(), QStringLiteral("此表为空，没有记录需要修改！"));
+    }
+
+    // A key typed into a list's search box belongs to the box: Ctrl+A selects its text and
+    // Delete deletes it; neither opens the editor nor deletes a row. On the grid they are the
+    // list's "新增" and "删除".
+    void searchBoxKeepsItsKeys_data()
+    {
+        QTest::addColumn<bool>("orders");
+        QTest::newRow("reservations") << false;
+        QTest::newRow("orders") << true;
+    }
+    void searchBoxKeepsItsKeys()
+    {
+        QFETCH(bool, orders);
+        TestEnv env;
+        fixture(env);
+        Fx::reservation(env, "YD202403001", "B01", QStringLiteral("包间"), QStringLiteral("李四"));
+        Fx::order(env, "KD202403001", "A01", QStringLiteral("大厅"));
+        std::unique_ptr<FrontListScreen> list;
+        if (orders)
+            list = std::make_unique<TfrmCyKaiDanMan>();
+        else
+            list = std::make_unique<TfrmCYyudingMan>();
+        list->show();
+        QApplication::setActiveWindow(list.get());
+        QVERIFY(QTest::qWaitForWindowActive(list.get()));
+        const int rows = list->DBGridEh1->recordCount();
+        QVERIFY(rows > 0);
+        auto catcher = std::make_unique<ModalCatcher>();
+        list->Edit1->setFocus();
+        QTest::keyClicks(list->Edit1, "a");
+        QTest::keyClick(list->Edit1, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(list->Edit1->selectedText(), QString("a"));
+        QTest::keyClick(list->Edit1, Qt::Key_Delete);
+        QCOMPARE(list->Edit1->text(), QString());
+        QTest::qWait(50);
+        QCOMPARE(catcher->opened, QStringList());
+        QVERIFY(env.prompts.messages.isEmpty());
+        list->openList();
+        QCOMPARE(list->DBGridEh1->recordCount(), rows);
+
+        QTest::keyClick(list->DBGridEh1, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(catcher->opened.size(), 1);
+        env.prompts.answers << Answer::No;
+        QTest::keyClick(list->DBGridEh1, Qt::Key_Delete);
+        QCOMPARE(env.prompts.messages.size(), 1); // the delete question
     }
 };
 

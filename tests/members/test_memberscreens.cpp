@@ -28,6 +28,8 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QElapsedTimer>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -165,6 +167,39 @@ private slots:
         // unset dates show blank in the list
         const int col = list.DBGridEh1->columnIndex("F_birthday");
         QCOMPARE(list.DBGridEh1->gridModel()->data(list.DBGridEh1->gridModel()->index(0, col)).toString(), QString());
+    }
+
+    // The card kind and the ethnic group lists are read again when their box is entered; an
+    // entry picked from them with the mouse or the keys is what is saved, and the kind picked
+    // brings the check of the card password with it.
+    void picksFromTheEditorListsStick_data() { addPickByRows(); }
+    void picksFromTheEditorListsStick()
+    {
+        QFETCH(PickBy, by);
+        TestEnv env;
+        env.loginAs();
+        TfrmHYcltMan list;
+        list.show();
+        TfrmHYcltEdit ed(&list, TfrmHYcltEdit::AddMode);
+        ed.show();
+        typeInto(ed.edtname, "甲");
+        ed.cbbjibie->setCurrentIndex(1);
+        pickFromList(ed.cbbminzu, QStringLiteral("回族"), by);
+        pickFromList(ed.cbbminzu, QStringLiteral("满族"), by);
+        pickFromList(ed.cbbIFnew, QStringLiteral("计次卡"), by);
+        QCOMPARE(ed.cbbminzu->currentText(), QStringLiteral("满族"));
+        QCOMPARE(ed.cbbIFnew->currentText(), QStringLiteral("计次卡"));
+        shot(&ed, "member-editor-picked");
+        typeInto(ed.edtPSword1, "abc");
+        typeInto(ed.edtPSword2, "abd");
+        clickButton(&ed, "bbOk");
+        QCOMPARE(env.prompts.texts(), QStringList{QStringLiteral("会员密码跟确认密码不一致，请重新输入！")});
+        QCOMPARE(env.count("t_member"), 0);
+        typeInto(ed.edtPSword2, "abc");
+        ed.CheckBox1->setChecked(false);
+        clickButton(&ed, "bbOk");
+        QCOMPARE(env.value("select F_IFnew from t_member").toString(), QStringLiteral("计次卡"));
+        QCOMPARE(env.value("select F_minzu from t_member").toString(), QStringLiteral("满族"));
     }
 
     void editorRefusals()
@@ -332,6 +367,41 @@ private slots:
         QCOMPARE(env.prompts.messages.last().kind, 2);
     }
 
+    // A write the database refuses in a card operation shows the system's message first and the
+    // database's own text after it; nothing is stored.
+    void refusedCardWritesShowTheSystemsMessageFirst()
+    {
+        TestEnv env;
+        env.loginAs();
+        const int id = Fixture::member(env, "T1", "甲", "pw");
+        QVERIFY(env.failWrites("no_topup", "insert", "t_xuFeiRec"));
+        QVERIFY(env.failWrites("no_change", "update", "t_member"));
+        TfrmHYcltMan list;
+        list.show();
+        onModal<TDLGhyXuFei>([&](TDLGhyXuFei* dlg) {
+            typeInto(dlg->cePrice, "100");
+            clickButton(dlg, "bbOk");
+            clickButton(dlg, "bbCancel");
+        });
+        key(list.DBGridEh1, Qt::Key_F3);
+        onModal<TDLGhyPSD1>([](TDLGhyPSD1* dlg) {
+            typeInto(dlg->edtPSword, "pw");
+            clickButton(dlg, "bbOk");
+        });
+        key(list.DBGridEh1, Qt::Key_F4); // the loss report
+        QStringList failures;
+        for (const ScriptedPrompts::Message& m : env.prompts.messages)
+            if (m.kind == 3)
+                failures << m.text;
+        QCOMPARE(failures.size(), 2);
+        for (const QString& shown : failures) {
+            QCOMPARE(shown.section('\n', 0, 0), QStringLiteral("保存失败，请检测数据库连接！"));
+            QVERIFY2(shown.section('\n', 1).contains("fault"), qPrintable(shown));
+        }
+        QCOMPARE(env.count("t_xuFeiRec"), 0);
+        QCOMPARE(loaded(id).status, QStringLiteral("可  用"));
+    }
+
     // Another terminal tops the card up while the list is open: moving back to the member
     // reloads the history, and the balance label (and the figures beside it) are read with it.
     void figuresFollowAnotherTerminal()
@@ -353,6 +423,79 @@ private slots:
         QCOMPARE(list.DBGridEh2->recordCount(), 2);
         QCOMPARE(list.lblBeginJE->text(), QStringLiteral("卡上余额：780.50元"));
         QCOMPARE(list.lblHyJF->text(), QStringLiteral("会员积分：20 "));
+    }
+
+    // Keys typed into the search box belong to it: characters, Ctrl+A (select all) and the
+    // editing keys change its text and open nothing. The list's keys still work from the grid,
+    // and Esc, which the box does not use, still closes the screen.
+    void searchBoxKeepsItsKeys()
+    {
+        TestEnv env;
+        env.loginAs();
+        Fixture::member(env, "A1", "甲");
+        TfrmHYcltMan list;
+        list.show();
+        QApplication::setActiveWindow(&list);
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        list.ComboBox1->setCurrentIndex(list.ComboBox1->findText(QStringLiteral("编号")));
+        auto catcher = std::make_unique<ModalCatcher>();
+        list.Edit1->setFocus();
+        QTest::keyClicks(list.Edit1, "aA1");
+        QCOMPARE(list.Edit1->text(), QString("aA1"));
+        QTest::keyClick(list.Edit1, Qt::Key_Home);
+        QTest::keyClick(list.Edit1, Qt::Key_Delete);
+        QCOMPARE(list.Edit1->text(), QString("A1"));
+        QCOMPARE(list.DBGridEh1->recordCount(), 1); // the search ran on the text
+        QTest::keyClick(list.Edit1, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(list.Edit1->selectedText(), QString("A1"));
+        QTest::keyClick(list.Edit1, Qt::Key_End);
+        QTest::qWait(50);
+        QCOMPARE(catcher->opened, QStringList());
+
+        // Ctrl+A on the grid is the list's "新增"
+        QTest::keyClick(list.DBGridEh1, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(catcher->opened, QStringList{"frmHYcltEdit"});
+        catcher.reset();
+        QCOMPARE(list.Edit1->text(), QString("A1"));
+        QTest::keyClick(list.Edit1, Qt::Key_Escape);
+        QVERIFY(!list.isVisible());
+    }
+
+    // Esc on the open "其他操作(F4)" menu closes the menu alone, and a card key pressed on the
+    // menu runs nothing of the screen; closing the screen closes its open menu with it.
+    void menuKeepsItsKeys()
+    {
+        TestEnv env;
+        env.loginAs();
+        Fixture::member(env, "A1", "甲");
+        TfrmHYcltMan list;
+        list.show();
+        QApplication::setActiveWindow(&list);
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        QMenu* menu = list.bbQT->menu();
+        QVERIFY(menu);
+        env.prompts.answers << Answer::No << Answer::No; // a loss report would stop at its question
+        bool menuWasUp = false;
+        QTimer::singleShot(0, [&] {
+            menuWasUp = menu->isVisible();
+            shot(menu, "member-list-other-menu");
+            QTest::keyClick(menu, Qt::Key_F4);
+            QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        QTimer::singleShot(3000, menu, &QMenu::close); // ends the test if Esc left the menu up
+        list.bbQT->showMenu();
+        QVERIFY(menuWasUp);
+        QVERIFY(list.isVisible());
+        QVERIFY(!menu->isVisible());
+        QCOMPARE(env.prompts.texts(), QStringList());
+
+        QTimer::singleShot(0, &list, &QDialog::reject);
+        QTimer::singleShot(3000, menu, &QMenu::close);
+        QElapsedTimer shown;
+        shown.start();
+        list.bbQT->showMenu();
+        QVERIFY(shown.elapsed() < 2000); // the menu went with the screen
+        QVERIFY(!list.isVisible() && !menu->isVisible());
     }
 
     // F4: question, the loss dialog's password, then the state; the row turns red on grey.

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <memory>
 
 namespace {
 void addEmployee(TestEnv& env, const QString& code, const QString& name, const QString& dept = {}, int flag = 0)
@@ -362,6 +363,29 @@ private slots:
         clickButton(&ed, "bbOk");
         QCOMPARE(env.value("select F_Phone from t_employee where F_Code='002'").toString(), QString("123"));
         QCOMPARE(env.value("select F_Phone from t_employee where F_Code='001'").toString(), QString());
+    }
+
+    // A key typed into the search box belongs to the box: Ctrl+A selects its text and Delete
+    // deletes it; neither opens the editor nor deletes an employee.
+    void searchBoxKeepsItsKeys()
+    {
+        TestEnv env;
+        addEmployee(env, "001", "a1");
+        TfrmEmpMan list;
+        list.show();
+        QApplication::setActiveWindow(&list);
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        ModalCatcher catcher;
+        list.Edit1->setFocus();
+        QTest::keyClicks(list.Edit1, "a");
+        QTest::keyClick(list.Edit1, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(list.Edit1->selectedText(), QString("a"));
+        QTest::keyClick(list.Edit1, Qt::Key_Delete);
+        QCOMPARE(list.Edit1->text(), QString());
+        QTest::qWait(50);
+        QCOMPARE(catcher.opened, QStringList());
+        QVERIFY(env.prompts.messages.isEmpty());
+        QCOMPARE(env.count("t_employee"), 1);
     }
 };
 

@@ -28,6 +28,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QRegularExpression>
+#include <QMenu>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -366,6 +369,73 @@ private slots:
         QCOMPARE(staff->itemText(1), QStringLiteral("张三"));
         QCOMPARE(staff->itemText(2), QStringLiteral("王五"));
         QCOMPARE(staff->currentText(), QStringLiteral("张"));
+    }
+
+    // An entry picked from a filter drop-down, with the mouse through the pop-up or with the
+    // keys, stays in the box although its list is read again when the box is entered.
+    void picksFromTheDropDownsStick_data()
+    {
+        QTest::addColumn<int>("member");
+        QTest::addColumn<PickBy>("by");
+        for (int i = 0; i < family().size(); ++i) {
+            QTest::addRow("%s mouse", family()[i].objectName) << i << PickBy::Mouse;
+            QTest::addRow("%s keys", family()[i].objectName) << i << PickBy::Keyboard;
+        }
+    }
+    void picksFromTheDropDownsStick()
+    {
+        QFETCH(int, member);
+        QFETCH(PickBy, by);
+        TestEnv env;
+        QVERIFY(env.exec("insert into t_employee(F_Code,F_Name,F_Flag) values('001','张三',0),('003','王五',0)"));
+        QVERIFY(env.exec("insert into t_ctInfo(F_name,F_num) values('大厅',0),('包间',0)"));
+        const QMap<QString, QString> entries = {{"cbbFWemp", QStringLiteral("王五")},
+                                                {"cbbSKemp", QStringLiteral("王五")},
+                                                {"cbbCTname", QStringLiteral("包间")},
+                                                {"cbbSKtype", QStringLiteral("微信")}};
+        std::unique_ptr<StatScreen> s(family()[member].make());
+        s->show();
+        const QList<QComboBox*> boxes = s->findChildren<QComboBox*>(QRegularExpression("^cbb"));
+        if (boxes.isEmpty())
+            QSKIP("no drop-down on this screen");
+        for (QComboBox* box : boxes) {
+            QVERIFY2(entries.contains(box->objectName()), qPrintable(box->objectName()));
+            pickFromList(box, entries[box->objectName()], by);
+            QCOMPARE(box->currentText(), entries[box->objectName()]);
+        }
+    }
+
+    // Esc on the open "打印" menu closes the menu alone; the screen stays, and closing the
+    // screen later leaves no menu behind.
+    void printMenuKeepsItsKeys_data() { addMembers(); }
+    void printMenuKeepsItsKeys()
+    {
+        QFETCH(int, member);
+        TestEnv env;
+        std::unique_ptr<StatScreen> s(family()[member].make());
+        s->show();
+        QApplication::setActiveWindow(s.get());
+        QVERIFY(QTest::qWaitForWindowActive(s.get()));
+        QMenu* menu = s->tbPrint->menu();
+        QVERIFY(menu);
+        bool menuWasUp = false;
+        QTimer::singleShot(0, [&] {
+            menuWasUp = menu->isVisible();
+            QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        QTimer::singleShot(3000, menu, &QMenu::close); // ends the test if Esc left the menu up
+        s->tbPrint->showMenu();
+        QVERIFY(menuWasUp);
+        QVERIFY(s->isVisible());
+        QVERIFY(!menu->isVisible());
+
+        QTimer::singleShot(0, s.get(), &QDialog::reject);
+        QTimer::singleShot(3000, menu, &QMenu::close);
+        QElapsedTimer shown;
+        shown.start();
+        s->tbPrint->showMenu();
+        QVERIFY(shown.elapsed() < 2000); // the menu went with the screen
+        QVERIFY(!s->isVisible() && !menu->isVisible());
     }
 
     // The main window's report commands open their screens.

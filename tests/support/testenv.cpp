@@ -12,6 +12,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
@@ -83,8 +84,10 @@ QString ScriptedPrompts::existingDirectory(QWidget*, const QString&, const QStri
     return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
 }
 
-bool ScriptedPrompts::getText(QWidget*, const QString&, const QString&, QString* value)
+bool ScriptedPrompts::getText(QWidget*, const QString&, const QString& label, QString* value, bool masked)
 {
+    if (masked)
+        maskedTextLabels << label;
     if (textAnswers.isEmpty())
         return false;
     if (value)
@@ -235,6 +238,7 @@ TestEnv::TestEnv(bool openDatabase) : m_dir(std::make_unique<QTemporaryDir>())
         qFatal("cannot build test database: %s", qPrintable(error));
     ConfigIni::reopenShared();
     ConfigIni::setWriteFailureHandler({});
+    ConfigIni::setReadInPartHandler({});
     Prompts::install(&prompts);
     AppControl::reset();
     Clock::setFixed({});
@@ -403,6 +407,25 @@ void pickFromList(QComboBox* combo, const QString& text, PickBy by)
         QTest::keyClick(view, Qt::Key_Return);
     }
     QTRY_VERIFY(!view->isVisible());
+}
+
+ModalCatcher::ModalCatcher()
+{
+    m_timer.setInterval(5);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            opened << d->objectName();
+            d->reject();
+        }
+    });
+    m_timer.start();
+}
+
+void shot(QWidget* window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("HEWU_SHOT");
+    if (!folder.isEmpty())
+        window->grab().save(folder + "/" + name + ".png");
 }
 
 void addPickByRows()

@@ -26,6 +26,7 @@ public:
     QQueue<QString> fileAnswers;     // open/save/folder choosers; "" (cancel) when empty
     QQueue<int> filterAnswers;       // save dialog's chosen filter; keeps the proposed one when empty
     QQueue<QString> textAnswers;     // getText; cancel when empty
+    QStringList maskedTextLabels;    // labels of the text inputs that masked what was typed
     QStringList fileDialogDirs;      // initial folder or proposed name of each chooser
     QStringList opened;              // files and addresses opened with their program
     QStringList started;             // outside programs started
@@ -51,7 +52,7 @@ public:
     QString saveFileName(QWidget*, const QString&, const QString& proposed, const QStringList&,
                          int* filterIndex) override;
     QString existingDirectory(QWidget*, const QString&, const QString& dir) override;
-    bool getText(QWidget*, const QString&, const QString&, QString* value) override;
+    bool getText(QWidget*, const QString&, const QString& label, QString* value, bool masked = false) override;
     bool openWithAssociatedProgram(const QString& pathOrUrl) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
     void printPreview(QWidget*, const QString& title, const std::function<void(QPrinter*)>& paint) override;
@@ -151,6 +152,20 @@ Q_DECLARE_METATYPE(PickBy)
 void pickFromList(QComboBox* combo, const QString& text, PickBy by);
 // The data rows of a test run once with the mouse and once with the keyboard (column "by").
 void addPickByRows();
+
+// Rejects each modal window that comes up while it lives, noting its object name: a test that
+// expects no window to open sees the ones that did instead of waiting on them.
+class ModalCatcher {
+public:
+    ModalCatcher();
+    QStringList opened;
+
+private:
+    QTimer m_timer;
+};
+
+// Saves a picture of the window as <HEWU_SHOT>/<name>.png when HEWU_SHOT names a folder.
+void shot(QWidget* window, const QString& name);
 
 // Presses the button (any QAbstractButton) with that object name inside w.
 void clickButton(QWidget* w, const QString& name);

@@ -1,6 +1,9 @@
 #include "widgets/programlook.h"
+#include "widgets/prompts.h"
 #include "testenv.h"
 #include <QApplication>
+#include <QInputDialog>
+#include <QTimer>
 #include <QLocale>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -40,6 +43,28 @@ private slots:
         edit.setEchoMode(QLineEdit::Password);
         edit.setText("ab1");
         QCOMPARE(edit.displayText(), QString("***"));
+    }
+
+    // A masked text input (the restore password) shows a star for each character typed.
+    void maskedTextInputShowsStars()
+    {
+        std::unique_ptr<QStyle> style(ProgramLook::createStyle());
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto* edit = dialog->findChild<QLineEdit*>();
+            edit->setStyle(style.get());
+            QTest::keyClicks(edit, "48");
+            shown = edit->displayText();
+            shot(dialog, "restore-password");
+            dialog->accept();
+        });
+        DesktopPrompts prompts;
+        QString typed;
+        QVERIFY(prompts.getText(nullptr, QStringLiteral("密码提示"), QStringLiteral("请输入恢复密码"), &typed, true));
+        QCOMPARE(typed, QString("48"));
+        QCOMPARE(shown, QString("**"));
     }
 };
 

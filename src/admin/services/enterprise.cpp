@@ -1,6 +1,8 @@
 #include "admin/services/enterprise.h"
 #include "data/session.h"
+#include <QRegularExpression>
 #include <QSqlError>
+#include <QUrl>
 #include <QSqlQuery>
 
 namespace Enterprise {
@@ -36,21 +38,20 @@ SqlStatus save(const EnterpriseInfo& i)
     return s;
 }
 
-bool isPlausibleEmail(const QString& text)
+bool isValidEmail(const QString& text)
 {
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-'
-            || u == '.' || u == '_' || u == '@';
-        if (!ok)
-            return false;
-    }
-    const qsizetype at = text.indexOf('@');
-    if (at <= 0 || text.contains(QLatin1String("..")))
+    if (text.size() > 254)
         return false;
-    const QString domain = text.mid(at + 1);
-    const qsizetype dot = domain.indexOf('.');
-    return domain.size() >= 4 && dot >= 0 && dot + 1 < domain.size() - 2;
+    const qsizetype at = text.lastIndexOf('@');
+    if (at <= 0 || at > 64)
+        return false;
+    // The local part: runs of the characters an address holds unquoted, joined by single dots.
+    static const QRegularExpression local(QStringLiteral("^[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+(\\.[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+)*\\z"));
+    // The domain: labels of letters, digits and inner hyphens; the last one, the top-level
+    // domain, of two letters or more.
+    static const QRegularExpression domain(
+        QStringLiteral("^([A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?\\.)+[A-Za-z]{2,63}\\z"));
+    return local.match(text.left(at)).hasMatch() && domain.match(text.mid(at + 1)).hasMatch();
 }
 
 QString homePageAddress(const QString& text)
@@ -67,7 +68,10 @@ QString homePageAddress(const QString& text)
 QString mailAddress(const QString& text)
 {
     const QString address = text.trimmed();
-    return isPlausibleEmail(address) ? "mailto:" + address + "?subject" : QString();
+    // Characters that mean something in an address of the web (%, ?, #, &, /) are escaped.
+    return isValidEmail(address)
+        ? "mailto:" + QString::fromLatin1(QUrl::toPercentEncoding(address, "!$'*+=^`{|}~@")) + "?subject"
+        : QString();
 }
 }
 

@@ -21,14 +21,16 @@ SqlValue<EnterpriseInfo> load();
 // Stores every field, trimmed, in every row, then refreshes the login value CompanyName.
 SqlStatus save(const EnterpriseInfo& info);
 
-// An e-mail address worth opening: only letters A-Z and a-z, digits, '-', '.', '_' and '@';
-// an '@' with something before it; no ".."; after the first '@' at least 4 characters whose
-// first '.' stands before the last two.
-bool isPlausibleEmail(const QString& text);
+// A valid e-mail address: a local part of at most 64 of the characters an address holds
+// unquoted (letters A-Z and a-z, digits and ! # $ % & ' * + - / = ? ^ _ ` { | } ~) in runs
+// joined by single dots, '@', and a domain name of two labels or more (letters, digits and
+// inner hyphens) whose last label has two letters or more, as "cn" or "com"; 254 characters at
+// most.
+bool isValidEmail(const QString& text);
 // The address to open for the home page field: the trimmed text, with "http://" in front when
 // it names no web scheme of its own; empty for a blank field.
 QString homePageAddress(const QString& text);
-// "mailto:<address>?subject" for a plausible address, else empty.
+// "mailto:<address>?subject" for a valid address, else empty.
 QString mailAddress(const QString& text);
 }
 
