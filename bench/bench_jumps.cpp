@@ -13,7 +13,7 @@
 #include "data/sqlpagemodel.h"
 #include "demodb.h"
 #include "loopgap.h"
-#include "quietprompts.h"
+#include "widgets/prompts.h"
 #include "reports/gooddetailtj.h"
 #include "widgets/datagrid.h"
 #include <QApplication>
@@ -93,24 +93,12 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    HewuInitResources();
-    QuietPrompts prompts;
-    Prompts::install(&prompts);
-    Login().OperName = "admin";
-
-    const QStringList args = app.arguments();
-    auto option = [&](const char* name, const QString& fallback) {
-        const int i = args.indexOf(name);
-        return i > 0 && i + 1 < args.size() ? args[i + 1] : fallback;
-    };
-    const QString dir = option("--dir", QDir::tempPath() + "/hewu-bench");
+    const DemoDb::Bench bench(app.arguments());
+    const QString dir = bench.dir();
+    auto option = [&bench](const char* name, const QString& fallback) { return bench.option(name, fallback); };
     const int rounds = std::max(1, option("--rounds", "3").toInt());
-    QList<int> years;
-    for (const QString& y : option("--years", "1,5").split(','))
-        years << y.toInt();
+    const QList<int> years = bench.years();
     const QStringList sorted = option("--sorted", "F_KDcode,F_goodName").split(',', Qt::SkipEmptyParts);
-    QDir().mkpath(dir);
-    AppPaths::setProgramDir(QCoreApplication::applicationDirPath() + "/../bin");
 
     for (int y : years) {
         if (!DemoDb::open(dir, y))

@@ -14,8 +14,8 @@
 #include "data/helperlib.h"
 #include "data/session.h"
 #include "demodb.h"
+#include "widgets/prompts.h"
 #include "loopgap.h"
-#include "quietprompts.h"
 #include "widgets/longwork.h"
 #include <QApplication>
 #include <QDir>
@@ -70,22 +70,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    HewuInitResources();
-    QuietPrompts prompts;
-    Prompts::install(&prompts);
-    Login().OperName = "admin";
-
-    const QStringList args = app.arguments();
-    auto option = [&](const char* name, const QString& fallback) {
-        const int i = args.indexOf(name);
-        return i > 0 && i + 1 < args.size() ? args[i + 1] : fallback;
-    };
-    const QString dir = option("--dir", QDir::tempPath() + "/hewu-bench");
-    QList<int> years;
-    for (const QString& y : option("--years", "1,5").split(','))
-        years << y.toInt();
-    QDir().mkpath(dir);
-    AppPaths::setProgramDir(QCoreApplication::applicationDirPath() + "/../bin");
+    const DemoDb::Bench bench(app.arguments());
+    const QString dir = bench.dir();
+    auto option = [&bench](const char* name, const QString& fallback) { return bench.option(name, fallback); };
+    const QList<int> years = bench.years();
 
     QWidget window;
     window.resize(1000, 700);

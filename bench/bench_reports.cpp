@@ -15,7 +15,6 @@
 #include "output/gridexport.h"
 #include "output/reportlayer.h"
 #include "widgets/prompts.h"
-#include "quietprompts.h"
 #include "data/schema.h"
 #include "data/session.h"
 #include "data/sqlpagemodel.h"
@@ -380,24 +379,12 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    HewuInitResources();
-    QuietPrompts prompts;
-    Prompts::install(&prompts);
-    Login().OperName = "admin";
-
-    const QStringList args = app.arguments();
-    auto option = [&](const char* name, const QString& fallback) {
-        const int i = args.indexOf(name);
-        return i > 0 && i + 1 < args.size() ? args[i + 1] : fallback;
-    };
-    const QString dir = option("--dir", QDir::tempPath() + "/hewu-bench");
+    const DemoDb::Bench bench(app.arguments());
+    const QString dir = bench.dir();
+    auto option = [&bench](const char* name, const QString& fallback) { return bench.option(name, fallback); };
     const int rounds = option("--rounds", "5").toInt();
-    QList<int> years;
-    for (const QString& y : option("--years", "1,5").split(','))
-        years << y.toInt();
+    const QList<int> years = bench.years();
     const QString shotFolder = option("--shots", QString());
-    QDir().mkpath(dir);
-    AppPaths::setProgramDir(QCoreApplication::applicationDirPath() + "/../bin");
 
     const QDate today = Clock::today();
     const QDate from = QDate(today.year(), today.month(), 1).addMonths(-1);

@@ -1,8 +1,13 @@
 #include "demodb.h"
+#include "data/apppaths.h"
 #include "data/database.h"
+#include "data/session.h"
+#include "quietprompts.h"
 #include "data/schema.h"
 #include "tools/demodata.h"
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -60,5 +65,30 @@ bool open(const QString& dir, int years)
         return false;
     }
     return true;
+}
+
+Bench::Bench(const QStringList& arguments) : m_args(arguments)
+{
+    HewuInitResources();
+    static QuietPrompts prompts;
+    Prompts::install(&prompts);
+    Login().OperName = "admin";
+    m_dir = option("--dir", QDir::tempPath() + "/hewu-bench");
+    QDir().mkpath(m_dir);
+    AppPaths::setProgramDir(QCoreApplication::applicationDirPath() + "/../bin");
+}
+
+QString Bench::option(const char* name, const QString& fallback) const
+{
+    const int i = m_args.indexOf(name);
+    return i > 0 && i + 1 < m_args.size() ? m_args[i + 1] : fallback;
+}
+
+QList<int> Bench::years() const
+{
+    QList<int> years;
+    for (const QString& y : option("--years", "1,5").split(','))
+        years << y.toInt();
+    return years;
 }
 }
