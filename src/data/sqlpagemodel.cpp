@@ -291,7 +291,62 @@ bool SqlPageModel::keysetOrder() const
     return true;
 }
 
-bool SqlPageModel::open(const PagedQuery& query)
+bool SqlPageModel::prepare(const PagedQuery& query, Prepared* out, QString* error, const std::atomic<bool>* stop)
+{
+    SqlPageModel reader; // only its statements, on this thread's connection
+    reader.m_query = query;
+    reader.m_order = query.order;
+    *out = Prepared();
+    auto failed = [&] {
+        if (error)
+            *error = reader.m_error;
+        return false;
+    };
+    auto readAll = [&] {
+        QSqlQuery q;
+        const QString sql = reader.rowsSelect() + (reader.m_order.isEmpty() ? QString() : " order by " + reader.orderText(false));
+        if (!reader.run(q, sql, query.params))
+            return failed();
+        const QSqlRecord rec = q.record();
+        for (int c = 0; c < rec.count(); ++c)
+            out->fields << rec.fieldName(c);
+        while (q.next()) {
+            if (stop && *stop)
+                return false;
+            Row row;
+            row.reserve(rec.count());
+            for (int c = 0; c < rec.count(); ++c)
+                row << q.value(c);
+            out->rows.append(std::move(row));
+        }
+        if (q.lastError().isValid()) {
+            reader.m_error = q.lastError().text();
+            return failed();
+        }
+        out->allRows = true;
+        out->count = out->rows.size();
+        return true;
+    };
+    if (query.loadAll)
+        return readAll();
+    QSqlQuery totals;
+    if (!reader.run(totals, query.totalsSql, query.totalsParams))
+        return failed();
+    if (totals.next()) {
+        out->count = totals.value(0).toLongLong();
+        for (int i = 0; i < query.sumFields.size(); ++i)
+            out->sums << totals.value(i + 1).toDouble();
+    }
+    totals.finish();
+    if (stop && *stop)
+        return false;
+    // A few rows are read at once: then no page needs reading, however the rows are spread.
+    if (out->count <= kPreparedRows && query.table.isEmpty())
+        return readAll();
+    return true;
+}
+
+bool SqlPageModel::open(const PagedQuery& query, const Prepared* prepared)
 {
     closeCursor();
     m_error.clear();
@@ -300,6 +355,8 @@ bool SqlPageModel::open(const PagedQuery& query)
     const bool previousKeyset = m_keyset;
     m_query = query;
     m_order = query.order;
+    if (prepared && prepared->allRows)
+        m_query.loadAll = true; // sorted and summed in memory from now on
     m_keyset = keysetOrder();
     auto restore = [&] {
         m_query = previous;
@@ -310,33 +367,45 @@ bool SqlPageModel::open(const PagedQuery& query)
 
     QSqlQuery first;
     QList<Row> rows;
+    QStringList fields;
     Key lastKey;
     qint64 count = 0;
     QHash<QString, double> sums;
-    if (query.loadAll) {
+    if (prepared && prepared->allRows) {
+        rows = prepared->rows;
+        fields = prepared->fields;
+        count = rows.size();
+    } else if (m_query.loadAll) {
         const QString sql = rowsSelect() + (m_order.isEmpty() ? QString() : " order by " + orderText(false));
         if (!run(first, sql, query.params) || !readRows(first, -1, &rows))
             return restore();
         count = rows.size();
     } else {
-        QSqlQuery totals;
-        if (!run(totals, query.totalsSql, query.totalsParams))
-            return restore();
-        if (totals.next()) {
-            count = totals.value(0).toLongLong();
-            for (int i = 0; i < query.sumFields.size(); ++i)
-                sums.insert(query.sumFields[i].toLower(), totals.value(i + 1).toDouble());
+        if (prepared) {
+            count = prepared->count;
+            for (int i = 0; i < query.sumFields.size() && i < prepared->sums.size(); ++i)
+                sums.insert(query.sumFields[i].toLower(), prepared->sums[i]);
+        } else {
+            QSqlQuery totals;
+            if (!run(totals, query.totalsSql, query.totalsParams))
+                return restore();
+            if (totals.next()) {
+                count = totals.value(0).toLongLong();
+                for (int i = 0; i < query.sumFields.size(); ++i)
+                    sums.insert(query.sumFields[i].toLower(), totals.value(i + 1).toDouble());
+            }
+            totals.finish();
         }
-        totals.finish();
         m_keys.clear(); // the first page is read from the start
         if (!openCursorAt(0, kJumpPages * kPageRows, first) || !readRows(first, kPageRows, &rows, &lastKey))
             return restore();
     }
-    QStringList fields;
-    const QSqlRecord rec = first.record();
-    const int columns = rec.count() - (m_keyset ? int(m_order.size()) : 0);
-    for (int c = 0; c < columns; ++c)
-        fields << rec.fieldName(c);
+    if (fields.isEmpty()) {
+        const QSqlRecord rec = first.record();
+        const int columns = rec.count() - (m_keyset ? int(m_order.size()) : 0);
+        for (int c = 0; c < columns; ++c)
+            fields << rec.fieldName(c);
+    }
 
     beginResetModel();
     m_fields = fields;
@@ -345,7 +414,7 @@ bool SqlPageModel::open(const PagedQuery& query)
     m_pages.clear();
     m_all.clear();
     m_pageReads = 0;
-    if (query.loadAll) {
+    if (m_query.loadAll) {
         m_all = std::move(rows);
     } else {
         if (m_keyset && !rows.isEmpty())

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVariant>
+#include <atomic>
 #include <map>
 #include <optional>
 
@@ -55,9 +56,26 @@ public:
 
     explicit SqlPageModel(QObject* parent = nullptr);
 
-    // Runs the totals and reads the first page. On a database failure returns false and leaves
-    // the model as it was (lastError() says why).
-    bool open(const PagedQuery& query);
+    // What open() needs from a query before its first page: the number of rows and the sums,
+    // or every row of a small result. Read by prepare() on any thread's connection, so that
+    // the long part of opening a large result can run on a worker.
+    struct Prepared {
+        qint64 count = 0;
+        QList<double> sums;        // in the order of the query's sumFields
+        bool allRows = false;      // rows holds every row, in the query's order
+        QStringList fields;
+        QList<QList<QVariant>> rows;
+    };
+    // A result of at most this many rows is read whole by prepare().
+    static constexpr int kPreparedRows = 2000;
+    // Runs the query's totals, and reads every row when the result is small or loadAll, on
+    // the calling thread's connection; stops early (false, no error) once *stop is set.
+    static bool prepare(const PagedQuery& query, Prepared* out, QString* error = nullptr,
+                        const std::atomic<bool>* stop = nullptr);
+
+    // Runs the totals (or takes them from `prepared`) and reads the first page. On a database
+    // failure returns false and leaves the model as it was (lastError() says why).
+    bool open(const PagedQuery& query, const Prepared* prepared = nullptr);
     void clear();
     // Finishes the statement kept open for reading on (before the rows' tables are rewritten);
     // the next page needed opens it again.

@@ -39,6 +39,7 @@ public:
     }
     void cancel() { m_cancelled = true; }
     bool cancelled() const { return m_cancelled; }
+    const std::atomic<bool>* cancelFlag() const { return &m_cancelled; }
 
 private:
     mutable QMutex m_mutex;

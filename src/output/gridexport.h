@@ -1,4 +1,5 @@
 #pragma once
+#include <QRectF>
 #include <QDateTime>
 #include <QList>
 #include <QString>

@@ -1,5 +1,6 @@
 #include "reports/statscreen.h"
 #include "data/clock.h"
+#include "data/database.h"
 #include "data/numberformat.h"
 #include "data/session.h"
 #include "data/sqlpagemodel.h"
@@ -9,6 +10,7 @@
 #include "widgets/entertab.h"
 #include "widgets/helperlib.h"
 #include "widgets/listkeys.h"
+#include "widgets/longwork.h"
 #include "widgets/toolicons.h"
 #include "widgets/windowhelpers.h"
 #include <QApplication>
@@ -32,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -395,13 +398,52 @@ QString StatScreen::panelText(int panel) const { return panel >= 0 && panel < 4 
 bool StatScreen::runQuery()
 {
     QString error;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const StatReports::Outcome outcome = StatReports::open(m_spec.report, filters(), m_model, &error);
-    QApplication::restoreOverrideCursor();
-    if (outcome != StatReports::Outcome::Shown) {
+    const StatReports::Report report = m_spec.report;
+    const StatReports::Filters f = filters();
+    auto failed = [&](bool opening) {
         qWarning("%s: %s", qPrintable(m_spec.objectName), qPrintable(error));
-        ShowMess(outcome == StatReports::Outcome::OpenFailed ? Dm::kOpenFailed : Dm::kDbFailed, MessageKind::Error);
+        ShowMess(opening ? Dm::kOpenFailed : Dm::kDbFailed, MessageKind::Error);
         return false;
+    };
+    // The rows are read on a worker with a connection of its own while a progress dialog names
+    // the work and can stop it; writing them into the scratch table and opening the first page
+    // run here, in steps, in one transaction: a stopped or failed query changes nothing shown.
+    SteppedWork work(this, QStringLiteral("正在查询“%1”，请稍候…").arg(windowTitle()));
+    StatReports::Prepared prepared;
+    bool read = false;
+    bool aside = false;
+    const Db::WorkerSpec spec = Db::workerSpec();
+    work.runAside(QStringLiteral("读取数据"), [&](WorkProgress& progress) {
+        Db::WorkerConnection connection(spec);
+        if (!connection.ok())
+            return; // read here instead
+        aside = true;
+        // the reader looks at the dialog's 取消 between rows
+        read = StatReports::prepare(report, f, &prepared, &error, progress.cancelFlag());
+    });
+    if (work.cancelled())
+        return false;
+    if (!aside)
+        read = StatReports::prepare(report, f, &prepared, &error);
+    if (!read)
+        return failed(false);
+    m_model->closeCursor(); // the scratch table may be what the model reads on from
+    Transaction t;
+    if (!t.active())
+        return failed(false);
+    const qsizetype rows = prepared.scratchRows.size();
+    constexpr qsizetype kStepRows = 1000;
+    for (qsizetype from = 0; from == 0 || from < rows; from += kStepRows) {
+        if (!work.step(from, rows, QStringLiteral("写入结果")))
+            return false;
+        if (!StatReports::writeScratch(report, prepared, from, kStepRows, &error))
+            return failed(false);
+    }
+    if (!StatReports::show(report, f, prepared, m_model, &error))
+        return failed(true);
+    if (!t.commit()) {
+        m_model->clear();
+        return failed(false);
     }
     DBGridEh1->clearTitleSort();
     const int count = m_model->rowCount();
@@ -597,14 +639,16 @@ void StatScreen::fillLabelledChart(QChart* chart)
     const int valueColumn = m_model->fieldIndex(m_spec.chartValueField);
     const int keyColumn = m_model->fieldIndex(QStringLiteral("F_CZcode"));
     QStringList names;
+    QSet<QString> taken;
     QList<double> amounts;
     double low = 0, high = 0;
     for (int r = 0; r < n; ++r) {
         const double y = m_model->value(r, valueColumn).toDouble();
         QString name = m_model->value(r, keyColumn).toString().trimmed() + QStringLiteral("：") + chartAmount(y);
         // the axis takes each text once
-        while (names.contains(name))
+        while (taken.contains(name))
             name += QLatin1Char(' ');
+        taken.insert(name);
         names << name;
         amounts << y;
         low = std::min(low, y);

@@ -12,7 +12,9 @@
 #include "reports/goodtotaltj.h"
 #include "reports/yingyedetailtj.h"
 #include "reports/yingyetotaltj.h"
+#include "progresswatch.h"
 #include "statfixture.h"
+#include "widgets/longwork.h"
 #include <QAbstractBarSeries>
 #include <QAction>
 #include <QChartView>
@@ -311,6 +313,51 @@ private slots:
         QCOMPARE(g->horizontalHeader()->sortIndicatorSection(), memo);
         QCOMPARE(shownTexts(g, "F_totalprice"), (QStringList{"30.25", "20.00", "10.50", "8.00"}));
         QCOMPARE(g->footerText(amount), QString("68.75"));
+    }
+
+    // 查询 reads behind the progress dialog, which names the report; 取消 there leaves the rows
+    // shown before and the scratch table as it was, and the next 查询 shows the new rows.
+    void queryShowsProgressAndStops_data()
+    {
+        QTest::addColumn<int>("member");
+        QTest::newRow("scratch table") << 1;
+        QTest::newRow("grouped") << 4;
+        QTest::newRow("direct") << 5;
+    }
+    void queryShowsProgressAndStops()
+    {
+        QFETCH(int, member);
+        const Member& m = family()[member];
+        TestEnv env;
+        business(env);
+        std::unique_ptr<StatScreen> s(m.make());
+        s->show();
+        struct DialogAtOnce {
+            DialogAtOnce() { SteppedWork::setPace(0, 0); }
+            ~DialogAtOnce() { SteppedWork::setPace(300, 25); }
+        } pace;
+        {
+            ProgressWatch watch(ProgressWatch::Watch, 0);
+            QVERIFY(s->runQuery());
+            QVERIFY2(watch.sawStartingWith(QStringLiteral("正在查询“%1”").arg(QString::fromUtf8(m.caption))),
+                     qPrintable(watch.labels.join('|')));
+        }
+        QCOMPARE(s->model()->rowCount(), m.rows);
+        addOrder(env, {.kd = "K5", .settled = "2026-03-11 12:00:00", .paid = 7, .opened = "2026-03-11 11:00:00"});
+        addLine(env, {.kd = "K5", .date = "2026-03-11 11:10:00", .code = "RC009", .name = QStringLiteral("汤"), .price = 7});
+        {
+            ProgressWatch watch(ProgressWatch::Stop, 0);
+            QVERIFY(!s->runQuery());
+            QVERIFY(watch.stopped);
+        }
+        QCOMPARE(s->model()->rowCount(), m.rows);
+        QCOMPARE(s->panelText(2), QStringLiteral("记录数/%1").arg(m.rows));
+        const QString scratch = StatReports::scratchTableOf(s->spec().report);
+        if (!scratch.isEmpty())
+            QCOMPARE(env.count(scratch), m.rows);
+        QVERIFY(env.prompts.errorBoxes.isEmpty());
+        QVERIFY(s->runQuery());
+        QCOMPARE(s->model()->rowCount(), m.rows + 1);
     }
 
     // The export and both print formats carry the period text; the first format gives the

@@ -4,6 +4,9 @@
 #include "data/schema.h"
 #include "data/sql.h"
 #include "data/sqlpagemodel.h"
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace StatReports {
 namespace {
@@ -290,41 +293,144 @@ PagedQuery queryOf(Report report, const Filters& filters)
     return q;
 }
 
-bool fill(Report report, const Filters& filters, QString* error)
+namespace {
+// The scratch table's columns and the statement that reads its rows, in order.
+struct ScratchRead {
+    QString columns;
+    QString select;
+    QVariantList params;
+};
+
+ScratchRead scratchReadOf(Report report, const Filters& filters)
 {
-    const QString table = scratchTableOf(report);
-    if (table.isEmpty())
-        return true;
-    for (const char* scratch : {"tempTotal", "tempDetail"})
-        if (!exec(Schema::createTemporarySql(scratch), {}, error))
-            return false;
-    if (!exec("delete from " + table, {}, error))
-        return false;
     const Condition c = conditionOf(report, filters);
     auto from = [&](const QString& columns) {
         return " from " + bothHalves("t_kaiDanDold", "t_kaiDanD", columns, c.text) + " ";
     };
-    QString sql;
+    ScratchRead r;
+    r.params = c.params + c.params;
     switch (report) {
     case Report::DailyTotals:
-        sql = "insert into tempTotal(F_XFdate,F_XFtotal,F_Flag) select substr(F_JZtime,1,10),sum(F_YSprice),1"
-            + from("F_JZtime,F_YSprice") + "group by substr(F_JZtime,1,10) having total(F_YSprice) <> 0 order by 1";
+        r.columns = "F_XFdate,F_XFtotal,F_Flag";
+        r.select = "select substr(F_JZtime,1,10),sum(F_YSprice),1" + from("F_JZtime,F_YSprice")
+            + "group by substr(F_JZtime,1,10) having total(F_YSprice) <> 0 order by 1";
         break;
     case Report::TableTotals:
     case Report::StaffTotals: {
         const QString key = report == Report::TableTotals ? "F_CZcode" : "F_SKemp";
-        sql = "insert into tempTotal(F_CZcode,F_XFtotal,F_Flag) select " + key + ",sum(F_YSprice),1"
-            + from(key + ",F_YSprice") + "group by " + key + " having total(F_YSprice) <> 0 order by " + key;
+        r.columns = "F_CZcode,F_XFtotal,F_Flag";
+        r.select = "select " + key + ",sum(F_YSprice),1" + from(key + ",F_YSprice") + "group by " + key
+            + " having total(F_YSprice) <> 0 order by " + key;
         break;
     }
     default: // daily and staff details: rows identical in every shown column become one
-        sql = "insert into tempDetail(" + QString(kDetailColumns).replace("F_JZtime", "F_JZdate")
-            + ",F_YSprice,F_HYcode,F_Flag) select " + kDetailColumns + ",sum(F_YSprice),F_HYcode,1"
+        r.columns = QString(kDetailColumns).replace("F_JZtime", "F_JZdate") + ",F_YSprice,F_HYcode,F_Flag";
+        r.select = "select " + QString(kDetailColumns) + ",sum(F_YSprice),F_HYcode,1"
             + from(kDetailColumns + ",F_YSprice,F_HYcode") + "group by " + kDetailColumns + ",F_YSprice,F_HYcode"
             + " having sum(F_YSprice) <> 0 or sum(F_YSprice) is null order by F_JZtime";
         break;
     }
-    return exec(sql, c.params + c.params, error);
+    return r;
+}
+
+// Rows written by one insert statement: few statements, each well under the engines' limit
+// on bound values.
+constexpr qsizetype kInsertRows = 100;
+}
+
+bool prepare(Report report, const Filters& filters, Prepared* out, QString* error, const std::atomic<bool>* stop)
+{
+    *out = Prepared();
+    // the rows and their totals from one moment of the database
+    Transaction t;
+    if (!t.active()) {
+        if (error)
+            *error = QStringLiteral("cannot begin a transaction");
+        return false;
+    }
+    if (scratchTableOf(report).isEmpty())
+        return SqlPageModel::prepare(queryOf(report, filters), &out->shown, error, stop);
+    const ScratchRead r = scratchReadOf(report, filters);
+    QSqlQuery q;
+    q.setForwardOnly(true);
+    const SqlStatus status = Sql::run(q, r.select, r.params);
+    if (!status) {
+        if (error)
+            *error = status.error;
+        return false;
+    }
+    const int columns = q.record().count();
+    while (q.next()) {
+        if (stop && *stop)
+            return false;
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << q.value(c);
+        out->scratchRows.append(std::move(row));
+    }
+    if (q.lastError().isValid()) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool writeScratch(Report report, const Prepared& prepared, qsizetype from, qsizetype count, QString* error)
+{
+    const QString table = scratchTableOf(report);
+    if (table.isEmpty())
+        return true;
+    if (from == 0) {
+        for (const char* scratch : {"tempTotal", "tempDetail"})
+            if (!exec(Schema::createTemporarySql(scratch), {}, error))
+                return false;
+        if (!exec("delete from " + table, {}, error))
+            return false;
+    }
+    const QString columns = scratchReadOf(report, Filters()).columns;
+    const QString one = "(" + QStringList(columns.count(',') + 1, QStringLiteral("?")).join(',') + ")";
+    const qsizetype end = std::min(prepared.scratchRows.size(), from + count);
+    // one statement, prepared once, for each group of kInsertRows rows; the rest in one more
+    auto write = [&](qsizetype first, qsizetype last, qsizetype perStatement) {
+        QList<QVariantList> groups;
+        for (qsizetype i = first; i < last; i += perStatement) {
+            QVariantList values;
+            for (qsizetype k = i; k < i + perStatement; ++k)
+                values += prepared.scratchRows[k];
+            groups << values;
+        }
+        if (groups.isEmpty())
+            return true;
+        const QString sql = "insert into " + table + "(" + columns + ") values " + QStringList(perStatement, one).join(',');
+        const SqlStatus status = Sql::execEach(sql, groups);
+        if (!status && error)
+            *error = status.error + " | " + sql;
+        return bool(status);
+    };
+    const qsizetype whole = from + (end - from) / kInsertRows * kInsertRows;
+    return write(from, whole, kInsertRows) && (whole == end || write(whole, end, end - whole));
+}
+
+bool fill(Report report, const Filters& filters, QString* error)
+{
+    if (scratchTableOf(report).isEmpty())
+        return true;
+    Prepared prepared;
+    return prepare(report, filters, &prepared, error)
+        && writeScratch(report, prepared, 0, prepared.scratchRows.size(), error);
+}
+
+bool show(Report report, const Filters& filters, const Prepared& prepared, SqlPageModel* model, QString* error)
+{
+    const bool direct = scratchTableOf(report).isEmpty();
+    if (!model->open(queryOf(report, filters), direct ? &prepared.shown : nullptr)) {
+        if (error)
+            *error = model->lastError();
+        return false;
+    }
+    return true;
 }
 
 Outcome open(Report report, const Filters& filters, SqlPageModel* model, QString* error)
@@ -337,13 +443,12 @@ Outcome open(Report report, const Filters& filters, SqlPageModel* model, QString
             *error = QStringLiteral("cannot begin a transaction");
         return Outcome::FillFailed;
     }
-    if (!fill(report, filters, error))
+    Prepared prepared;
+    if (!prepare(report, filters, &prepared, error)
+        || !writeScratch(report, prepared, 0, prepared.scratchRows.size(), error))
         return Outcome::FillFailed;
-    if (!model->open(queryOf(report, filters))) {
-        if (error)
-            *error = model->lastError();
+    if (!show(report, filters, prepared, model, error))
         return Outcome::OpenFailed;
-    }
     if (!t.commit()) {
         model->clear();
         if (error)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <atomic>
 
 class SqlPageModel;
 
@@ -70,6 +71,22 @@ QString scratchTableOf(Report report);
 // group whose receipts are not 0, or per distinct order row with its amounts summed. The
 // scratch tables are temporary tables of the connection. Call inside a transaction.
 bool fill(Report report, const Filters& filters, QString* error = nullptr);
+
+// What a report reads before it is shown. The reading is the long part of a report, and runs
+// on any connection: a worker's, while the window stays alive.
+struct Prepared {
+    QList<QVariantList> scratchRows; // the scratch-table reports: the rows to write, in order
+    SqlPageModel::Prepared shown;    // the direct reports: the shown rows' count and sums
+};
+// Reads the report in one read transaction of the calling thread's connection; stops early
+// (false, no error) once *stop is set.
+bool prepare(Report report, const Filters& filters, Prepared* out, QString* error = nullptr,
+             const std::atomic<bool>* stop = nullptr);
+// Writes `count` prepared rows from `from` into the report's scratch table, emptying it first
+// when `from` is 0 (the table is made when missing). Call inside a transaction.
+bool writeScratch(Report report, const Prepared& prepared, qsizetype from, qsizetype count, QString* error = nullptr);
+// Opens the prepared report's shown rows in the model (the scratch table written first).
+bool show(Report report, const Filters& filters, const Prepared& prepared, SqlPageModel* model, QString* error = nullptr);
 
 // Runs the report in one transaction and opens its shown rows in the model. On failure
 // nothing changes (the model keeps its rows, the scratch table its content) and the step that
