@@ -343,6 +343,15 @@ bool SqlPageModel::prepare(const PagedQuery& query, Prepared* out, QString* erro
     // A few rows are read at once: then no page needs reading, however the rows are spread.
     if (out->count <= kPreparedRows && query.table.isEmpty())
         return readAll();
+    reader.m_keyset = reader.keysetOrder();
+    QSqlQuery first;
+    if (!reader.openCursorAt(0, kJumpPages * kPageRows, first) || !reader.readRows(first, kPageRows, &out->rows, &out->lastKey))
+        return failed();
+    const QSqlRecord rec = first.record();
+    const int columns = rec.count() - (reader.m_keyset ? int(reader.m_order.size()) : 0);
+    for (int c = 0; c < columns; ++c)
+        out->fields << rec.fieldName(c);
+    out->firstPage = true;
     return true;
 }
 
@@ -397,8 +406,13 @@ bool SqlPageModel::open(const PagedQuery& query, const Prepared* prepared)
             totals.finish();
         }
         m_keys.clear(); // the first page is read from the start
-        if (!openCursorAt(0, kJumpPages * kPageRows, first) || !readRows(first, kPageRows, &rows, &lastKey))
+        if (prepared && prepared->firstPage) {
+            rows = prepared->rows;
+            fields = prepared->fields;
+            lastKey = prepared->lastKey;
+        } else if (!openCursorAt(0, kJumpPages * kPageRows, first) || !readRows(first, kPageRows, &rows, &lastKey)) {
             return restore();
+        }
     }
     if (fields.isEmpty()) {
         const QSqlRecord rec = first.record();
@@ -420,7 +434,7 @@ bool SqlPageModel::open(const PagedQuery& query, const Prepared* prepared)
         if (m_keyset && !rows.isEmpty())
             m_keys[rows.size() - 1] = lastKey;
         storePage(0, std::move(rows));
-        if (count > kPageRows) {
+        if (count > kPageRows && first.isActive()) {
             m_cursor = std::move(first);
             m_cursorRow = kPageRows;
         }

@@ -64,12 +64,15 @@ public:
         QList<double> sums;        // in the order of the query's sumFields
         bool allRows = false;      // rows holds every row, in the query's order
         QStringList fields;
-        QList<QList<QVariant>> rows;
+        QList<QList<QVariant>> rows; // or the first page, when firstPage
+        bool firstPage = false;
+        QList<QVariant> lastKey;     // the order's values at the first page's last row
     };
     // A result of at most this many rows is read whole by prepare().
     static constexpr int kPreparedRows = 2000;
-    // Runs the query's totals, and reads every row when the result is small or loadAll, on
-    // the calling thread's connection; stops early (false, no error) once *stop is set.
+    // Runs the query's totals, and reads every row when the result is small or loadAll, else
+    // the first page, on the calling thread's connection; stops early (false, no error) once
+    // *stop is set. A scratch table (`table`) gets its count and sums from whoever filled it.
     static bool prepare(const PagedQuery& query, Prepared* out, QString* error = nullptr,
                         const std::atomic<bool>* stop = nullptr);
 

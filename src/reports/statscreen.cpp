@@ -433,11 +433,20 @@ bool StatScreen::runQuery()
         return failed(false);
     const qsizetype rows = prepared.scratchRows.size();
     constexpr qsizetype kStepRows = 1000;
-    for (qsizetype from = 0; from == 0 || from < rows; from += kStepRows) {
+    for (bool empty = false; !empty;) {
+        if (!work.step(0, 0, QStringLiteral("整理结果")))
+            return false;
+        if (!StatReports::emptyScratch(report, 5 * kStepRows, &empty, &error))
+            return failed(false);
+    }
+    for (qsizetype from = 0; from < rows; from += kStepRows) {
         if (!work.step(from, rows, QStringLiteral("写入结果")))
             return false;
         if (!StatReports::writeScratch(report, prepared, from, kStepRows, &error))
             return failed(false);
+        // rows written are let go of here, step by step, not all at once at the end
+        for (qsizetype k = from; k < std::min(rows, from + kStepRows); ++k)
+            prepared.scratchRows[k] = QVariantList();
     }
     if (!StatReports::show(report, f, prepared, m_model, &error))
         return failed(true);

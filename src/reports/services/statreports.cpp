@@ -374,6 +374,39 @@ bool prepare(Report report, const Filters& filters, Prepared* out, QString* erro
             *error = q.lastError().text();
         return false;
     }
+    // the shown rows' count and sums, so that opening the filled table reads only its first page
+    out->shown.count = out->scratchRows.size();
+    const QStringList written = r.columns.split(',');
+    for (const QString& field : sumFieldsOf(report)) {
+        const int column = int(written.indexOf(field));
+        double sum = 0;
+        for (const QVariantList& row : std::as_const(out->scratchRows))
+            sum += column >= 0 ? row.value(column).toDouble() : 0;
+        out->shown.sums << sum;
+    }
+    return true;
+}
+
+bool emptyScratch(Report report, int rows, bool* empty, QString* error)
+{
+    *empty = true;
+    const QString table = scratchTableOf(report);
+    if (table.isEmpty())
+        return true;
+    for (const char* scratch : {"tempTotal", "tempDetail"})
+        if (!exec(Schema::createTemporarySql(scratch), {}, error))
+            return false;
+    if (rows < 0)
+        return exec("delete from " + table, {}, error);
+    const QString place = Db::isServer() ? QStringLiteral("ctid") : QStringLiteral("rowid");
+    const SqlValue<int> deleted =
+        Sql::changed("delete from " + table + " where " + place + " in (select " + place + " from " + table + " limit ?)", {rows});
+    if (!deleted) {
+        if (error)
+            *error = deleted.error;
+        return false;
+    }
+    *empty = deleted.valueOr(0) < rows;
     return true;
 }
 
@@ -382,13 +415,6 @@ bool writeScratch(Report report, const Prepared& prepared, qsizetype from, qsize
     const QString table = scratchTableOf(report);
     if (table.isEmpty())
         return true;
-    if (from == 0) {
-        for (const char* scratch : {"tempTotal", "tempDetail"})
-            if (!exec(Schema::createTemporarySql(scratch), {}, error))
-                return false;
-        if (!exec("delete from " + table, {}, error))
-            return false;
-    }
     const QString columns = scratchReadOf(report, Filters()).columns;
     const QString one = "(" + QStringList(columns.count(',') + 1, QStringLiteral("?")).join(',') + ")";
     const qsizetype end = std::min(prepared.scratchRows.size(), from + count);
@@ -418,14 +444,14 @@ bool fill(Report report, const Filters& filters, QString* error)
     if (scratchTableOf(report).isEmpty())
         return true;
     Prepared prepared;
-    return prepare(report, filters, &prepared, error)
+    bool empty = true;
+    return prepare(report, filters, &prepared, error) && emptyScratch(report, -1, &empty, error)
         && writeScratch(report, prepared, 0, prepared.scratchRows.size(), error);
 }
 
 bool show(Report report, const Filters& filters, const Prepared& prepared, SqlPageModel* model, QString* error)
 {
-    const bool direct = scratchTableOf(report).isEmpty();
-    if (!model->open(queryOf(report, filters), direct ? &prepared.shown : nullptr)) {
+    if (!model->open(queryOf(report, filters), &prepared.shown)) {
         if (error)
             *error = model->lastError();
         return false;
@@ -444,7 +470,8 @@ Outcome open(Report report, const Filters& filters, SqlPageModel* model, QString
         return Outcome::FillFailed;
     }
     Prepared prepared;
-    if (!prepare(report, filters, &prepared, error)
+    bool empty = true;
+    if (!prepare(report, filters, &prepared, error) || !emptyScratch(report, -1, &empty, error)
         || !writeScratch(report, prepared, 0, prepared.scratchRows.size(), error))
         return Outcome::FillFailed;
     if (!show(report, filters, prepared, model, error))

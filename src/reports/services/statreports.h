@@ -82,8 +82,12 @@ struct Prepared {
 // (false, no error) once *stop is set.
 bool prepare(Report report, const Filters& filters, Prepared* out, QString* error = nullptr,
              const std::atomic<bool>* stop = nullptr);
-// Writes `count` prepared rows from `from` into the report's scratch table, emptying it first
-// when `from` is 0 (the table is made when missing). Call inside a transaction.
+// Deletes up to `rows` rows of the report's scratch table (all when negative), making it when
+// missing; *empty tells whether none are left. A long table is emptied in steps so. Call
+// inside a transaction.
+bool emptyScratch(Report report, int rows, bool* empty, QString* error = nullptr);
+// Writes `count` prepared rows from `from` into the report's emptied scratch table. Call
+// inside a transaction.
 bool writeScratch(Report report, const Prepared& prepared, qsizetype from, qsizetype count, QString* error = nullptr);
 // Opens the prepared report's shown rows in the model (the scratch table written first).
 bool show(Report report, const Filters& filters, const Prepared& prepared, SqlPageModel* model, QString* error = nullptr);
