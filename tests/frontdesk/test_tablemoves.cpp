@@ -1,5 +1,6 @@
 #include "data/clock.h"
 #include "data/codes.h"
+#include "data/money.h"
 #include "frontdesk/services/orders.h"
 #include "frontdesk/services/settlements.h"
 #include "frontdesk/services/tablemoves.h"
