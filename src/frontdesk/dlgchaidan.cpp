@@ -61,6 +61,7 @@ TDlgChaiDan::TDlgChaiDan(const QString& kdCode, const QString& czCode, QWidget* 
     lblSplitTotal = new QLabel(this);
     lblSplitTotal->setObjectName("lblSplitTotal");
     lblSplitTotal->setStyleSheet("QLabel { color: #c00000; font-weight: bold; }");
+    lblSplitTotal->setMinimumWidth(180); // the bold figure is not cut off as it grows
     lblRestTotal = new QLabel(this);
     lblRestTotal->setObjectName("lblRestTotal");
     btnOK = new QPushButton(QStringLiteral("确定"), this);
