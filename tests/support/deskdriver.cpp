@@ -306,8 +306,8 @@ double DeskDriver::handOver(const QString& shift, QString* error)
 bool runBusyDay(DeskDriver& desk, const QDate& day, int orders, int shifts, BusyDay* out, QString* error)
 {
     *out = BusyDay();
-    // About five steps a guest between 10:00 and 23:00.
-    desk.useClock(QDateTime(day, QTime(10, 0)), std::max(1, 13 * 3600 / std::max(1, orders * 5)));
+    // The guests between 10:00 and 23:00: the day's business stays on the day.
+    desk.useClock(QDateTime(day, QTime(10, 0)), std::max(1, 13 * 3600 / std::max(1, orders * desk.stepsPerGuest())));
     QElapsedTimer timer;
     timer.start();
     const int perShift = std::max(1, orders / std::max(1, shifts));

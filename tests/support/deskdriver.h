@@ -28,6 +28,8 @@ public:
     // bill split off is settled first).
     QString serveOne(QString* error);
     void useTableMoves(bool on) { m_tableMoves = on; }
+    // About how many clock steps a guest takes (more when parties move, merge and split).
+    int stepsPerGuest() const { return m_tableMoves ? 8 : 5; }
     int tablesChanged() const { return m_changes; }
     int merges() const { return m_merges; }
     int splits() const { return m_splits; }
