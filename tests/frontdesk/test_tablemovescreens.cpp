@@ -256,7 +256,8 @@ private slots:
         board.findChild<QPushButton*>("bbJZtuiF")->click();
         QCOMPARE(env.value("select F_YSprice from t_jieZ where F_KDcode = 'KD202403003'").toDouble(), 48.1);
         QCOMPARE(env.count("t_kaiDanDetail", "F_KDcode = 'KD202403001'"), 1);
-        QCOMPARE(env.value("select F_amount || '|' || F_totalprice from t_kaiDanDetail").toString(), QString("2.0|20.2"));
+        QCOMPARE(env.value("select F_amount || '|' || F_totalprice from t_kaiDanDetail where F_KDcode = 'KD202403001'")
+                     .toString(), QString("2.0|20.2"));
         QCOMPARE(selectedCaption(&board), QStringLiteral("T1 占用"));
         QCOMPARE(CurTable().sCurKDcode, QString("KD202403001"));
         QCOMPARE(board.findChild<DataGrid*>("DBGridEh1")->recordCount(), 1);
