@@ -42,8 +42,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     HewuInitResources();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const int orders = argc > 1 ? QString(argv[1]).toInt() : 2000;
-    QTemporaryDir dir(QString(argc > 2 ? argv[2] : "/tmp") + "/bench_busyday-XXXXXX");
+    // [--moves] [orders] [folder]: with --moves some parties change tables, merge bills or
+    // pay in two bills (换台, 并台, 拆单).
+    QStringList args = app.arguments().mid(1);
+    const bool tableMoves = args.removeAll("--moves") > 0;
+    const int orders = args.size() > 0 ? args.at(0).toInt() : 2000;
+    QTemporaryDir dir((args.size() > 1 ? args.at(1) : QString("/tmp")) + "/bench_busyday-XXXXXX");
     QuietPrompts prompts;
     Prompts::install(&prompts);
     Login().OperName = "admin";
@@ -68,6 +72,7 @@ int main(int argc, char** argv)
     const qint64 before = sizeOf(path);
 
     DeskDriver desk(20240305);
+    desk.useTableMoves(tableMoves);
     if (!desk.load(&error))
         die(error);
     BusyDay figures;
@@ -93,8 +98,12 @@ int main(int argc, char** argv)
         agree = agree && same;
         std::printf("  %-26s %14.4f %s\n", qPrintable(sum), value, same ? "agrees" : "DIFFERS");
     }
+    if (tableMoves)
+        std::printf("%d table changes, %d merges, %d splits\n", desk.tablesChanged(), desk.merges(), desk.splits());
+    // Each split-off bill is a settled order of its own.
+    const int settled = orders + desk.splits();
     std::printf("table details: %d rows; totals %s\n", figures.tableDetailRows,
-                agree && figures.tableDetailRows == orders ? "reconcile" : "DO NOT reconcile");
+                agree && figures.tableDetailRows == settled ? "reconcile" : "DO NOT reconcile");
     Prompts::install(nullptr);
     return agree ? 0 : 1;
 }

@@ -20,6 +20,8 @@ enum Code : int {
     Open = 0,      // "已开单"
     Settled = 1,   // "已结帐"
     Cancelled = 2, // "已取消": shown only
+    Merged = 3,    // "已并台": its lines went to another order (餐桌并台); archived unsettled, all
+                   // amounts 0, no settlement row
 };
 }
 
@@ -52,7 +54,7 @@ enum Mode : int {
 namespace Permission {
 inline constexpr char Reserve[] = "302";        // 餐桌预订
 inline constexpr char OpenTable[] = "303";      // 餐桌开单
-inline constexpr char AddConsumption[] = "304"; // 增加消费
+inline constexpr char AddConsumption[] = "304"; // 增加消费; also 餐桌换台 and 餐桌并台
 inline constexpr char Checkout[] = "305";       // 顾客结单
 inline constexpr char CardTopUp[] = "511";      // 会员充值
 inline constexpr char CardLost[] = "512";       // 会员卡挂失

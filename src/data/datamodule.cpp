@@ -6,9 +6,9 @@
 
 namespace Dm {
 
-void WriteLog(const QString& text)
+SqlStatus WriteLog(const QString& text)
 {
-    Sql::exec("insert into LogRec(F_EmpName,F_OperType,F_OperDate) values(?,?,?)",
+    return Sql::exec("insert into LogRec(F_EmpName,F_OperType,F_OperDate) values(?,?,?)",
               {Login().OperName, text, Clock::now().toString("yyyy-MM-dd HH:mm:ss")});
 }
 

@@ -19,8 +19,9 @@ inline bool Run(QSqlQuery& query, const QString& sql, const QVariantList& params
     return bool(Sql::run(query, sql, params));
 }
 
-// One work-log row for the logged-in operator at Clock::now(); a failure is ignored.
-void WriteLog(const QString& text);
+// One work-log row for the logged-in operator at Clock::now(). Callers that log after their
+// work ignore a failure; a service that logs inside its transaction fails with it.
+SqlStatus WriteLog(const QString& text);
 
 // Style 1: "0." + decimals × '#'. Styles 2 and 3: ",0." + decimals characters, the first two
 // '0' and the rest '#'. Any other style: "".

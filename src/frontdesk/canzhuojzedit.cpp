@@ -14,6 +14,7 @@
 #include "output/reportlayer.h"
 #include "data/session.h"
 #include "data/session.h"
+#include "frontdesk/dlgchaidan.h"
 #include "frontdesk/fkman.h"
 #include "members/dlgmemxz.h"
 #include "members/services/memberrecord.h"
@@ -278,6 +279,7 @@ void TfrmCanZhuoJZedit::buildUi()
         return b;
     };
     bbJieZ = button("bbJieZ", QStringLiteral("结帐"));
+    bbChaiDan = button("bbChaiDan", QStringLiteral("拆单"));
     bbPrint = button("bbPrint", QStringLiteral("打印"));
     bbSet = button("bbSet", QStringLiteral("设置"));
     bbExit = button("bbExit", QStringLiteral("退出"));
@@ -290,7 +292,7 @@ void TfrmCanZhuoJZedit::buildUi()
     lblReceiptWidth->setBuddy(cbbReceiptWidth);
     buttons->addWidget(lblReceiptWidth);
     buttons->addWidget(cbbReceiptWidth);
-    for (QPushButton* b : {bbJieZ, bbPrint, bbSet, bbExit})
+    for (QPushButton* b : {bbChaiDan, bbJieZ, bbPrint, bbSet, bbExit})
         buttons->addWidget(b);
 
     auto* head = new QHBoxLayout;
@@ -323,6 +325,7 @@ void TfrmCanZhuoJZedit::buildUi()
     connect(cbeHYcode, &ButtonEdit::buttonClicked, this, &TfrmCanZhuoJZedit::pickMember);
     connect(cbeHYcode, &QLineEdit::returnPressed, this, &TfrmCanZhuoJZedit::memberEnter);
     connect(bbJieZ, &QPushButton::clicked, this, &TfrmCanZhuoJZedit::settle);
+    connect(bbChaiDan, &QPushButton::clicked, this, &TfrmCanZhuoJZedit::splitBill);
     connect(bbPrint, &QPushButton::clicked, this, [this] { PrintReport("frJieZhangBill", m_lines, billVariables()); });
     connect(bbSet, &QPushButton::clicked, this, [this] {
         DesignReport("frJieZhangBill", m_lines,
@@ -491,6 +494,18 @@ bool TfrmCanZhuoJZedit::takePayment(bool fromCard, double* handedOver, double* c
         if (ShowMess(QStringLiteral("顾客支付金额不足，确定结帐吗？"), MessageKind::Confirmation) == Answer::Yes)
             return true;
     }
+}
+
+bool TfrmCanZhuoJZedit::splitBill()
+{
+    if (m_busy || m_settled || edtKDcode->text().trimmed().isEmpty())
+        return false;
+    if (!TDlgChaiDan::run(this, edtKDcode->text(), edtCZcode->text()))
+        return false;
+    // The new bill is the table's latest order now: the screen settles it first.
+    m_handedOver = m_change = 0;
+    loadOrder();
+    return true;
 }
 
 bool TfrmCanZhuoJZedit::settle()

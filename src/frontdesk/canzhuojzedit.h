@@ -30,6 +30,9 @@ public:
     double amountDue() const;
     double points() const;
     bool settle(); // "结帐"
+    // "拆单": part of the lines go to a new bill on the same table, which the screen then
+    // shows for settling; the rest stays open. True when a bill was split off.
+    bool splitBill();
     // Fills the member tab from the usable member with this card; false when there is none.
     bool loadMember(const QString& hyCode);
     QMap<QString, QString> billVariables() const;
@@ -64,6 +67,7 @@ public:
     NumberEdit* rceHyJf;
     NumberEdit* ceHyXf;
     QPushButton* bbJieZ;
+    QPushButton* bbChaiDan; // "拆单"
     QPushButton* bbPrint;
     ReceiptWidthBox* cbbReceiptWidth; // roll width of the bill
     QPushButton* bbSet;

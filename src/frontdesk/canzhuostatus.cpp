@@ -4,7 +4,9 @@
 #include "data/notifications.h"
 #include "data/numberformat.h"
 #include "data/session.h"
+#include "frontdesk/dlgbingtai.h"
 #include "frontdesk/dlgcanzhuostatus.h"
+#include "frontdesk/dlghuantai.h"
 #include "frontdesk/services/orders.h"
 #include "frontdesk/services/reservations.h"
 #include "frontdesk/services/tables.h"
@@ -297,6 +299,8 @@ void TfrmCanZhuoStatus::buildUi()
     Action3 = makeAction("Action3", QStringLiteral("增加消费"), TableState::Occupied);
     Action4 = makeAction("Action4", QStringLiteral("顾客结单"), TableState::Free);
     Action5 = makeAction("Action5", QStringLiteral("更改桌态"), TableState::OutOfService);
+    Action6 = makeAction("Action6", QStringLiteral("换台"), TableState::Occupied);
+    Action7 = makeAction("Action7", QStringLiteral("并台"), TableState::Occupied);
     // A hidden QAction also reports itself disabled; the board keeps its own enabled flags so
     // that permissions only hide and the keys still reach a hidden action.
     auto bindButton = [this](const QString& name, QAction* a) {
@@ -312,6 +316,8 @@ void TfrmCanZhuoStatus::buildUi()
     bbAddXF = bindButton("bbAddXF", Action3);
     bbJZtuiF = bindButton("bbJZtuiF", Action4);
     bbGGroomS = bindButton("bbGGroomS", Action5);
+    bbHuanTai = bindButton("bbHuanTai", Action6);
+    bbBingTai = bindButton("bbBingTai", Action7);
     bbRefRoom = new QPushButton(QStringLiteral("房态刷新"), this);
     bbRefRoom->setObjectName("bbRefRoom");
     bbRefRoom->setAutoDefault(false);
@@ -322,14 +328,14 @@ void TfrmCanZhuoStatus::buildUi()
 
     m_listMenu = new QMenu(this);
     m_listMenu->setObjectName("pmRoom");
-    m_listMenu->addActions({Action1, Action2, Action3, Action4, Action5});
+    m_listMenu->addActions({Action1, Action2, Action3, Action4, Action5, Action6, Action7});
 
     auto* listRow = new QHBoxLayout;
     listRow->setContentsMargins(0, 0, 0, 0);
     listRow->addWidget(lvRoom, 1);
     listRow->addWidget(control);
     auto* buttonRow = new QHBoxLayout;
-    for (QPushButton* b : {bbYuDing, bbRuZhu, bbAddXF, bbJZtuiF, bbGGroomS, bbRefRoom})
+    for (QPushButton* b : {bbYuDing, bbRuZhu, bbAddXF, bbJZtuiF, bbGGroomS, bbHuanTai, bbBingTai, bbRefRoom})
         buttonRow->addWidget(b);
     buttonRow->addSpacing(8);
     buttonRow->addWidget(lblRoomN);
@@ -428,7 +434,7 @@ void TfrmCanZhuoStatus::buildUi()
     });
     const QList<QAction*> actions = actionList();
     const QList<QPushButton*> buttons = buttonList();
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kActions; ++i) {
         connect(actions[i], &QAction::triggered, this, [this, i] { runAction(i); });
         connect(buttons[i], &QPushButton::clicked, this, [this, i] { runAction(i); });
     }
@@ -490,14 +496,17 @@ void TfrmCanZhuoStatus::closeEvent(QCloseEvent* e)
         showMinimized();
 }
 
-QList<QAction*> TfrmCanZhuoStatus::actionList() const { return {Action1, Action2, Action3, Action4, Action5}; }
+QList<QAction*> TfrmCanZhuoStatus::actionList() const
+{
+    return {Action1, Action2, Action3, Action4, Action5, Action6, Action7};
+}
 
 QList<QPushButton*> TfrmCanZhuoStatus::buttonList() const
 {
-    return {bbYuDing, bbRuZhu, bbAddXF, bbJZtuiF, bbGGroomS};
+    return {bbYuDing, bbRuZhu, bbAddXF, bbJZtuiF, bbGGroomS, bbHuanTai, bbBingTai};
 }
 
-bool TfrmCanZhuoStatus::isActionEnabled(int i) const { return i >= 0 && i < 5 && m_enabled[i]; }
+bool TfrmCanZhuoStatus::isActionEnabled(int i) const { return i >= 0 && i < kActions && m_enabled[i]; }
 
 void TfrmCanZhuoStatus::runAction(int i)
 {
@@ -516,19 +525,27 @@ void TfrmCanZhuoStatus::runAction(int i)
     case 3:
         doCheckout();
         break;
-    default:
+    case 4:
         doChangeState();
+        break;
+    case 5:
+        doChangeTable();
+        break;
+    default:
+        doMerge();
         break;
     }
 }
 
 void TfrmCanZhuoStatus::applyPermissions()
 {
-    const bool allowed[5] = {Dm::Allowed(Permission::Reserve), Dm::Allowed(Permission::OpenTable),
-                             Dm::Allowed(Permission::AddConsumption), Dm::Allowed(Permission::Checkout), true};
+    // Moving a party and merging bills are governed like adding consumption.
+    const bool addXF = Dm::Allowed(Permission::AddConsumption);
+    const bool allowed[kActions] = {Dm::Allowed(Permission::Reserve), Dm::Allowed(Permission::OpenTable), addXF,
+                                    Dm::Allowed(Permission::Checkout), true, addXF, addXF};
     const QList<QAction*> actions = actionList();
     const QList<QPushButton*> buttons = buttonList();
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kActions; ++i) {
         actions[i]->setVisible(allowed[i]);
         buttons[i]->setVisible(allowed[i]);
     }
@@ -543,9 +560,11 @@ void TfrmCanZhuoStatus::enableActions(int status)
     m_enabled[2] = on.addXF && bool(m_screens.addConsumption);
     m_enabled[3] = on.jzTuiF && bool(m_screens.checkout);
     m_enabled[4] = on.ggRoomS;
+    // A party at an occupied table can move or take another table's bill.
+    m_enabled[5] = m_enabled[6] = !CurTable().sCurCZcode.isEmpty() && status == TableState::Occupied;
     const QList<QAction*> actions = actionList();
     const QList<QPushButton*> buttons = buttonList();
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kActions; ++i) {
         actions[i]->setEnabled(m_enabled[i]);
         buttons[i]->setEnabled(m_enabled[i]);
     }
@@ -966,8 +985,11 @@ void TfrmCanZhuoStatus::doCheckout()
 {
     if (followCurrentTable() && CurTable().iCurCZstatus != TableState::Occupied)
         return;
-    if (m_screens.checkout && m_screens.checkout(this))
-        SetSelectedState(TableState::Free);
+    if (!m_screens.checkout || !m_screens.checkout(this))
+        return;
+    // The table is free unless another of its bills (one split off) is still open.
+    const SqlValue<DiningTableRow> row = Tables::row(CurTable().sCurCZcode);
+    SetSelectedState(row.found() ? row.value->status : int(TableState::Free));
 }
 
 void TfrmCanZhuoStatus::doChangeState()
@@ -975,4 +997,59 @@ void TfrmCanZhuoStatus::doChangeState()
     const int code = TDlgCanZhuoStatus::run(this);
     if (code != -1)
         SetSelectedState(code);
+}
+
+void TfrmCanZhuoStatus::doChangeTable()
+{
+    if (followCurrentTable() && CurTable().iCurCZstatus != TableState::Occupied)
+        return;
+    QString target;
+    if (!TDlgHuanTai::run(this, &target)) {
+        followCurrentTable(); // a refusal may mean another terminal moved or settled the party
+        return;
+    }
+    // The party sits at the new table: the board shows it there.
+    if (!showTable(target))
+        FollowChanges();
+}
+
+void TfrmCanZhuoStatus::doMerge()
+{
+    if (followCurrentTable() && CurTable().iCurCZstatus != TableState::Occupied)
+        return;
+    const bool merged = TDlgBingTai::run(this);
+    // The other table may be free now and this one's lines and total have grown.
+    if (merged)
+        FollowChanges();
+    else
+        followCurrentTable();
+}
+
+bool TfrmCanZhuoStatus::showTable(const QString& code)
+{
+    const SqlValue<DiningTableRow> row = Tables::row(code);
+    if (!row.found())
+        return false;
+    int tab = -1;
+    for (int i = 0; i < TCroom->count(); ++i)
+        if (TCroom->tabText(i) == row.value->hall)
+            tab = i;
+    if (tab < 0)
+        return false;
+    if (tab != TCroom->currentIndex())
+        TCroom->setCurrentIndex(tab); // loads the hall's tables and counts
+    else if (!LoadTables(currentHall()))
+        return false;
+    else
+        Count();
+    for (int i = 0; i < lvRoom->count(); ++i) {
+        QListWidgetItem* item = lvRoom->item(i);
+        if (item->data(CodeRole).toString().compare(row.value->code, Qt::CaseInsensitive) == 0) {
+            lvRoom->setCurrentItem(item);
+            item->setSelected(true);
+            lvRoom->scrollToItem(item);
+            return true;
+        }
+    }
+    return false; // a state filter hides it
 }

@@ -86,7 +86,8 @@ public:
     // table is occupied and the action is enabled. True when the button was pressed.
     bool pressAddConsumption();
     bool pressCheckout();
-    // The enabled flag of action i (0 "餐桌预订" .. 4 "更改桌态"); hiding leaves it alone.
+    // The enabled flag of action i (0 "餐桌预订" .. 4 "更改桌态", 5 "换台", 6 "并台"); hiding
+    // leaves it alone.
     bool isActionEnabled(int i) const;
 
     QAction* Action1; // "餐桌预订"
@@ -94,6 +95,8 @@ public:
     QAction* Action3; // "增加消费"
     QAction* Action4; // "顾客结单"
     QAction* Action5; // "更改桌态"
+    QAction* Action6; // "换台": the party moves to a free table (permission "304")
+    QAction* Action7; // "并台": another open order joins this table's (permission "304")
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -127,6 +130,11 @@ private:
     void doAddConsumption();
     void doCheckout();
     void doChangeState();
+    void doChangeTable();
+    void doMerge();
+    // Shows the table with that code selected: its hall's tab, then its icon. False when no
+    // tab holds it (the context then still follows the table it names).
+    bool showTable(const QString& code);
 
     QTabBar* TCroom;
     QLabel* lblNoHall;
@@ -148,6 +156,8 @@ private:
     QPushButton* bbAddXF;
     QPushButton* bbJZtuiF;
     QPushButton* bbGGroomS;
+    QPushButton* bbHuanTai; // "换台"
+    QPushButton* bbBingTai; // "并台"
     QPushButton* bbRefRoom;
     QLabel* lblRoomN;
     DataGrid* DBGridEh1;
@@ -155,7 +165,8 @@ private:
     QPlainTextEdit* memYD;
     QMenu* m_listMenu;
     BoardScreens m_screens;
-    bool m_enabled[5] = {};
+    static constexpr int kActions = 7;
+    bool m_enabled[kActions] = {};
     bool m_shown = false;
 };
 

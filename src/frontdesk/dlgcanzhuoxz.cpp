@@ -36,7 +36,7 @@ CanZhuoPickerSpec tableSpec()
 
 TDlgCanZhuoXz::TDlgCanZhuoXz(QWidget* parent, int mode) : CanZhuoPicker(tableSpec(), parent), m_mode(mode)
 {
-    if (mode == ForReservation) {
+    if (mode == ForReservation || mode == ForTableChange) {
         setBaseCondition("and F_status = ? ", {int(TableState::Free)});
         rgStatus->setItemIndex(1);
         rgStatus->setEnabled(false);

@@ -1,12 +1,12 @@
 #pragma once
 #include "frontdesk/canzhuopicker.h"
 
-// Table picker. For the reservation editor it lists free tables only; for the opening editor
-// free or reserved tables.
+// Table picker. For the reservation editor and for a party changing tables it lists free
+// tables only; for the opening editor free or reserved tables.
 class TDlgCanZhuoXz : public CanZhuoPicker {
     Q_OBJECT
 public:
-    enum Mode { ForReservation = 1, ForOpening = 2 };
+    enum Mode { ForReservation = 1, ForOpening = 2, ForTableChange = 3 };
     TDlgCanZhuoXz(QWidget* parent, int mode);
     int mode() const { return m_mode; }
 

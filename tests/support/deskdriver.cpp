@@ -10,6 +10,7 @@
 #include "frontdesk/services/handovers.h"
 #include "frontdesk/services/orders.h"
 #include "frontdesk/services/settlements.h"
+#include "frontdesk/services/tablemoves.h"
 #include "members/services/membercards.h"
 #include "reports/services/statreports.h"
 #include "tools/demodata.h"
@@ -162,10 +163,66 @@ QString DeskDriver::serveOne(QString* error)
             return {};
         if (!addLines(kd, table, 1 + pick(4), error))
             return {};
+        if (m_tableMoves && !moveOrMerge(kd, &table, error))
+            return {};
     }
     // A second round of dishes, as guests order more during the meal.
     if (!addLines(kd, table, 1 + pick(3), error))
         return {};
+    if (m_tableMoves && pick(5) == 0) {
+        // The party pays in two bills: the first line, or one of its portions, goes first.
+        const SqlValue<QList<OrderLine>> lines = Orders::allLines(kd);
+        if (!lines || lines.valueOr({}).isEmpty())
+            return fail(error, "reading the lines failed", lines), QString();
+        const OrderLine first = lines.value->first();
+        const double q = first.amount > 1 ? 1 : first.amount;
+        tick();
+        const TableMoves::Result split = TableMoves::split(kd, {{first.id, q}}, Login().OperName);
+        if (!split)
+            return fail(error, "split refused", split.failure), QString();
+        ++m_splits;
+        if (!settleOrder(split.kdCode, table, card, error))
+            return {};
+    }
+    if (!settleOrder(kd, table, card, error))
+        return {};
+    return kd;
+}
+
+bool DeskDriver::moveOrMerge(const QString& kd, QString* table, QString* error)
+{
+    const int what = pick(4);
+    if (what == 0) {
+        const auto free = Sql::rows<QString>("select F_CZcode from t_czInfo where F_status = 0 order by F_CZcode", {},
+                                             [](const QSqlQuery& q) { return q.value(0).toString(); });
+        if (!free)
+            return fail(error, "reading free tables failed", free);
+        if (free.valueOr({}).isEmpty())
+            return true;
+        const QString to = free.value->at(pick(int(free.value->size())));
+        tick();
+        const TableMoves::Result r = TableMoves::changeTable(kd, *table, to);
+        if (r.status == TableMoves::Status::TableNotFree) // another terminal took it
+            return true;
+        if (!r)
+            return fail(error, "table change refused", r.failure);
+        *table = to;
+        ++m_changes;
+    } else if (what == 1) {
+        QString other, otherCard;
+        const QString joining = openOrder(&other, &otherCard, error);
+        if (joining.isEmpty() || !addLines(joining, other, 1 + pick(3), error))
+            return false;
+        const TableMoves::Result r = TableMoves::merge(kd, joining, tick());
+        if (!r)
+            return fail(error, "merge refused", r.failure);
+        ++m_merges;
+    }
+    return true;
+}
+
+bool DeskDriver::settleOrder(const QString& kd, const QString& table, const QString& card, QString* error)
+{
     const double total = Orders::total(table, kd).valueOr(0);
 
     Settlement s;
@@ -196,15 +253,13 @@ QString DeskDriver::serveOne(QString* error)
         const Settlements::Result r = Settlements::settle(s);
         if (r.status == Settlements::Status::Settled) {
             m_settleMs << timer.nsecsElapsed() / 1e6;
-            return kd;
+            return true;
         }
-        if (r.status != Settlements::Status::Failed) {
-            fail(error, "checkout refused");
-            return {};
-        }
+        if (r.status != Settlements::Status::Failed)
+            return fail(error, "checkout refused");
         fail(error, "checkout failed", r.failure);
     }
-    return {};
+    return false;
 }
 
 double DeskDriver::topUp(QString* error)
@@ -251,8 +306,8 @@ double DeskDriver::handOver(const QString& shift, QString* error)
 bool runBusyDay(DeskDriver& desk, const QDate& day, int orders, int shifts, BusyDay* out, QString* error)
 {
     *out = BusyDay();
-    // About five steps a guest between 10:00 and 23:00.
-    desk.useClock(QDateTime(day, QTime(10, 0)), std::max(1, 13 * 3600 / std::max(1, orders * 5)));
+    // The guests between 10:00 and 23:00: the day's business stays on the day.
+    desk.useClock(QDateTime(day, QTime(10, 0)), std::max(1, 13 * 3600 / std::max(1, orders * desk.stepsPerGuest())));
     QElapsedTimer timer;
     timer.start();
     const int perShift = std::max(1, orders / std::max(1, shifts));

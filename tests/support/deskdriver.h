@@ -23,7 +23,16 @@ public:
 
     // One guest from opening to checkout: an order left open (by a crash, say) is finished first,
     // else a new one is opened on a free table. Gives the order number settled, empty on failure.
+    // With table moves on, some parties change tables (换台), take over another party's bill
+    // (并台: a second order is opened, filled and merged in) or pay in two bills (拆单: the
+    // bill split off is settled first).
     QString serveOne(QString* error);
+    void useTableMoves(bool on) { m_tableMoves = on; }
+    // About how many clock steps a guest takes (more when parties move, merge and split).
+    int stepsPerGuest() const { return m_tableMoves ? 8 : 5; }
+    int tablesChanged() const { return m_changes; }
+    int merges() const { return m_merges; }
+    int splits() const { return m_splits; }
     // Tops a random card up; gives the amount added (0 on failure).
     double topUp(QString* error);
     // Hands the operator's current shift over with its takings; gives them.
@@ -45,6 +54,10 @@ private:
     };
     QString openOrder(QString* table, QString* card, QString* error);
     bool addLines(const QString& kdCode, const QString& table, int count, QString* error);
+    // Settles the open order at its lines' total; false on failure.
+    bool settleOrder(const QString& kd, const QString& table, const QString& card, QString* error);
+    // 换台 to a random free table or 并台 with a second party, now and then.
+    bool moveOrMerge(const QString& kd, QString* table, QString* error);
     QDateTime tick();
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
 
@@ -57,6 +70,10 @@ private:
     int m_step = 0;
     QList<double> m_settleMs;
     int m_tablesTaken = 0;
+    bool m_tableMoves = false;
+    int m_changes = 0;
+    int m_merges = 0;
+    int m_splits = 0;
 };
 
 // One busy day worked through the desk driver, and what the reports say about it afterwards.

@@ -115,15 +115,18 @@ MoveResult moveLine(const OrderLine& line, const QString& targetKdCode, const QD
         result.status = MoveStatus::LineGone;
         return result;
     }
-    const SqlStatus inserted =
-        Sql::exec("insert into t_kaiDanDetail(F_KDcode,F_czCode,F_KHname,F_KHphone,F_goodCode,F_goodName,F_unit,"
-                  "F_price,F_amount,F_rate,F_totalprice,F_date) values(?,?,?,?,?,?,?,?,?,?,?,?)",
-                  {t.kdCode, t.czCode, t.khName, t.khPhone, line.goodCode, line.goodName, line.unit,
-                   Money::round4(line.price), Money::round4(line.amount), line.rate, Money::round4(line.totalPrice),
-                   StoredDateTime(when)});
-    result.failure = tx.finish(inserted);
+    result.failure = tx.finish(insertMoved(line, t, when));
     if (result.failure)
         result.status = MoveStatus::Moved;
     return result;
+}
+
+SqlStatus insertMoved(const OrderLine& line, const Order& t, const QDateTime& when)
+{
+    return Sql::exec("insert into t_kaiDanDetail(F_KDcode,F_czCode,F_KHname,F_KHphone,F_goodCode,F_goodName,F_unit,"
+                     "F_price,F_amount,F_rate,F_totalprice,F_date) values(?,?,?,?,?,?,?,?,?,?,?,?)",
+                     {t.kdCode, t.czCode, t.khName, t.khPhone, line.goodCode, line.goodName, line.unit,
+                      Money::round4(line.price), Money::round4(line.amount), line.rate, Money::round4(line.totalPrice),
+                      StoredDateTime(when)});
 }
 }

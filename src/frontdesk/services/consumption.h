@@ -45,4 +45,9 @@ struct MoveResult {
 // already). Both orders are locked while the line moves, so a checkout of either on another
 // terminal sees the line on one side only.
 MoveResult moveLine(const OrderLine& line, const QString& targetKdCode, const QDateTime& when);
+// The insert of a move, inside the caller's transaction: a copy of the line under the order
+// target (its number, table, guest and telephone) with the line's item, unit, price, quantity,
+// rate and amount, ordered at when; the note, staff member and hall stay behind. The caller
+// deletes the line itself.
+SqlStatus insertMoved(const OrderLine& line, const Order& target, const QDateTime& when);
 }

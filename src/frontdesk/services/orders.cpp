@@ -228,6 +228,18 @@ SqlValue<QList<OrderLine>> lines(const QString& czCode, const QString& kdCode)
     return Sql::rows<OrderLine>(kLines, {czCode.trimmed(), kdCode.trimmed()}, lineFrom);
 }
 
+SqlValue<QList<OrderLine>> allLines(const QString& kdCode)
+{
+    return Sql::rows<OrderLine>("select * from t_kaiDanDetail where F_KDcode = ? order by F_ID", {kdCode.trimmed()},
+                                lineFrom);
+}
+
+SqlValue<OrderLine> line(int id, const QString& kdCode)
+{
+    return Sql::firstRow<OrderLine>("select * from t_kaiDanDetail where F_ID = ? and F_KDcode = ?",
+                                    {id, kdCode.trimmed()}, lineFrom);
+}
+
 SqlStatus openLines(QSqlQueryModel* model, const QString& czCode, const QString& kdCode)
 {
     return Sql::fill(model, kLines, {czCode.trimmed(), kdCode.trimmed()});

@@ -109,6 +109,10 @@ SqlValue<double> linesTotal(const QString& kdCode);
 SqlValue<double> total(const QString& czCode, const QString& kdCode);
 // The lines of an order on a table in the order they were entered.
 SqlValue<QList<OrderLine>> lines(const QString& czCode, const QString& kdCode);
+// Every line of the order, whatever table it names, in the order they were entered.
+SqlValue<QList<OrderLine>> allLines(const QString& kdCode);
+// The line with that identity if it belongs to the order; no value otherwise.
+SqlValue<OrderLine> line(int id, const QString& kdCode);
 // The same lines in a query model, every column, for a grid; or in a query to copy from.
 SqlStatus openLines(QSqlQueryModel* model, const QString& czCode, const QString& kdCode);
 SqlStatus openLines(QSqlQuery& query, const QString& czCode, const QString& kdCode);

@@ -62,7 +62,8 @@ SqlStatus write(Settlement& s, bool* orderWasOpen)
     *orderWasOpen = stamped.valueOr(0) == 1;
     if (!*orderWasOpen)
         return SqlStatus::failure(QStringLiteral("the order is not open"));
-    SqlStatus status = Tables::setState(s.czCode, TableState::Free);
+    // A table that still has another bill open (one split off) stays occupied.
+    SqlStatus status = Tables::freeWhenEmpty(s.czCode);
     // Another terminal may store the same number first: the unique index refuses it and the
     // next free number is drawn, on the order too.
     const QString drawn = s.jzCode;

@@ -53,8 +53,9 @@ struct Result {
     SqlStatus failure;  // the database's failure for Failed
 };
 // Settles the open order in one transaction, in this order: the order is stamped as settled,
-// its table freed, the settlement row written, the member's totals recomputed from the history
-// (MemberCards::recompute, for a card number), then the order's lines and the order moved to
+// its table freed (unless another bill split off is still open on it), the settlement row
+// written, the member's totals recomputed from the history (MemberCards::recompute, for a
+// card number), then the order's lines and the order moved to
 // the archives (Archive::move). Refused, with nothing written, when the order is no longer
 // open (settled or emptied already, or no order number at all), when its lines no longer add
 // up to the consumption total the settlement charges (xfPrice: a line added, changed or moved

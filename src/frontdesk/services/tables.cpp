@@ -1,4 +1,5 @@
 #include "frontdesk/services/tables.h"
+#include "data/codes.h"
 #include "data/database.h"
 #include "frontdesk/services/reservations.h"
 
@@ -105,6 +106,31 @@ SqlValue<bool> claim(const QString& code, int status)
     if (!exists)
         return static_cast<const SqlStatus&>(exists);
     return !exists.found();
+}
+
+SqlValue<bool> claimFree(const QString& code, int status)
+{
+    const SqlValue<int> claimed = Sql::changed("update t_CZinfo set F_status = ? where F_CZcode = ? and F_status = ?",
+                                               {status, code, int(TableState::Free)});
+    if (!claimed)
+        return static_cast<const SqlStatus&>(claimed);
+    return claimed.valueOr(0) == 1;
+}
+
+SqlValue<int> openOrders(const QString& code, const QString& exceptKdCode)
+{
+    return Sql::integer("select count(*) from t_kaiDanD where F_CZcode = ? and F_status = ? and F_KDcode <> ?",
+                        {code, int(OrderState::Open), exceptKdCode});
+}
+
+SqlStatus freeWhenEmpty(const QString& code)
+{
+    const SqlValue<int> left = openOrders(code);
+    if (!left)
+        return left;
+    if (left.valueOr(0) > 0)
+        return {};
+    return setState(code, TableState::Free);
 }
 
 SqlStatus makeFree(const QString& code, bool wasReserved)

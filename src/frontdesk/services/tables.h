@@ -51,6 +51,15 @@ SqlStatus setState(const QString& code, int status);
 // only the first changes the row. A code that names no table claims nothing and gives true,
 // as an order's or a reservation's table code is free text.
 SqlValue<bool> claim(const QString& code, int status);
+// Gives the free table the state: false when it is no longer free (another terminal opened,
+// reserved or stopped it meanwhile) or names no table. Of two terminals only the first
+// changes the row.
+SqlValue<bool> claimFree(const QString& code, int status);
+// The number of open orders on the table, leaving out the order exceptKdCode.
+SqlValue<int> openOrders(const QString& code, const QString& exceptKdCode = {});
+// Frees the table when no open order is left on it (the last of its bills settled or merged
+// away); a table with another open order (a bill split off) stays as it is.
+SqlStatus freeWhenEmpty(const QString& code);
 // Frees the table. A reserved table's reservations are archived at the same time, each with
 // state Released, in one transaction with the state change.
 SqlStatus makeFree(const QString& code, bool wasReserved);
