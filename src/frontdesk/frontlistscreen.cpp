@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 namespace {
-ListScreenSpec listSpec(const FrontListSpec& f)
+ListScreenSpec baseSpec(const FrontListSpec& f)
 {
     ListScreenSpec s;
     s.objectName = f.objectName;
@@ -41,7 +41,7 @@ ListScreenSpec listSpec(const FrontListSpec& f)
 }
 
 FrontListScreen::FrontListScreen(const FrontListSpec& spec, QWidget* parent)
-    : ListScreen(listSpec(spec), parent), m_spec(spec)
+    : ListScreen(baseSpec(spec), parent), m_spec(spec)
 {
     ConnectListReports(this);
     DBGridEh1->setLayoutName(spec.layoutName);
