@@ -116,6 +116,7 @@ ListScreen::ListScreen(const ListScreenSpec& spec, QWidget* parent, QSqlQueryMod
         m_body = new QWidget(this);
         m_bodyRow = new QHBoxLayout(m_body);
         m_bodyRow->setContentsMargins(4, 0, 4, 0);
+        m_bodyRow->setSpacing(spec.spacing);
         m_bodyRow->addWidget(sideList);
         m_bodyRow->addWidget(DBGridEh1, 1);
     }
