@@ -92,37 +92,50 @@ QList<GridColumn> columns(const QList<std::tuple<const char*, QString, int, QStr
 }
 }
 
-TfrmRZlistGL::TfrmRZlistGL(QWidget* parent) : QDialog(parent)
+namespace {
+ListScreenSpec screenSpec()
 {
-    setObjectName("frmRZlistGL");
-    setWindowTitle(QStringLiteral("工作日志管理"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    ListScreenSpec s;
+    s.objectName = "frmRZlistGL";
+    s.caption = QStringLiteral("工作日志管理");
+    s.size = QSize(960, 580);
+    s.tools = {{"tbQuery", QStringLiteral("查询"), QStyle::SP_FileDialogContentsView},
+               {"tbDel", QStringLiteral("清除"), QStyle::SP_TrashIcon},
+               {},
+               {"tbFirst", QStringLiteral("首项"), QStyle::SP_MediaSkipBackward},
+               {"tbPrior", QStringLiteral("前项"), QStyle::SP_MediaSeekBackward},
+               {"tbNext", QStringLiteral("后项"), QStyle::SP_MediaSeekForward},
+               {"tbLast", QStringLiteral("末项"), QStyle::SP_MediaSkipForward},
+               {},
+               {"tbPrint", QStringLiteral("打印"), QStyle::SP_FileDialogDetailedView},
+               {"tbExpert", QStringLiteral("导出"), QStyle::SP_DialogSaveButton},
+               {},
+               {"tbExit", QStringLiteral("退出"), QStyle::SP_DialogCloseButton}};
+    s.columns = columns({{"F_EmpName", QStringLiteral("操作员"), 90, {}},
+                         {"F_OperType", QStringLiteral("操作类型"), 260, {}},
+                         {"F_OperDate", QStringLiteral("操作日期"), 100, "yyyy-MM-dd"},
+                         {"F_OperDate", QStringLiteral("操作时间"), 90, "hh:nn:ss"}});
+    s.panels = {{80}, {120}, {140}, {0, 1, ProgramPanelText(), true}};
+    s.countText = QStringLiteral("记录数/");
+    s.enter = ListEnter::Own;
+    s.navigation = false; // on the shown tab's list
+    s.spacing = 2;
+    return s;
+}
+}
 
-    auto* bar = new QToolBar(this);
-    bar->setObjectName("ToolBar1");
-    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    bar->setIconSize(QSize(22, 22));
-    bar->addWidget(tbQuery = ToolBarButton(this, "tbQuery", QStringLiteral("查询"), QStyle::SP_FileDialogContentsView));
-    bar->addWidget(tbDel = ToolBarButton(this, "tbDel", QStringLiteral("清除"), QStyle::SP_TrashIcon));
-    bar->addSeparator();
-    bar->addWidget(tbFirst = ToolBarButton(this, "tbFirst", QStringLiteral("首项"), QStyle::SP_MediaSkipBackward));
-    bar->addWidget(tbPrior = ToolBarButton(this, "tbPrior", QStringLiteral("前项"), QStyle::SP_MediaSeekBackward));
-    bar->addWidget(tbNext = ToolBarButton(this, "tbNext", QStringLiteral("后项"), QStyle::SP_MediaSeekForward));
-    bar->addWidget(tbLast = ToolBarButton(this, "tbLast", QStringLiteral("末项"), QStyle::SP_MediaSkipForward));
-    bar->addSeparator();
-    bar->addWidget(tbPrint = ToolBarButton(this, "tbPrint", QStringLiteral("打印"), QStyle::SP_FileDialogDetailedView));
-    bar->addWidget(tbExpert = ToolBarButton(this, "tbExpert", QStringLiteral("导出"), QStyle::SP_DialogSaveButton));
-    bar->addSeparator();
-    bar->addWidget(tbExit = ToolBarButton(this, "tbExit", QStringLiteral("退出"), QStyle::SP_DialogCloseButton));
+TfrmRZlistGL::TfrmRZlistGL(QWidget* parent) : ListScreen(screenSpec(), parent)
+{
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    tbQuery = tool("tbQuery");
+    tbExpert = tool("tbExpert");
     connect(tbQuery, &QToolButton::clicked, this, &TfrmRZlistGL::query);
-    connect(tbDel, &QToolButton::clicked, this, &TfrmRZlistGL::clearLog);
     connect(tbFirst, &QToolButton::clicked, this, &TfrmRZlistGL::moveFirst);
     connect(tbPrior, &QToolButton::clicked, this, &TfrmRZlistGL::movePrior);
     connect(tbNext, &QToolButton::clicked, this, &TfrmRZlistGL::moveNext);
     connect(tbLast, &QToolButton::clicked, this, &TfrmRZlistGL::moveLast);
     connect(tbPrint, &QToolButton::clicked, this, &TfrmRZlistGL::printList);
     connect(tbExpert, &QToolButton::clicked, this, &TfrmRZlistGL::exportList);
-    connect(tbExit, &QToolButton::clicked, this, &QDialog::reject);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName("PageControl1");
@@ -145,15 +158,7 @@ TfrmRZlistGL::TfrmRZlistGL(QWidget* parent) : QDialog(parent)
     operRow->addWidget(cbbEmpName);
     operRow->addStretch(1);
     logGrid->addLayout(operRow, 1, 1);
-    m_log = new QSqlQueryModel(this);
-    DBGridEh1 = new DataGrid(logPage);
-    DBGridEh1->setObjectName("DBGridEh1");
     DBGridEh1->setLayoutName("rzlistgl");
-    DBGridEh1->setBuiltInColumns(columns({{"F_EmpName", QStringLiteral("操作员"), 90, {}},
-                                          {"F_OperType", QStringLiteral("操作类型"), 260, {}},
-                                          {"F_OperDate", QStringLiteral("操作日期"), 100, "yyyy-MM-dd"},
-                                          {"F_OperDate", QStringLiteral("操作时间"), 90, "hh:nn:ss"}}));
-    DBGridEh1->setSourceModel(m_log);
     DBGridEh1->setSortable(true);
     auto* logLayout = new QVBoxLayout(logPage);
     logLayout->addWidget(logFilter);
@@ -202,25 +207,7 @@ TfrmRZlistGL::TfrmRZlistGL(QWidget* parent) : QDialog(parent)
     shiftLayout->addWidget(DBGridEh2, 1);
     PageControl1->addTab(shiftPage, QStringLiteral(" 交班日志 "));
 
-    auto* status = new QStatusBar(this);
-    status->setObjectName("StatusBar1");
-    status->setSizeGripEnabled(false);
-    const int widths[4] = {80, 120, 140, 0};
-    for (int i = 0; i < 4; ++i) {
-        m_panels[i] = new QLabel(status);
-        m_panels[i]->setMinimumWidth(widths[i]);
-        status->addWidget(m_panels[i], i == 3 ? 1 : 0);
-    }
-    m_panels[3]->setText(QStringLiteral("禾梧餐饮娱乐管理软件  "));
-    m_panels[3]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-
-    auto* main = new QVBoxLayout(this);
-    main->setContentsMargins(0, 0, 0, 0);
-    main->setSpacing(2);
-    main->addWidget(bar);
-    main->addWidget(PageControl1, 1);
-    main->addWidget(status);
-    resize(960, 580);
+    setBody(PageControl1);
     for (DataGrid* g : {DBGridEh1, DBGridEh2})
         g->horizontalHeader()->setStretchLastSection(true);
 
@@ -249,7 +236,6 @@ TfrmRZlistGL::TfrmRZlistGL(QWidget* parent) : QDialog(parent)
     connect(DBGridEh1, &DataGrid::recordChanged, this, &TfrmRZlistGL::updateButtons);
     connect(DBGridEh2, &DataGrid::recordChanged, this, &TfrmRZlistGL::updateButtons);
     InstallEnterAsTab(this);
-    WatchScreenKeys(this, this);
     updateButtons();
 }
 
@@ -257,22 +243,22 @@ TfrmRZlistGL::TfrmRZlistGL(QWidget* parent) : QDialog(parent)
 bool TfrmRZlistGL::logTabShown() const { return PageControl1->currentIndex() == 0; }
 DataGrid* TfrmRZlistGL::shownGrid() const { return logTabShown() ? DBGridEh1 : DBGridEh2; }
 
-QString TfrmRZlistGL::panelText(int panel) const
+SqlStatus TfrmRZlistGL::fillList(QSqlQueryModel* model)
 {
-    return panel >= 0 && panel < 4 ? m_panels[panel]->text() : QString();
+    WorkLog::LogFilter f;
+    f.fromChecked = dtpFromDate->isChecked();
+    f.from = QDateTime(dtpFromDate->date(), dtpFromTime->time());
+    f.toChecked = dtpToDate->isChecked();
+    f.to = QDateTime(dtpToDate->date(), dtpToTime->time());
+    f.operatorName = cbbEmpName->currentText();
+    return WorkLog::openLog(model, f);
 }
 
 void TfrmRZlistGL::query()
 {
     SqlStatus s;
     if (logTabShown()) {
-        WorkLog::LogFilter f;
-        f.fromChecked = dtpFromDate->isChecked();
-        f.from = QDateTime(dtpFromDate->date(), dtpFromTime->time());
-        f.toChecked = dtpToDate->isChecked();
-        f.to = QDateTime(dtpToDate->date(), dtpToTime->time());
-        f.operatorName = cbbEmpName->currentText();
-        s = WorkLog::openLog(m_log, f);
+        s = fillList(model());
         m_logQueried = m_logQueried || s.ok;
     } else {
         WorkLog::ShiftFilter f;
@@ -290,7 +276,7 @@ void TfrmRZlistGL::query()
     grid->refresh();
     if (grid->recordCount() > 0)
         grid->setCurrentRecord(0);
-    m_panels[2]->setText(QStringLiteral("记录数/") + QString::number(grid->recordCount()));
+    statusBar()->setText(listSpec().countPanel, countText() + QString::number(grid->recordCount()));
     updateButtons();
 }
 
@@ -344,7 +330,7 @@ void TfrmRZlistGL::updateButtons()
     tbExpert->setEnabled(queried);
 }
 
-bool TfrmRZlistGL::handleKey(QKeyEvent* e)
+ListKeyButtons TfrmRZlistGL::listKeys() const
 {
     ListKeyButtons keys;
     keys.first = tbFirst;
@@ -353,21 +339,5 @@ bool TfrmRZlistGL::handleKey(QKeyEvent* e)
     keys.last = tbLast;
     keys.exit = tbExit;
     keys.query = tbQuery;
-    return HandleListKey(e, keys);
-}
-
-bool TfrmRZlistGL::eventFilter(QObject* watched, QEvent* e)
-{
-    if (e->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(e);
-        if (IsScreenKey(this, watched, key) && handleKey(key))
-            return true;
-    }
-    return QDialog::eventFilter(watched, e);
-}
-
-void TfrmRZlistGL::keyPressEvent(QKeyEvent* e)
-{
-    if (!handleKey(e))
-        QDialog::keyPressEvent(e);
+    return keys;
 }

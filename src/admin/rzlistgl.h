@@ -1,7 +1,6 @@
 #pragma once
-#include <QDialog>
+#include "widgets/listscreen.h"
 
-class DataGrid;
 class DateCheckEdit;
 class QComboBox;
 class QLabel;
@@ -12,7 +11,7 @@ class QToolButton;
 
 // "工作日志管理": the work log and the shift handover records, filtered, printed, exported; the
 // work log can be cleared.
-class TfrmRZlistGL : public QDialog {
+class TfrmRZlistGL : public ListScreen {
     Q_OBJECT
 public:
     explicit TfrmRZlistGL(QWidget* parent = nullptr);
@@ -27,24 +26,16 @@ public:
     void moveLast();
     bool logTabShown() const;
     DataGrid* shownGrid() const;
-    QString panelText(int panel) const;
+    void deleteRecord() override { clearLog(); }
 
     QToolButton* tbQuery;
-    QToolButton* tbDel;
-    QToolButton* tbFirst;
-    QToolButton* tbPrior;
-    QToolButton* tbNext;
-    QToolButton* tbLast;
-    QToolButton* tbPrint;
     QToolButton* tbExpert;
-    QToolButton* tbExit;
     QTabWidget* PageControl1;
     DateCheckEdit* dtpFromDate;
     QTimeEdit* dtpFromTime;
     DateCheckEdit* dtpToDate;
     QTimeEdit* dtpToTime;
     QComboBox* cbbEmpName;
-    DataGrid* DBGridEh1;
     QComboBox* cbbBanCI;
     QComboBox* cbbJBemp;
     DateCheckEdit* dtpFromDate1;
@@ -54,17 +45,15 @@ public:
     DataGrid* DBGridEh2;
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
+    SqlStatus fillList(QSqlQueryModel* model) override; // the work log
+    void firstShown() override {}                       // nothing is read before 查询
+    ListKeyButtons listKeys() const override;
 
 private:
     void move(int step); // a RecordStep on the shown list
     void updateButtons();
-    bool handleKey(QKeyEvent* e);
 
-    QSqlQueryModel* m_log;
     QSqlQueryModel* m_shifts;
-    QLabel* m_panels[4];
     bool m_logQueried = false;
     bool m_shiftsQueried = false;
 };

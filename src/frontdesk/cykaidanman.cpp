@@ -1,5 +1,6 @@
 #include "frontdesk/cykaidanman.h"
 #include "widgets/helperlib.h"
+#include "frontdesk/services/orders.h"
 #include "frontdesk/cykaidanedit.h"
 
 namespace {
@@ -48,6 +49,8 @@ QString TfrmCyKaiDanMan::deleteQuestion() const
 {
     return QStringLiteral("真的要删除预定编号 \"%1\" 的客房档案记录吗？").arg(DBGridEh1->value("F_YDcode").toString());
 }
+
+SqlStatus TfrmCyKaiDanMan::removeRecord(int id) { return Orders::remove(id); }
 
 void OpenCyKaiDanMan(QWidget* parent)
 {

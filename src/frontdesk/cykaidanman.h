@@ -11,6 +11,7 @@ public:
 protected:
     void runEditor(int mode) override;
     QString deleteQuestion() const override;
+    SqlStatus removeRecord(int id) override;
 };
 
 // Opens the order list modally (main window command, placement 1).

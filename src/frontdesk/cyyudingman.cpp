@@ -1,5 +1,6 @@
 #include "frontdesk/cyyudingman.h"
 #include "widgets/helperlib.h"
+#include "frontdesk/services/reservations.h"
 #include "frontdesk/cyyudingedit.h"
 
 namespace {
@@ -48,6 +49,8 @@ QString TfrmCYyudingMan::deleteQuestion() const
 {
     return QStringLiteral("真的要删除预订编号 \"%1\" 的餐桌记录吗？").arg(DBGridEh1->value("F_YDcode").toString());
 }
+
+SqlStatus TfrmCYyudingMan::removeRecord(int id) { return Reservations::remove(id); }
 
 void OpenCYyudingMan(QWidget* parent)
 {

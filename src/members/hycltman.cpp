@@ -10,32 +10,25 @@
 #include "members/hycltedit.h"
 #include "members/services/membercards.h"
 #include "members/services/memberrecords.h"
-#include "output/gridexport.h"
+#include "output/listreports.h"
 #include "output/reportlayer.h"
 #include "widgets/datagrid.h"
 #include "widgets/dataservices.h"
-#include "widgets/dialogbuttons.h"
 #include "widgets/helperlib.h"
-#include "widgets/listkeys.h"
-#include "widgets/sidelist.h"
 #include "widgets/prompts.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
-#include <QStatusBar>
-#include <QStyle>
 #include <QTableWidget>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -110,17 +103,38 @@ QList<GridColumn> historyColumns()
 
 const QString kRecordCount = QStringLiteral("记录数：");
 const QString kMemberCount = QStringLiteral("会员总数：");
+
+ListScreenSpec screenSpec()
+{
+    ListScreenSpec s;
+    s.objectName = "frmHYcltMan";
+    s.caption = QStringLiteral("会员档案资料管理");
+    s.size = QSize(1120, 700);
+    s.tools = StandardListTools("tbExport");
+    s.columns = memberColumns();
+    s.layoutName = "HYcltGL";
+    s.reports = {{QStringLiteral("会员档案表格"), "frHYcltMan"}, {QStringLiteral("会员档案列表"), "frHYcltMan1"}};
+    s.exportSheet = QStringLiteral("洗衣店会员统计列表");
+    for (const QString& caption : MemberQuery::searchTypeNames())
+        s.searches << qMakePair(caption, QString());
+    const QStringList panelNames = MemberQuery::panelTypeNames();
+    for (int i = 0; i < panelNames.size(); ++i)
+        s.sides << SideList::Type{panelNames[i], [i] { return MemberQuery::panelValues(i); }, panelNames[i].simplified()};
+    s.sideButton = QStringLiteral("分类");
+    s.sideTip = QStringLiteral("显示或隐藏分类列表");
+    s.sideWidth = 170;
+    s.panels = {{160, 0, QString(), false, 6}, {0, 1, ProgramPanelText(), false, 6}};
+    s.countPanel = 0;
+    s.reopen = ListReopen::SameRecordElseFirst;
+    s.enter = ListEnter::NextColumn;
+    return s;
+}
 }
 
 TfrmHYcltMan::TfrmHYcltMan(QWidget* parent)
-    : QDialog(parent)
-    , m_model(new MemberListModel(this))
+    : ListScreen(screenSpec(), parent, new MemberListModel)
     , m_history(new QSqlQueryModel(this))
 {
-    setObjectName("frmHYcltMan");
-    setWindowTitle(QStringLiteral("会员档案资料管理"));
-    resize(1120, 700);
-
     // card actions
     auto cardAction = [this](const char* name, const QString& text, Qt::Key key, void (TfrmHYcltMan::*slot)()) {
         auto* a = new QAction(text, this);
@@ -134,49 +148,10 @@ TfrmHYcltMan::TfrmHYcltMan(QWidget* parent)
     actGS = cardAction("actGS", QStringLiteral("会员卡挂失"), Qt::Key_F4, &TfrmHYcltMan::reportLoss);
     actHK = cardAction("actHK", QStringLiteral("会员换卡"), Qt::Key_F5, &TfrmHYcltMan::changeCard);
     actZZ = cardAction("actZZ", QStringLiteral("会员卡转帐"), Qt::Key_F6, &TfrmHYcltMan::transfer);
-
-    // toolbar
-    QToolBar* bar = ListToolBar(this, "tbExport",
-                                {tbNew, tbEdit, tbDel, tbFirst, tbPrior, tbNext, tbLast, tbPrint, tbset, tbExport, tbExit});
-
-    const QList<QPair<QString, QString>> templates = {{QStringLiteral("会员档案表格"), "frHYcltMan"},
-                                                      {QStringLiteral("会员档案列表"), "frHYcltMan1"}};
-    auto* printMenu = new QMenu(this);
-    printMenu->setObjectName("pmPrint");
-    auto* designMenu = new QMenu(this);
-    designMenu->setObjectName("pmDesign");
-    for (const auto& [caption, name] : templates) {
-        printMenu->addAction(caption, this, [this, name] { printReport(name); })->setObjectName("actPrint_" + name);
-        designMenu->addAction(caption, this, [this, name] { designReport(name); })->setObjectName("actDesign_" + name);
-    }
-    tbPrint->setMenu(printMenu);
-    tbset->setMenu(designMenu);
-    for (QToolButton* b : {tbPrint, tbset}) {
-        b->setPopupMode(QToolButton::InstantPopup);
-        b->setMinimumWidth(56);
-    }
-
-    connect(tbNew, &QToolButton::clicked, this, &TfrmHYcltMan::newMember);
-    connect(tbEdit, &QToolButton::clicked, this, &TfrmHYcltMan::editMember);
-    connect(tbDel, &QToolButton::clicked, this, &TfrmHYcltMan::deleteMember);
-    connect(tbExport, &QToolButton::clicked, this,
-            [this] { ExportToExcel(DBGridEh1, QStringLiteral("洗衣店会员统计列表"), true); });
-    connect(tbExit, &QToolButton::clicked, this, &QDialog::reject);
+    ConnectListReports(this);
 
     // query panel
-    sbList = new QToolButton(this);
-    sbList->setObjectName("sbList");
-    sbList->setCheckable(true);
-    sbList->setChecked(true);
-    sbList->setText(QStringLiteral("分类"));
-    sbList->setToolTip(QStringLiteral("显示或隐藏分类列表"));
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName("ComboBox1");
-    ComboBox1->addItems(MemberQuery::searchTypeNames());
-    ComboBox1->setCurrentIndex(-1);
     ComboBox1->setMinimumWidth(90);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName("Edit1");
     Edit1->setMinimumWidth(160);
     cbFlag = new QCheckBox(QStringLiteral("包含已停用"), this);
     cbFlag->setObjectName("cbFlag");
@@ -223,36 +198,16 @@ TfrmHYcltMan::TfrmHYcltMan(QWidget* parent)
     query->addWidget(btnCZ);
     query->addWidget(bbQT);
 
+    addFilterPanel(query);
+
     // category panel
-    QList<SideList::Type> panelTypes;
-    const QStringList panelNames = MemberQuery::panelTypeNames();
-    for (int i = 0; i < panelNames.size(); ++i)
-        panelTypes << SideList::Type{panelNames[i], [i] { return MemberQuery::panelValues(i); },
-                                     panelNames[i].simplified()};
-    m_panel = new SideList(panelTypes, false, this);
-    pnlList = m_panel;
-    cbbListType = m_panel->cbbListType;
-    vleList = m_panel->vleList;
-    pnlList->setFixedWidth(170);
-    connect(sbList, &QToolButton::toggled, pnlList, &QWidget::setVisible);
-    // A new type refills the panel and runs the list; so does a click on a value.
-    connect(m_panel, &SideList::selectionChanged, this, [this] {
-        if (!m_loading)
-            openList();
-    });
+    pnlList = sideList;
+    cbbListType = sideList->cbbListType;
+    vleList = sideList->vleList;
 
     // grids
-    DBGridEh1 = new DataGrid(this);
-    DBGridEh1->setObjectName("DBGridEh1");
-    DBGridEh1->setBuiltInColumns(memberColumns());
-    DBGridEh1->setSourceModel(m_model);
     DBGridEh1->setContextActions({actCZ, actGS, actHK, actZZ});
     connect(DBGridEh1, &DataGrid::recordChanged, this, &TfrmHYcltMan::currentChanged);
-    ConnectListNavigation(DBGridEh1, listKeys());
-    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] {
-        if (tbEdit->isEnabled())
-            editMember();
-    });
 
     lblHyXF = new QLabel(this);
     lblHyXF->setObjectName("lblHyXF");
@@ -290,51 +245,16 @@ TfrmHYcltMan::TfrmHYcltMan(QWidget* parent)
     split->setStretchFactor(1, 1);
     split->setChildrenCollapsible(false);
 
-    auto* body = new QHBoxLayout;
-    body->setContentsMargins(4, 0, 4, 0);
-    body->addWidget(pnlList);
-    body->addWidget(split, 1);
-
-    auto* status = new QStatusBar(this);
-    status->setObjectName("StatusBar1");
-    status->setSizeGripEnabled(false);
-    for (int i = 0; i < 2; ++i) {
-        m_panels[i] = new QLabel(status);
-        m_panels[i]->setContentsMargins(6, 0, 6, 0);
-        m_panels[i]->setMinimumWidth(i == 0 ? 160 : 0);
-        status->addWidget(m_panels[i], i);
-    }
-    m_panels[1]->setText(QStringLiteral("禾梧餐饮娱乐管理软件  "));
-
-    auto* lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(4);
-    lay->addWidget(bar);
-    auto* queryBox = new QWidget(this);
-    queryBox->setObjectName("Panel1");
-    queryBox->setLayout(query);
-    lay->addWidget(queryBox);
-    lay->addLayout(body, 1);
-    lay->addWidget(status);
-
-    WatchScreenKeys(this, this);
-    reloadPanel();
+    setListWidget(split);
+    addColumnGrid(DBGridEh2);
     updateNavigation();
 }
 
-void TfrmHYcltMan::showEvent(QShowEvent* e)
+void TfrmHYcltMan::firstShown()
 {
-    QDialog::showEvent(e);
-    if (m_opened)
-        return;
-    m_opened = true;
     applyPermissions();
-    openList();
-    LoadGridLayout(DBGridEh1, "HYcltGL");
+    ListScreen::firstShown();
     LoadGridLayout(DBGridEh2, "HYcltGL1");
-    if (DBGridEh1->recordCount() > 0)
-        DBGridEh1->setCurrentRecord(0);
-    currentChanged();
 }
 
 void TfrmHYcltMan::applyPermissions()
@@ -352,7 +272,7 @@ void TfrmHYcltMan::applyPermissions()
 void TfrmHYcltMan::reloadPanel()
 {
     m_loading = true;
-    m_panel->refill();
+    refillSides();
     m_loading = false;
 }
 
@@ -361,49 +281,27 @@ MemberQuery::QuickSearch TfrmHYcltMan::quickSearch() const
     MemberQuery::QuickSearch s;
     s.type = ComboBox1->currentIndex();
     s.text = Edit1->text();
-    s.panelType = m_panel->typeIndex();
-    s.panelAll = m_panel->allSelected();
+    s.panelType = sideList->typeIndex();
+    s.panelAll = sideList->allSelected();
     if (!s.panelAll)
-        s.panelValue = m_panel->selectedValue();
+        s.panelValue = sideList->selectedValue();
     s.includeWithdrawn = cbFlag->isChecked();
     return s;
 }
 
-bool TfrmHYcltMan::openList()
+SqlStatus TfrmHYcltMan::fillList(QSqlQueryModel* model)
 {
-    const int id = currentId();
     const MemberStatement s = m_advanced ? MemberQuery::advancedSearch(*m_advanced, cbFlag->isChecked())
                                          : MemberQuery::quickSearch(quickSearch());
     m_loading = true;
-    const bool ok = Dm::OpenQuery(m_model, s.sql, s.params);
+    const SqlStatus status = Sql::fill(model, s.sql, s.params);
     m_loading = false;
-    DBGridEh1->refresh();
-    int row = DBGridEh1->recordCount() > 0 ? 0 : -1;
-    for (int r = 0; id > 0 && r < DBGridEh1->recordCount(); ++r)
-        if (DBGridEh1->value(r, "F_ID").toInt() == id)
-            row = r;
-    DBGridEh1->setCurrentRecord(row);
-    m_panels[0]->setText((m_advanced ? kMemberCount : kRecordCount) + QString::number(m_model->rowCount()));
-    currentChanged();
-    return ok;
+    return status;
 }
 
-void TfrmHYcltMan::reopenAt(int id)
-{
-    openList();
-    for (int r = 0; r < DBGridEh1->recordCount(); ++r) {
-        if (DBGridEh1->value(r, "F_ID").toInt() == id) {
-            DBGridEh1->setCurrentRecord(r);
-            break;
-        }
-    }
-    currentChanged();
-}
+QString TfrmHYcltMan::countText() const { return m_advanced ? kMemberCount : kRecordCount; }
 
-int TfrmHYcltMan::currentId() const
-{
-    return DBGridEh1->currentRecord() < 0 ? 0 : DBGridEh1->value("F_ID").toInt();
-}
+void TfrmHYcltMan::listShown() { currentChanged(); }
 
 QString TfrmHYcltMan::currentCard() const
 {
@@ -420,11 +318,6 @@ bool TfrmHYcltMan::currentMember(MemberRecord* member) const
         return false;
     *member = *found.value;
     return true;
-}
-
-QString TfrmHYcltMan::panelText(int panel) const
-{
-    return panel >= 0 && panel < 2 ? m_panels[panel]->text() : QString();
 }
 
 void TfrmHYcltMan::currentChanged()
@@ -456,13 +349,6 @@ void TfrmHYcltMan::currentChanged()
     updateNavigation();
 }
 
-ListKeyButtons TfrmHYcltMan::listKeys() const
-{
-    return {tbNew, tbEdit, tbDel, tbFirst, tbPrior, tbNext, tbLast, tbExit};
-}
-
-void TfrmHYcltMan::updateNavigation() { UpdateListNavigation(DBGridEh1, listKeys()); }
-
 // ---- advanced search -------------------------------------------------------------------------
 
 void TfrmHYcltMan::setAdvanced(std::optional<MemberQuery::MemberCriteria> criteria)
@@ -492,42 +378,36 @@ void TfrmHYcltMan::advancedSearch()
 
 // ---- records ---------------------------------------------------------------------------------
 
-void TfrmHYcltMan::newMember()
+void TfrmHYcltMan::runEditor(int mode)
 {
-    TfrmHYcltEdit editor(this, TfrmHYcltEdit::AddMode, this);
+    TfrmHYcltEdit editor(this, TfrmHYcltEdit::Mode(mode), this);
     DispFormPos(&editor, FormPlacement::OverMainWindow);
     editor.exec();
 }
 
-void TfrmHYcltMan::editMember()
+void TfrmHYcltMan::editRecord()
 {
     MemberRecord member;
     if (!currentMember(&member))
         return;
     if (!TDLGhyPSD::ask(this, member))
         return;
-    TfrmHYcltEdit editor(this, TfrmHYcltEdit::EditMode, this);
-    DispFormPos(&editor, FormPlacement::OverMainWindow);
-    editor.exec();
+    runEditor(TfrmHYcltEdit::EditMode);
 }
 
-void TfrmHYcltMan::deleteMember()
+bool TfrmHYcltMan::confirmDelete()
 {
-    const int id = currentId();
-    if (id <= 0)
-        return;
     const QString question = QStringLiteral("删除当前会员 \"%1\"，会删除当前会员\n的所有相关资料，真的要删除当前会员吗？")
                                  .arg(currentCard());
-    if (Prompts::instance().okCancelQuestion(question, QStringLiteral("系统提示")) != Answer::Yes)
-        return;
-    const int row = DBGridEh1->currentRecord();
-    if (!Dm::Report(MemberRecords::remove(id), Dm::kSaveFailed))
-        return;
+    return Prompts::instance().okCancelQuestion(question, QStringLiteral("系统提示")) == Answer::Yes;
+}
+
+bool TfrmHYcltMan::deleteCurrent(int id) { return Dm::Report(MemberRecords::remove(id), Dm::kSaveFailed); }
+
+void TfrmHYcltMan::afterDelete()
+{
     ShowMess(QStringLiteral("删除会员资料成功！"), MessageKind::Information);
     reloadPanel();
-    openList();
-    if (DBGridEh1->recordCount() > 0)
-        DBGridEh1->setCurrentRecord(qBound(0, row, DBGridEh1->recordCount() - 1));
 }
 
 // ---- card operations -----------------------------------------------------------------------
@@ -614,18 +494,10 @@ void TfrmHYcltMan::transfer()
 
 // ---- printing --------------------------------------------------------------------------------
 
-void TfrmHYcltMan::printReport(const QString& templateName)
+QMap<QString, QAbstractItemModel*> TfrmHYcltMan::reportDatasets() const
 {
-    PrintReport(templateName, ReportDatasets{{QString::fromLatin1(kReportDataset), m_model},
-                                             {QStringLiteral("frxDMM"), m_model},
-                                             {QStringLiteral("frxDDD"), m_history}});
-}
-
-void TfrmHYcltMan::designReport(const QString& templateName)
-{
-    DesignReport(templateName, ReportDatasets{{QString::fromLatin1(kReportDataset), m_model},
-                                              {QStringLiteral("frxDMM"), m_model},
-                                              {QStringLiteral("frxDDD"), m_history}});
+    return {{QString::fromLatin1(kReportDataset), model()}, {QStringLiteral("frxDMM"), model()},
+            {QStringLiteral("frxDDD"), m_history}};
 }
 
 // ---- keys ------------------------------------------------------------------------------------
@@ -648,50 +520,7 @@ bool TfrmHYcltMan::handleKey(QKeyEvent* e)
             return true;
         }
     }
-    return HandleListKey(e, listKeys());
-}
-
-bool TfrmHYcltMan::eventFilter(QObject* watched, QEvent* e)
-{
-    if (e->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(e);
-        if (!IsScreenKey(this, watched, key))
-            return QDialog::eventFilter(watched, e);
-        if (handleKey(key))
-            return true;
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            // In a grid Enter moves to the next column, from the last back to the first.
-            for (DataGrid* grid : {DBGridEh1, DBGridEh2}) {
-                if (watched != grid && watched != grid->viewport())
-                    continue;
-                const QModelIndex at = grid->currentIndex();
-                if (!at.isValid())
-                    return true;
-                const int columns = grid->gridModel()->columnCount();
-                int visual = grid->horizontalHeader()->visualIndex(at.column());
-                for (int step = 0; step < columns; ++step) {
-                    visual = (visual + 1) % columns;
-                    const int logical = grid->horizontalHeader()->logicalIndex(visual);
-                    if (!grid->isColumnHidden(logical)) {
-                        grid->setCurrentIndex(grid->gridModel()->index(at.row(), logical));
-                        break;
-                    }
-                }
-                return true;
-            }
-            if (!qobject_cast<QAbstractButton*>(watched) && watched != vleList && watched != vleList->viewport()) {
-                focusNextChild();
-                return true;
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, e);
-}
-
-void TfrmHYcltMan::keyPressEvent(QKeyEvent* e)
-{
-    if (!handleKey(e))
-        QDialog::keyPressEvent(e);
+    return ListScreen::handleKey(e);
 }
 
 void OpenHYcltMan(QWidget* parent)

@@ -1,12 +1,9 @@
 #pragma once
 #include "members/services/memberquery.h"
 #include "members/services/memberrecord.h"
-#include "widgets/listkeys.h"
-#include <QDialog>
+#include "widgets/listscreen.h"
 #include <optional>
 
-class DataGrid;
-class SideList;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -19,60 +16,34 @@ class QToolButton;
 
 // "会员档案资料管理": the member list with its search, the card history of the current member
 // and the card operations (top-up, loss report, card change, transfer).
-class TfrmHYcltMan : public QDialog {
+class TfrmHYcltMan : public ListScreen {
     Q_OBJECT
 public:
     explicit TfrmHYcltMan(QWidget* parent = nullptr);
 
-    // Runs the list statement (quick or advanced search) and keeps the current member.
-    bool openList();
-    // Reloads the list and moves to the member with this identity.
-    void reopenAt(int id);
-    int currentId() const;
     QString currentCard() const;
     // The current member as stored now; false on an empty list.
     bool currentMember(MemberRecord* member) const;
     bool isAdvancedSearch() const { return m_advanced.has_value(); }
-    QString panelText(int panel) const;
-    QSqlQueryModel* model() const { return m_model; }
     QSqlQueryModel* cardHistoryModel() const { return m_history; }
 
-    void newMember();
-    void editMember();
-    void deleteMember();
+    void editRecord() override; // after the member's password
     void advancedSearch();
     void topUp();
     void reportLoss();
     void changeCard();
     void transfer();
-    void printReport(const QString& templateName);
-    void designReport(const QString& templateName);
     void reloadPanel();
     // Shows each card action only to operators holding its permission.
     void applyPermissions();
 
-    QToolButton* tbNew;
-    QToolButton* tbEdit;
-    QToolButton* tbDel;
-    QToolButton* tbFirst;
-    QToolButton* tbPrior;
-    QToolButton* tbNext;
-    QToolButton* tbLast;
-    QToolButton* tbPrint;
-    QToolButton* tbset;
-    QToolButton* tbExport;
-    QToolButton* tbExit;
-    QComboBox* ComboBox1;
-    QLineEdit* Edit1;
     QCheckBox* cbFlag;
     QPushButton* sbGJ;
     QPushButton* btnCZ;
     QPushButton* bbQT;
-    QToolButton* sbList;
     QWidget* pnlList;
     QComboBox* cbbListType;
     QTableWidget* vleList;
-    DataGrid* DBGridEh1;
     DataGrid* DBGridEh2;
     QLabel* lblHyXF;
     QLabel* lblHyJF;
@@ -82,25 +53,26 @@ public:
     QAction* actHK; // 会员换卡 (513)
     QAction* actZZ; // 会员卡转帐 (514)
 
+    QMap<QString, QAbstractItemModel*> reportDatasets() const override;
+
 protected:
-    void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
+    SqlStatus fillList(QSqlQueryModel* model) override;
+    QString countText() const override;
+    void runEditor(int mode) override;
+    bool confirmDelete() override;
+    bool deleteCurrent(int id) override;
+    void afterDelete() override;
+    void listShown() override;
+    void firstShown() override;
+    bool handleKey(QKeyEvent* e) override;
 
 private:
-    ListKeyButtons listKeys() const;
-    bool handleKey(QKeyEvent* e);
     void currentChanged();
-    void updateNavigation();
     void setAdvanced(std::optional<MemberQuery::MemberCriteria> criteria);
     MemberQuery::QuickSearch quickSearch() const;
 
-    QSqlQueryModel* m_model;
     QSqlQueryModel* m_history;
-    QLabel* m_panels[2]; // the count, the program
     std::optional<MemberQuery::MemberCriteria> m_advanced;
-    bool m_opened = false;
-    SideList* m_panel;
     bool m_loading = false;
 };
 

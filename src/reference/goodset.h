@@ -1,30 +1,23 @@
 #pragma once
-#include <QDialog>
+#include "widgets/listscreen.h"
 
-class DataGrid;
-class QComboBox;
-class QLabel;
-class QLineEdit;
 class QPushButton;
-class QSqlQueryModel;
-class QToolButton;
 
 // "商品服务档案管理": the catalogue of dishes, drinks, goods and services (t_Goods) with
 // adding, editing, deleting and stock bookings.
-class TfrmGoodSet : public QDialog {
+class TfrmGoodSet : public ListScreen {
     Q_OBJECT
 public:
     explicit TfrmGoodSet(QWidget* parent = nullptr);
 
     DataGrid* grid() const { return DBGridEh1; }
-    QSqlQueryModel* query() const { return m_query; }
+    QSqlQueryModel* query() const { return model(); }
     // Runs the list's query with the current filter; keeps the current item when it is
     // still listed.
-    bool runQuery();
+    bool runQuery() { return openList(); }
     // Moves the current row to the item with this code (first row when absent).
     void locateCode(const QString& code);
     void showRecordCount();
-    QString panelText(int panel) const;
 
     QComboBox* cbbType;
     QLineEdit* edtQryCode;
@@ -36,7 +29,6 @@ public:
     QToolButton* sbPrint;
     QToolButton* sbDesign;
     QToolButton* sbExport;
-    DataGrid* DBGridEh1;
 
 public slots:
     void sbFindClick();
@@ -49,15 +41,14 @@ public slots:
     void sbExportClick();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* e) override;
+    SqlStatus fillList(QSqlQueryModel* model) override;
+    void runEditor(int mode) override;
+    bool confirmDelete() override;
+    bool deleteCurrent(int id) override;
+    bool handleKey(QKeyEvent* e) override;
 
 private:
     void gridMenu(const QPoint& pos);
-
-    QSqlQueryModel* m_query;
-    QLabel* m_panels[3];
-    bool m_layoutLoaded = false;
 };
 
 // Opens "商品服务档案管理" filling most of the screen and frees it when closed.

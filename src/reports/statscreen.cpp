@@ -10,6 +10,7 @@
 #include "widgets/entertab.h"
 #include "widgets/helperlib.h"
 #include "widgets/listkeys.h"
+#include "widgets/liststatusbar.h"
 #include "widgets/longwork.h"
 #include "widgets/toolicons.h"
 #include "widgets/windowhelpers.h"
@@ -36,7 +37,6 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QSplitter>
-#include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -226,16 +226,7 @@ StatScreen::StatScreen(const StatScreenSpec& spec, QWidget* parent)
         body = split;
     }
 
-    auto* status = new QStatusBar(this);
-    status->setObjectName("StatusBar1");
-    status->setSizeGripEnabled(false);
-    const int widths[4] = {80, 160, 160, 0};
-    for (int i = 0; i < 4; ++i) {
-        m_panels[i] = new QLabel(status);
-        m_panels[i]->setMinimumWidth(widths[i]);
-        status->addWidget(m_panels[i], i == 3 ? 1 : 0);
-    }
-    m_panels[3]->setText(QStringLiteral("禾梧餐饮娱乐管理软件  "));
+    m_status = new ListStatusBar({{80}, {160}, {160}, {0, 1, ProgramPanelText()}}, this);
 
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -243,7 +234,7 @@ StatScreen::StatScreen(const StatScreenSpec& spec, QWidget* parent)
     lay->addWidget(bar);
     lay->addWidget(filterPanel);
     lay->addWidget(body, 1);
-    lay->addWidget(status);
+    lay->addWidget(m_status);
 
     // Opening: the period from the first of this month to now, unticked; the stored layout;
     // nothing to move through, print or export until the first query.
@@ -393,7 +384,7 @@ StatReports::Filters StatScreen::filters() const
 
 QString StatScreen::periodText() const { return Dm::DateRangeText(dtpFromDate, dtpToDate, QString()); }
 
-QString StatScreen::panelText(int panel) const { return panel >= 0 && panel < 4 ? m_panels[panel]->text() : QString(); }
+QString StatScreen::panelText(int panel) const { return m_status->text(panel); }
 
 bool StatScreen::runQuery()
 {
@@ -464,7 +455,7 @@ bool StatScreen::runQuery()
     DBGridEh1->verticalScrollBar()->setTracking(count <= SqlPageModel::kCachedPages * SqlPageModel::kPageRows);
     DBGridEh1->refresh();
     DBGridEh1->setCurrentRecord(0);
-    m_panels[2]->setText(QStringLiteral("记录数/") + QString::number(count));
+    m_status->setText(2, QStringLiteral("记录数/") + QString::number(count));
     EnableListNavigation(this, true);
     fillChart();
     return true;

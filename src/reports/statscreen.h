@@ -6,6 +6,7 @@
 #include <QHash>
 
 class DateCheckEdit;
+class ListStatusBar;
 class QChart;
 class QChartView;
 class QCheckBox;
@@ -127,5 +128,5 @@ private:
     StatScreenSpec m_spec;
     SqlPageModel* m_model;
     QHash<int, QWidget*> m_fieldWidgets; // StatField -> edit or drop-down
-    QLabel* m_panels[4];
+    ListStatusBar* m_status;
 };

@@ -38,31 +38,24 @@ QToolButton* ToolBarButton(QWidget* parent, const char* objectName, const QStrin
     return b;
 }
 
-QToolBar* ListToolBar(QWidget* parent, const char* exportName, const ListToolButtons& b)
+QToolBar* ScreenToolBar(QWidget* parent, const QList<ToolBarItem>& items, QList<QToolButton*>* buttons)
 {
     auto* bar = new QToolBar(parent);
     bar->setObjectName("ToolBar1");
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->setIconSize(QSize(22, 22));
-    auto place = [bar, parent](QToolButton*& button, const char* name, const QString& text, QStyle::StandardPixmap icon) {
-        button = ToolBarButton(parent, name, text, icon);
+    for (const ToolBarItem& item : items) {
+        if (!item.objectName) {
+            bar->addSeparator();
+            continue;
+        }
+        QToolButton* button = ToolBarButton(parent, item.objectName, item.text, item.standardIcon);
+        if (item.designIcon)
+            button->setIcon(toolIcon(ToolIcon::ReportDesign));
         bar->addWidget(button);
-    };
-    place(b.add, "tbNew", QStringLiteral("新增"), QStyle::SP_FileIcon);
-    place(b.edit, "tbEdit", QStringLiteral("修改"), QStyle::SP_FileDialogDetailedView);
-    place(b.del, "tbDel", QStringLiteral("删除"), QStyle::SP_TrashIcon);
-    bar->addSeparator();
-    place(b.first, "tbFirst", QStringLiteral("首项"), QStyle::SP_MediaSkipBackward);
-    place(b.prior, "tbPrior", QStringLiteral("前项"), QStyle::SP_MediaSeekBackward);
-    place(b.next, "tbNext", QStringLiteral("后项"), QStyle::SP_MediaSeekForward);
-    place(b.last, "tbLast", QStringLiteral("末项"), QStyle::SP_MediaSkipForward);
-    bar->addSeparator();
-    place(b.print, "tbPrint", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView);
-    place(b.set, "tbset", QStringLiteral("设置"), QStyle::SP_FileDialogInfoView);
-    b.set->setIcon(toolIcon(ToolIcon::ReportDesign));
-    place(b.exp, exportName, QStringLiteral("导出"), QStyle::SP_DialogSaveButton);
-    bar->addSeparator();
-    place(b.exit, "tbExit", QStringLiteral("退出"), QStyle::SP_DialogCloseButton);
+        if (buttons)
+            *buttons << button;
+    }
     return bar;
 }
 

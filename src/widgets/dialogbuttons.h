@@ -20,22 +20,18 @@ QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> left, std::initializer_li
 // A list screen's toolbar button: the caption under a standard icon (QStyle::StandardPixmap).
 QToolButton* ToolBarButton(QWidget* parent, const char* objectName, const QString& text, int standardIcon);
 
-// The buttons of a list screen's toolbar, filled in by ListToolBar.
-struct ListToolButtons {
-    QToolButton*& add;   // tbNew "新增"
-    QToolButton*& edit;  // tbEdit "修改"
-    QToolButton*& del;   // tbDel "删除"
-    QToolButton*& first; // tbFirst "首项"
-    QToolButton*& prior; // tbPrior "前项"
-    QToolButton*& next;  // tbNext "后项"
-    QToolButton*& last;  // tbLast "末项"
-    QToolButton*& print; // tbPrint "打印"
-    QToolButton*& set;   // tbset "设置"
-    QToolButton*& exp;   // "导出", named exportName
-    QToolButton*& exit;  // tbExit "退出"
+// One button of a screen's toolbar: its name, caption under a standard icon
+// (QStyle::StandardPixmap), and the report-design picture instead where designIcon is set. An
+// item without a name stands for a separator.
+struct ToolBarItem {
+    const char* objectName = nullptr;
+    QString text;
+    int standardIcon = 0;
+    bool designIcon = false;
 };
-// The toolbar ToolBar1 of a list screen: 新增 修改 删除 | 首项 前项 后项 末项 | 打印 设置 导出 | 退出.
-QToolBar* ListToolBar(QWidget* parent, const char* exportName, const ListToolButtons& buttons);
+// The toolbar ToolBar1 of a screen with its buttons (ToolBarButton) in the order given; the
+// buttons in that order too (separators left out) when asked for.
+QToolBar* ScreenToolBar(QWidget* parent, const QList<ToolBarItem>& items, QList<QToolButton*>* buttons = nullptr);
 
 // An editor's navigator over its list: nbFirst, nbPrior, nbNext, nbLast, each calling move
 // with its RecordStep (DataGrid::moveRecord's steps).

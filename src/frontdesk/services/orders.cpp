@@ -251,4 +251,8 @@ SqlStatus openLines(QSqlQuery& query, const QString& czCode, const QString& kdCo
 }
 
 SqlStatus openNoLines(QSqlQueryModel* model) { return Sql::fill(model, "select * from t_kaiDanDetail where 1 = 0"); }
+
+// ---- the list screen's delete
+
+SqlStatus remove(int id) { return Sql::exec("delete from t_kaiDanD where F_ID = ?", {id}); }
 }

@@ -118,4 +118,8 @@ SqlStatus openLines(QSqlQueryModel* model, const QString& czCode, const QString&
 SqlStatus openLines(QSqlQuery& query, const QString& czCode, const QString& kdCode);
 // An empty line list with every column (a grid shows no rows but keeps its columns).
 SqlStatus openNoLines(QSqlQueryModel* model);
+
+// ---- the list screen's delete
+// Deletes the live order with that identity (the list's "删除"); nothing else changes.
+SqlStatus remove(int id);
 }

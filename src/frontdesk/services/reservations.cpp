@@ -163,4 +163,8 @@ SqlStatus seat(const QString& czCode, const QString& ydCode)
     return Archive::move("t_YuDingD", "F_CZcode = ? and F_YDcode = ? and F_status = ?",
                          {czCode, ydCode, int(ReservationState::Seated)});
 }
+
+// ---- the list screen's delete
+
+SqlStatus remove(int id) { return Sql::exec("delete from t_YuDingD where F_ID = ?", {id}); }
 }

@@ -61,4 +61,8 @@ SqlStatus releaseTable(const QString& czCode);
 // (the table was opened for it); one of another table stays. Runs inside the caller's
 // transaction.
 SqlStatus seat(const QString& czCode, const QString& ydCode);
+
+// ---- the list screen's delete
+// Deletes the live reservation with that identity (the list's "删除"); nothing else changes.
+SqlStatus remove(int id);
 }

@@ -1,4 +1,5 @@
 #include "reference/services/catalogue.h"
+#include "data/likepattern.h"
 #include "data/database.h"
 
 namespace Catalogue {
@@ -46,4 +47,30 @@ SqlValue<double> stock(const QString& code)
 {
     return Sql::number("select F_amount from t_goods where F_code = ?", {code});
 }
+
+// ---- the catalogue's list
+
+SqlStatus openList(QSqlQueryModel* model, const QString& kind, const QString& text)
+{
+    QString sql = "select * from T_goods where (1=1) ";
+    QVariantList params;
+    if (!kind.trimmed().isEmpty()) {
+        sql += QString("and F_type Like ?") + Like::kEscape;
+        params << Like::prefix(kind.trimmed());
+    }
+    if (!text.trimmed().isEmpty()) {
+        sql += QString("and (F_code Like ?%1or F_name Like ?%1or F_address Like ?%1) ").arg(Like::kEscape);
+        const QString pattern = Like::contains(text.trimmed());
+        params << pattern << pattern << pattern;
+    }
+    sql += "order by F_code";
+    return Sql::fill(model, sql, params);
+}
+
+SqlValue<QStringList> kinds()
+{
+    return Sql::texts("select distinct F_name from t_code where f_name <> '' and F_type = 'goodtype' ");
+}
+
+SqlStatus remove(int id) { return Sql::exec("delete from t_goods where F_ID = ?", {id}); }
 }

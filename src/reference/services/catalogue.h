@@ -1,6 +1,9 @@
 #pragma once
 #include "data/sql.h"
 #include <QString>
+#include <QStringList>
+
+class QSqlQueryModel;
 
 // A catalogue item: a dish, drink or service (t_Goods).
 struct Good {
@@ -40,4 +43,13 @@ SqlStatus save(const Good& good);
 SqlStatus book(const StockBookingEntry& booking);
 // The stock of the item with that code; no value when there is no such item.
 SqlValue<double> stock(const QString& code);
+
+// ---- the catalogue's list
+// Every column of the items of a kind (the kind's start typed; empty: every kind) whose code,
+// name or origin holds the text (empty: any), by code.
+SqlStatus openList(QSqlQueryModel* model, const QString& kind, const QString& text);
+// The kinds offered by the list's filter: each name of the goodtype code list once.
+SqlValue<QStringList> kinds();
+// Deletes the item with that identity.
+SqlStatus remove(int id);
 }

@@ -1,6 +1,7 @@
 #include "reference/services/employees.h"
 #include "data/database.h"
 #include "data/datamodule.h"
+#include "data/likepattern.h"
 
 namespace Employees {
 
@@ -39,4 +40,40 @@ SqlStatus save(const Employee& e)
     }
     return t.finish(s);
 }
+
+// ---- the staff register's list
+
+SqlStatus openList(QSqlQueryModel* model, const ListFilter& f)
+{
+    // The column of each search, and whether the text may stand anywhere in it.
+    static const struct {
+        const char* column;
+        bool anywhere;
+    } clauses[] = {{"f_code", false}, {"f_name", true}, {"f_sex", false},
+                   {"F_dept", false}, {"F_duty", false}, {"F_mem", true}};
+    QString sql = "select * from t_employee where (1=1) ";
+    QVariantList params;
+    const int search = int(f.search);
+    if (search >= 0 && search < int(std::size(clauses))) {
+        const QString text = f.text.trimmed();
+        sql += QStringLiteral("and %1 like ?").arg(clauses[search].column) + Like::kEscape;
+        params << (clauses[search].anywhere ? Like::contains(text) : Like::prefix(text));
+    }
+    if (!f.includeLeft)
+        sql += "and F_flag = 0 ";
+    sql += "order by f_code";
+    return Sql::fill(model, sql, params);
+}
+
+SqlValue<QStringList> depts()
+{
+    return Sql::texts("select F_dept from t_employee where F_dept <> '' group by F_dept order by min(F_ID)");
+}
+
+SqlValue<QStringList> duties()
+{
+    return Sql::texts("select f_duty from t_employee where f_duty <> '' group by f_duty order by min(F_ID)");
+}
+
+SqlStatus remove(int id) { return Sql::exec("delete from t_employee where F_ID = ?", {id}); }
 }

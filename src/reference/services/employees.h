@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class QSqlQueryModel;
+
 // An employee (t_employee).
 struct Employee {
     int id = 0;         // 0 for a new employee
@@ -30,4 +32,20 @@ SqlValue<QStringList> workingNames();
 // Adds (id 0) or changes the employee. A number another employee has fails with
 // SqlStatus::duplicate; the check runs inside the write transaction.
 SqlStatus save(const Employee& employee);
+
+// ---- the staff register's list
+// The register's search: a kind of field (Search) and the text typed for it.
+enum class Search { None = -1, Code, Name, Sex, Dept, Duty, Memo };
+struct ListFilter {
+    Search search = Search::None;
+    QString text;             // at the start of the field; anywhere in the name and the memo
+    bool includeLeft = false; // also those no longer working here
+};
+// Every column of the employees the filter lets through, by number.
+SqlStatus openList(QSqlQueryModel* model, const ListFilter& filter);
+// The departments / duties in use, each once, in the order they first appeared.
+SqlValue<QStringList> depts();
+SqlValue<QStringList> duties();
+// Deletes the employee with that identity.
+SqlStatus remove(int id);
 }
