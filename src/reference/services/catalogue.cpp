@@ -1,5 +1,6 @@
 #include "reference/services/catalogue.h"
 #include "data/database.h"
+#include "data/likepattern.h"
 
 namespace Catalogue {
 
@@ -45,5 +46,21 @@ SqlStatus book(const StockBookingEntry& b)
 SqlValue<double> stock(const QString& code)
 {
     return Sql::number("select F_amount from t_goods where F_code = ?", {code});
+}
+
+SqlStatus remove(int id) { return Sql::exec("delete from t_goods where F_ID = ?", {id}); }
+
+SqlStatus openAll(QSqlQuery& query) { return Sql::run(query, "select * from t_Goods"); }
+
+SqlStatus openMatching(QSqlQuery& query, const QString& text)
+{
+    QString sql = "select * from t_Goods where (1=1) ";
+    QVariantList params;
+    const QString typed = text.trimmed();
+    if (!typed.isEmpty()) {
+        sql += QStringLiteral("and (F_code like ?%1 or F_name like ?%1) ").arg(Like::kEscape);
+        params << Like::contains(typed) << Like::contains(typed);
+    }
+    return Sql::run(query, sql + "order by F_code", params);
 }
 }

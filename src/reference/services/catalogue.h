@@ -2,6 +2,8 @@
 #include "data/sql.h"
 #include <QString>
 
+class QSqlQuery;
+
 // A catalogue item: a dish, drink or service (t_Goods).
 struct Good {
     int id = 0;          // 0 for a new item
@@ -40,4 +42,11 @@ SqlStatus save(const Good& good);
 SqlStatus book(const StockBookingEntry& booking);
 // The stock of the item with that code; no value when there is no such item.
 SqlValue<double> stock(const QString& code);
+// Deletes the item.
+SqlStatus remove(int id);
+// Every item, every column, in stored order (the consumption editor's catalogue).
+SqlStatus openAll(QSqlQuery& query);
+// The items whose code or name contains the text (every item for an empty text), in code order;
+// the text is matched as typed.
+SqlStatus openMatching(QSqlQuery& query, const QString& text);
 }

@@ -30,4 +30,8 @@ SqlValue<QStringList> workingNames();
 // Adds (id 0) or changes the employee. A number another employee has fails with
 // SqlStatus::duplicate; the check runs inside the write transaction.
 SqlStatus save(const Employee& employee);
+// The employee with that identity; no value when there is none.
+SqlValue<Employee> load(int id);
+// Deletes the employee.
+SqlStatus remove(int id);
 }
