@@ -143,12 +143,13 @@ void addPeriod(Condition& c, const QString& column, const Period& p)
 
 QString like(const QString& column) { return column + " like ?" + Like::kEscape; }
 
-bool exec(const QString& sql, const QVariantList& params, QString* error)
+// A failure names the statement after the database's message.
+SqlStatus exec(const QString& sql, const QVariantList& params = {})
 {
-    const SqlStatus status = Sql::exec(sql, params);
-    if (!status && error)
-        *error = status.error + " | " + sql;
-    return bool(status);
+    SqlStatus status = Sql::exec(sql, params);
+    if (!status)
+        status.error += " | " + sql;
+    return status;
 }
 
 // Count and sums of a direct report, each half of the union counted on its own: the
@@ -290,16 +291,16 @@ PagedQuery queryOf(Report report, const Filters& filters)
     return q;
 }
 
-bool fill(Report report, const Filters& filters, QString* error)
+SqlStatus fill(Report report, const Filters& filters)
 {
     const QString table = scratchTableOf(report);
     if (table.isEmpty())
-        return true;
+        return {};
     for (const char* scratch : {"tempTotal", "tempDetail"})
-        if (!exec(Schema::createTemporarySql(scratch), {}, error))
-            return false;
-    if (!exec("delete from " + table, {}, error))
-        return false;
+        if (const SqlStatus made = exec(Schema::createTemporarySql(scratch)); !made)
+            return made;
+    if (const SqlStatus emptied = exec("delete from " + table); !emptied)
+        return emptied;
     const Condition c = conditionOf(report, filters);
     auto from = [&](const QString& columns) {
         return " from " + bothHalves("t_kaiDanDold", "t_kaiDanD", columns, c.text) + " ";
@@ -324,7 +325,7 @@ bool fill(Report report, const Filters& filters, QString* error)
             + " having sum(F_YSprice) <> 0 or sum(F_YSprice) is null order by F_JZtime";
         break;
     }
-    return exec(sql, c.params + c.params, error);
+    return exec(sql, c.params + c.params);
 }
 
 Outcome open(Report report, const Filters& filters, SqlPageModel* model, QString* error)
@@ -337,8 +338,11 @@ Outcome open(Report report, const Filters& filters, SqlPageModel* model, QString
             *error = QStringLiteral("cannot begin a transaction");
         return Outcome::FillFailed;
     }
-    if (!fill(report, filters, error))
+    if (const SqlStatus filled = fill(report, filters); !filled) {
+        if (error)
+            *error = filled.error;
         return Outcome::FillFailed;
+    }
     if (!model->open(queryOf(report, filters))) {
         if (error)
             *error = model->lastError();

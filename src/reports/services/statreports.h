@@ -1,4 +1,5 @@
 #pragma once
+#include "data/sql.h"
 #include "data/sqlpagemodel.h"
 #include <QDate>
 #include <QString>
@@ -69,7 +70,7 @@ QString scratchTableOf(Report report);
 // Empties the report's scratch table and writes the shown rows into it (flag 1): one row per
 // group whose receipts are not 0, or per distinct order row with its amounts summed. The
 // scratch tables are temporary tables of the connection. Call inside a transaction.
-bool fill(Report report, const Filters& filters, QString* error = nullptr);
+SqlStatus fill(Report report, const Filters& filters);
 
 // Runs the report in one transaction and opens its shown rows in the model. On failure
 // nothing changes (the model keeps its rows, the scratch table its content) and the step that
