@@ -229,9 +229,9 @@ QList<QPair<int, QString>> stringLiterals(const QString& text)
 bool isStatement(const QString& literal)
 {
     static const QRegularExpression statement(
-        QStringLiteral("^\\s*\\(?\\s*(select\\s+(\\*|distinct\\b|[\\s\\S]*\\bfrom\\b)|select\\s*$|insert\\s+into|update\\s+\\w+\\s+set|delete\\s+from|"
+        QStringLiteral("^\\s*\\(?\\s*(select\\s+(\\*|distinct\\b|[\\s\\S]*\\bfrom\\b)|select(?=\\s*$)|insert\\s+into|update\\s+\\w+\\s+set|delete\\s+from|"
                        "create\\s+(table|unique|index|view|trigger|temp)|drop\\s+(table|index|view|trigger)|"
-                       "alter\\s+table|pragma|vacuum|with\\s+\\w+\\s+as)\\b"),
+                       "alter\\s+table|pragma|vacuum|with\\s+\\w+\\s+as)(?!\\w)"),
         QRegularExpression::CaseInsensitiveOption);
     return statement.match(literal).hasMatch();
 }
@@ -337,6 +337,7 @@ private slots:
             << QStringList{"1: insert into t(a) values(?)", "1: delete from t", "1: PRAGMA foreign_keys"};
         QTest::newRow("raw string") << "x = R\"(\nselect 1 from t)\"; y = \"a\";" << QStringList{"1: select 1 from t"};
         QTest::newRow("head of a built statement") << "q = \"select \" + f + \" from \" + t;" << QStringList{"1: select"};
+        QTest::newRow("every column") << "q(\"SELECT *\" + tail);" << QStringList{"1: SELECT *"};
         QTest::newRow("line of a later literal") << "a();\n\nb(\"drop table t\");" << QStringList{"3: drop table t"};
         QTest::newRow("comments") << "// select * from t\n/* delete from t */ f();" << QStringList{};
         QTest::newRow("messages and captions")

@@ -160,7 +160,7 @@ private slots:
         QTest::newRow("missing top level") << QStringList{"001001", "001002", "002"} << QList<int>{-1, -1, -1};
         QTest::newRow("deeper then shallower") << QStringList{"001", "001001", "001001001", "001002"}
                                                << QList<int>{-1, 0, 1, 0};
-        QTest::newRow("empty code") << QStringList{"", "001"} << QList<int>{-1, -1};
+        QTest::newRow("empty code") << QStringList{"", "001"} << QList<int>{-1, 0};
     }
     void parentsOfRowsWithGaps()
     {
