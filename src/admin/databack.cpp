@@ -106,7 +106,7 @@ TFrmDataBack::TFrmDataBack(int backupOnClose, QWidget* parent) : QDialog(parent)
     main->setSizeConstraint(QLayout::SetFixedSize);
     edtBackPath->setMinimumWidth(360);
 
-    edtBackPath->setText(Dm::LookupText("Select F_BakPath from SysInfo"));
+    edtBackPath->setText(Dm::ValueOr(BackupFolder(), QString()));
 }
 
 void TFrmDataBack::choosePath()

@@ -2,7 +2,7 @@
 #include "app/appcontrol.h"
 #include "widgets/helperlib.h"
 #include "data/configini.h"
-#include "data/operatorpassword.h"
+#include "admin/services/operators.h"
 #include "widgets/dataservices.h"
 #include "data/session.h"
 #include <QCloseEvent>
@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace {
@@ -112,7 +111,7 @@ TfrmOperLogin::TfrmOperLogin(int loginMode, QWidget* parent)
 
     // Opening the window.
     m_wrong = 0;
-    Dm::FillCombo("select F_name from OperList where F_name <> ''", cbbOperName);
+    Dm::FillCombo(cbbOperName, Operators::names());
     cbbOperName->setCurrentIndex(-1);
     cbbOperName->setEditText(ConfigIni::shared().readString("Config", "CurOperName"));
     // The last operator is offered, so the password comes next; otherwise start with the name.
@@ -182,18 +181,15 @@ void TfrmOperLogin::btnOkClick()
     }
     // A lookup that fails is reported and refuses the login: an operator is never let in on a
     // password that could not be read.
-    const SqlValue<int> id = Sql::integer("select F_ID from OperList where F_name = ?", {name});
-    if (!Dm::Report(id))
+    const SqlValue<Operators::LoginCheck> check = Operators::authenticate(name, edtPassWord->text());
+    if (!Dm::Report(check))
         return;
-    if (id.valueOr(0) <= 0) {
+    if (check.value == Operators::LoginCheck::NoOperator) {
         ShowMess(QStringLiteral("此操作员并不存在，请重新选择操作员！"), MessageKind::Information);
         cbbOperName->setFocus();
         return;
     }
-    const SqlValue<bool> matches = OperatorPassword::check(name, edtPassWord->text());
-    if (!Dm::Report(matches))
-        return;
-    if (matches.valueOr(false)) {
+    if (check.value == Operators::LoginCheck::Accepted) {
         loginSetup(name);
         m_closing = true;
         accept();
@@ -232,19 +228,5 @@ void TfrmOperLogin::loginSetup(const QString& name)
     ConfigIni::shared().writeString("Config", "CurOperName", lv.OperName);
     Dm::WriteLog(QStringLiteral("操作员登录成功！"));
 
-    QSqlQuery q;
-    if (Dm::OpenQuery(q, "select f_code,F_YG from SysInfo") && q.next()) {
-        lv.CompanyName = q.value(0).toString();
-        lv.bAutoEmpCode = q.value(1).toInt() != 0;
-    }
-    if (Dm::OpenQuery(q, "select * from KeyValue order by F_ID")) {
-        int row = 0;
-        while (q.next() && row < 20) {
-            ++row;
-            lv.KeyValues[row] = q.value("F_Value").toString();
-        }
-    }
-    lv.QtyFormat = Dm::NumberFormat(lv.KeyValues.value(12).trimmed().toInt(), 1);
-    lv.PriceFormat = Dm::NumberFormat(lv.KeyValues.value(13).trimmed().toInt(), 2);
-    lv.AmountFormat = Dm::NumberFormat(lv.KeyValues.value(14).trimmed().toInt(), 3);
+    Dm::Report(lv.loadSettings(), Dm::kOpenFailed);
 }

@@ -192,33 +192,7 @@ SqlStatus insertUnderFreeCode(const QString& table, const QString& field, const 
 }
 }
 
-namespace CodeTree {
+namespace Records {
 
-SqlValue<QList<Node>> nodes(const QString& flag)
-{
-    return Sql::rows<Node>("select F_code,F_name,F_likecode from t_treecode where F_flag = ? order by F_code", {flag},
-                           [](const QSqlQuery& q) {
-                               return Node{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
-                           });
-}
-
-SqlValue<QString> nextCode(const QString& code, const QString& flag, int mode)
-{
-    // The parent's code: the sibling's code without its last segment, or the node's own code.
-    const QString parent = mode == 1 ? code.left(qMax(0, code.size() - 3)) : code;
-    // Only direct children count: grandchildren are longer, the parent itself shorter.
-    const SqlValue<QString> greatest = Sql::text("select Max(F_code) from t_treecode where F_flag = ? "
-                                                 "and length(F_code) = ? and substr(F_code, 1, ?) = ?",
-                                                 {flag, parent.size() + 3, parent.size(), parent});
-    if (!greatest)
-        return static_cast<const SqlStatus&>(greatest);
-    const QString last = greatest.valueOr(QString());
-    if (last.size() < 3)
-        return parent + QStringLiteral("001");
-    const QString tail = Dm::IncrementDigits(last.right(3));
-    // After 999 the segment would wrap to 000 and repeat a code in use: no code is left.
-    if (tail == QLatin1String("000"))
-        return QString();
-    return parent + tail;
-}
+SqlStatus removeById(const QString& table, int id) { return Sql::exec("delete from " + table + " where F_ID = ?", {id}); }
 }

@@ -75,17 +75,9 @@ SqlStatus insertUnderFreeCode(const QString& table, const QString& field, const 
                               const std::function<SqlStatus(const QString& code)>& insert);
 }
 
-// The category code tree (t_treecode): codes of three-character segments, a child's code
-// beginning with its parent's; F_flag keeps independent trees apart.
-namespace CodeTree {
-struct Node {
-    QString code;
-    QString name;
-    QString likeCode; // the path of names
-};
-// The nodes of one tree in code order.
-SqlValue<QList<Node>> nodes(const QString& flag);
-// mode 1: a new sibling of the node with that code, 2: a new child of it (the root passes "").
-// An empty code when the parent already has a child 999 (a segment has three digits).
-SqlValue<QString> nextCode(const QString& code, const QString& flag, int mode);
+// Rows named by their identity.
+namespace Records {
+// Deletes the row of the table with that F_ID. The table name comes from the program, never
+// from input.
+SqlStatus removeById(const QString& table, int id);
 }

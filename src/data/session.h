@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+struct SqlStatus;
+
 // The login values: who is working and the settings read once at login.
 struct LoginValues {
     QString OperName;
@@ -13,6 +15,10 @@ struct LoginValues {
     QString AmountFormat;
 
     bool isAdministrator() const { return OperName.trimmed().toLower() == QLatin1String("admin"); }
+    // Reads the settings of the login: the enterprise name and the automatic employee numbers
+    // (SysInfo), the first 20 key values and the number formats they give. Each part that
+    // cannot be read keeps its value; the first failure is returned.
+    SqlStatus loadSettings();
 };
 
 // The table selected on the table status board. The board writes these values; reservation,

@@ -5,7 +5,6 @@
 #include "data/configini.h"
 #include "widgets/datagrid.h"
 #include "widgets/dataservices.h"
-#include "data/likepattern.h"
 #include "data/money.h"
 #include "widgets/numberedit.h"
 #include "widgets/recordlistmodel.h"
@@ -346,7 +345,7 @@ void TfrmAddXiaoFeiEdit::showEvent(QShowEvent* e)
         return;
     m_shown = true;
     QSqlQuery q;
-    if (Dm::OpenQuery(q, "select * from t_Goods"))
+    if (Dm::Report(Catalogue::openAll(q), Dm::kOpenFailed))
         m_catalogue->load(q);
     LoadGridLayout(DBGridEh1, "AddXiaoFeiEdit");
     LoadGridLayout(DBGridEh2, "AddXiaoFeiEdit1");
@@ -363,16 +362,8 @@ int TfrmAddXiaoFeiEdit::currentLineRow() const { return DBGridEh2->gridModel()->
 
 void TfrmAddXiaoFeiEdit::refreshCatalogue()
 {
-    QString sql = "select * from t_Goods where (1=1) ";
-    QVariantList params;
-    const QString text = edtXMmem->text().trimmed();
-    if (!text.isEmpty()) {
-        sql += QStringLiteral("and (F_code like ?%1 or F_name like ?%1) ").arg(Like::kEscape);
-        params << Like::contains(text) << Like::contains(text);
-    }
-    sql += "order by F_code";
     QSqlQuery q;
-    if (Dm::OpenQuery(q, sql, params))
+    if (Dm::Report(Catalogue::openMatching(q, edtXMmem->text()), Dm::kOpenFailed))
         m_catalogue->load(q);
     DBGridEh1->refresh();
     if (DBGridEh1->recordCount() > 0 && DBGridEh1->currentRecord() < 0)

@@ -1,7 +1,7 @@
 #include "frontdesk/canzhuopicker.h"
 #include "widgets/helperlib.h"
 #include "widgets/dataservices.h"
-#include "data/likepattern.h"
+#include "reference/services/employees.h"
 #include "widgets/radiogroup.h"
 #include <QComboBox>
 #include <QEvent>
@@ -75,7 +75,7 @@ CanZhuoPicker::CanZhuoPicker(const CanZhuoPickerSpec& spec, QWidget* parent) : Q
         cbbFWemp = comboBox(spec.secondName, this);
         filters->addWidget(new QLabel(spec.secondLabel, this), 0, 2);
         filters->addWidget(cbbFWemp, 0, 3, 1, 2);
-        Dm::FillCombo(spec.secondListSql, cbbFWemp);
+        Dm::FillCombo(cbbFWemp, Employees::workingNames());
         break;
     }
     filters->addWidget(new QLabel(spec.searchLabel, this), 1, 0, 1, 2);
@@ -109,15 +109,11 @@ CanZhuoPicker::CanZhuoPicker(const CanZhuoPickerSpec& spec, QWidget* parent) : Q
     connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBGridEh1, &DataGrid::recordActivated, this, &QDialog::accept);
 
-    Dm::FillCombo(spec.hallListSql, cbbCTname);
+    const Halls::Order hallOrder = spec.hallOrder;
+    auto halls = [hallOrder] { return Halls::names(hallOrder); };
+    Dm::FillCombo(cbbCTname, halls());
     cbbCTname->setEditText(QString());
-    Dm::RefillComboOnFocus(cbbCTname, spec.hallListSql);
-}
-
-void CanZhuoPicker::setBaseCondition(const QString& condition, const QVariantList& params)
-{
-    m_baseCondition = condition;
-    m_baseParams = params;
+    Dm::RefillComboOnFocus(cbbCTname, halls, Dm::kDbFailed);
 }
 
 void CanZhuoPicker::openList()
@@ -128,38 +124,16 @@ void CanZhuoPicker::openList()
 
 void CanZhuoPicker::runQuery()
 {
-    QString sql = m_spec.baseSql + m_baseCondition;
-    QVariantList params = m_baseParams;
-    if (rgStatus && rgStatus->itemIndex() > 0) {
-        sql += "and F_status = ? ";
-        params << rgStatus->itemIndex() - 1;
-    }
-    // Typed text is matched as typed: '%' and '_' are no wildcards here.
-    const QString hall = cbbCTname->currentText().trimmed();
-    if (!hall.isEmpty()) {
-        sql += "and " + m_spec.hallField + " Like ?" + Like::kEscape;
-        params << Like::prefix(hall);
-    }
-    const QString second = edtYDcode ? edtYDcode->text().trimmed()
-        : cbbFWemp                   ? cbbFWemp->currentText().trimmed()
-                                     : QString();
-    if (!second.isEmpty()) {
-        sql += "and " + m_spec.secondField + " Like ?" + Like::kEscape;
-        params << Like::prefix(second);
-    }
-    const QString text = edtQryCode->text().trimmed();
-    if (!text.isEmpty()) {
-        QStringList parts;
-        for (const QString& f : m_spec.searchFields) {
-            parts << f + " Like ?" + Like::kEscape;
-            params << Like::contains(text);
-        }
-        sql += "and (" + parts.join(" or ") + ") ";
-    }
-    sql += m_spec.orderBy;
-    m_lastSql = sql;
-    m_lastParams = params;
-    if (!Dm::OpenQuery(qryList, sql, params))
+    PickerLists::Filters filters = m_modeFilters;
+    if (rgStatus && rgStatus->itemIndex() > 0)
+        filters.state = rgStatus->itemIndex() - 1;
+    filters.hall = cbbCTname->currentText();
+    filters.prefix = edtYDcode ? edtYDcode->text() : cbbFWemp ? cbbFWemp->currentText() : QString();
+    filters.text = edtQryCode->text();
+    const PickerLists::Statement s = PickerLists::statement(m_spec.list, filters);
+    m_lastSql = s.sql;
+    m_lastParams = s.params;
+    if (!Dm::OpenQuery(qryList, s.sql, s.params))
         qryList->clear();
     if (DBGridEh1->recordCount() > 0)
         DBGridEh1->setCurrentRecord(0);

@@ -1,4 +1,6 @@
 #pragma once
+#include "frontdesk/services/pickerlists.h"
+#include "reference/services/halls.h"
 #include "widgets/datagrid.h"
 #include <QDialog>
 #include <QVariantList>
@@ -27,19 +29,14 @@ struct CanZhuoPickerSpec {
     QString objectName;
     QString caption;
     QString layoutName;
-    QString baseSql;     // ends where the conditions start
-    QString hallField;   // "Like '<hall>%'"
+    PickerLists::Kind list = PickerLists::Tables; // the rows listed and the fields filtered
     QString hallName = "cbbCTname";                 // objectName of the first filter's box
     QString hallLabel = QStringLiteral("按餐厅过滤："); // its caption
-    QString hallListSql;
+    Halls::Order hallOrder = Halls::ByCreation;     // the order of the hall box's list
     SecondFilter second = StateRadio;
     QString secondName;  // objectName of the second filter's control
-    QString secondLabel;
-    QString secondField; // prefix filters: the field compared
-    QString secondListSql;
+    QString secondLabel; // PrefixCombo lists the employees still working here
     QString searchLabel;
-    QStringList searchFields; // the search text is looked for inside each
-    QString orderBy;
     bool queryAtOpen = true;
     bool sortable = false; // titles sort in memory, except fields whose name contains "mem"
     bool addButtonVisible = false;
@@ -75,8 +72,8 @@ public:
     bool chosen(CanZhuoPick* out) const;
 
 protected:
-    // The mode's condition, appended after the base statement.
-    void setBaseCondition(const QString& condition, const QVariantList& params = {});
+    // The mode's filters (table states, an order left out); the boxes add the rest.
+    PickerLists::Filters& modeFilters() { return m_modeFilters; }
     // Called by each member once its mode is set: runs the query when the member lists at open.
     void openList();
     // Extra values a member takes from the chosen row.
@@ -85,8 +82,7 @@ protected:
 private:
 
     CanZhuoPickerSpec m_spec;
-    QString m_baseCondition;
-    QVariantList m_baseParams;
+    PickerLists::Filters m_modeFilters;
     QString m_lastSql;
     QVariantList m_lastParams;
 };

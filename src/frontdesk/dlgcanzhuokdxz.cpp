@@ -1,5 +1,4 @@
 #include "frontdesk/dlgcanzhuokdxz.h"
-#include "data/codes.h"
 
 namespace {
 CanZhuoPickerSpec orderSpec()
@@ -8,17 +7,11 @@ CanZhuoPickerSpec orderSpec()
     s.objectName = "dlgCanZhuoKDxz";
     s.caption = QStringLiteral("餐桌开单选择");
     s.layoutName = "dlgCanZhuoKDxz";
-    s.baseSql = QString("select * from t_KaiDanD where F_status = %1 ").arg(int(OrderState::Open));
-    s.hallField = "F_ctName";
-    s.hallListSql = "select F_name from t_CTinfo where (F_name <> '') order by F_ID ";
+    s.list = PickerLists::Orders;
     s.second = CanZhuoPickerSpec::PrefixCombo;
     s.secondName = "cbbFWemp";
     s.secondLabel = QStringLiteral("服务人员：");
-    s.secondField = "F_FWemp";
-    s.secondListSql = "select f_name from t_employee where (F_flag = 0) ";
     s.searchLabel = QStringLiteral("请输入开单单号、餐桌编号、宾客姓名或联系电话：");
-    s.searchFields = {"F_KDcode", "F_KHname", "F_KHphone", "F_czCode"};
-    s.orderBy = " order by F_KDcode";
     s.queryAtOpen = true;
     s.sortable = true;
     s.addButtonVisible = false;
@@ -47,7 +40,7 @@ TDlgCanZhuoKDxz::TDlgCanZhuoKDxz(QWidget* parent, const QString& leaveOut, int m
     : CanZhuoPicker(orderSpec(), parent), m_mode(mode)
 {
     if (!leaveOut.trimmed().isEmpty())
-        setBaseCondition("and F_KDcode <> ? ", {leaveOut.trimmed()});
+        modeFilters().leaveOut = leaveOut.trimmed();
     openList();
 }
 

@@ -11,14 +11,12 @@ CanZhuoPickerSpec tableSpec()
     s.objectName = "dlgCanZhuoXz";
     s.caption = QStringLiteral("餐桌选择");
     s.layoutName = "dlgCanZhuoXz";
-    s.baseSql = "select * from t_czInfo where (1=1) ";
-    s.hallField = "F_CTname";
-    s.hallListSql = "select distinct F_name from t_CTinfo where (F_name <> '') ";
+    s.list = PickerLists::Tables;
+    // Listed by name, as the halls were always offered here.
+    s.hallOrder = Halls::ByName;
     s.second = CanZhuoPickerSpec::StateRadio;
     s.secondName = "rgStatus";
     s.searchLabel = QStringLiteral("请输入餐桌编号、备注：");
-    s.searchFields = {"F_czCode", "F_mem"};
-    s.orderBy = " order by F_czCode";
     s.queryAtOpen = true;
     s.sortable = false;
     s.addButtonVisible = true;
@@ -37,11 +35,11 @@ CanZhuoPickerSpec tableSpec()
 TDlgCanZhuoXz::TDlgCanZhuoXz(QWidget* parent, int mode) : CanZhuoPicker(tableSpec(), parent), m_mode(mode)
 {
     if (mode == ForReservation || mode == ForTableChange) {
-        setBaseCondition("and F_status = ? ", {int(TableState::Free)});
+        modeFilters().states = {int(TableState::Free)};
         rgStatus->setItemIndex(1);
         rgStatus->setEnabled(false);
     } else {
-        setBaseCondition("and (F_status = ? or F_status = ?) ", {int(TableState::Free), int(TableState::Reserved)});
+        modeFilters().states = {int(TableState::Free), int(TableState::Reserved)};
         rgStatus->setItemIndex(0);
     }
     // a table missing from the list can be set up on the spot

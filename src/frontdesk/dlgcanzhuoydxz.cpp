@@ -1,5 +1,5 @@
 #include "frontdesk/dlgcanzhuoydxz.h"
-#include "data/codes.h"
+#include "reference/services/halls.h"
 #include "widgets/dataservices.h"
 
 namespace {
@@ -10,16 +10,11 @@ CanZhuoPickerSpec reservationSpec()
     s.objectName = "dlgCanZhuoYdXz";
     s.caption = QStringLiteral("餐桌预定选择");
     s.layoutName = "dlgCanZhuoYdXz";
-    s.baseSql = QString("select * from t_YuDingD where F_status = %1 ").arg(int(ReservationState::Pending));
-    s.hallField = "F_CTname";
-    s.hallListSql = "select F_name from t_CTinfo where (F_name <> '') order by F_ID ";
+    s.list = PickerLists::Reservations;
     s.second = CanZhuoPickerSpec::PrefixEdit;
     s.secondName = "edtYDcode";
     s.secondLabel = QStringLiteral("预订编号：");
-    s.secondField = "F_YDcode";
     s.searchLabel = QStringLiteral("请输入餐桌编号、宾客姓名、联系电话或宾客留言：");
-    s.searchFields = {"F_CZcode", "F_KHname", "F_KHphone", "F_memo1"};
-    s.orderBy = " order by F_YDcode";
     s.queryAtOpen = false;
     s.sortable = true;
     s.columns = {
@@ -50,8 +45,7 @@ void TDlgCanZhuoYdXz::fillPick(CanZhuoPick* out) const
     out->ydCode = DBGridEh1->value("F_YDcode").toString();
     out->khName = DBGridEh1->value("F_KHname").toString();
     out->khPhone = DBGridEh1->value("F_KHphone").toString();
-    out->minPrice = Dm::LookupFloat("select F_price from t_CZinfo where F_CZcode = ? and F_CTname = ?",
-                                    {out->czCode, out->ctName});
+    out->minPrice = Dm::ValueOr(DiningTables::minCharge(out->czCode, out->ctName), 0.0);
 }
 
 QString TDlgCanZhuoYdXz::PickReservation(QWidget* parent, const QString& initial, int mode, CanZhuoPick* out)

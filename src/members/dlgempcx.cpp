@@ -1,5 +1,7 @@
 #include "members/dlgempcx.h"
 #include "data/clock.h"
+#include "members/services/memberlevels.h"
+#include "reference/services/codelists.h"
 #include "reference/treecodeman.h"
 #include "widgets/dataservices.h"
 #include "widgets/dialogbuttons.h"
@@ -59,7 +61,7 @@ TDlgEmpCX::TDlgEmpCX(QWidget* parent) : QDialog(parent)
     btnType->setFocusPolicy(Qt::NoFocus);
     connect(btnType, &QToolButton::clicked, this, &TDlgEmpCX::pickType);
     cbbMinzu = listBox(this, "cbbMinzu");
-    Dm::FillCombo("select distinct F_name from t_code where (F_name <> '') and F_type = 'minzu' ", cbbMinzu);
+    Dm::FillCombo(cbbMinzu, CodeLists::distinctNames("minzu"));
     edtUnit = line("edtUnit");
     edtPostcode = line("edtPostcode");
     edtAddress = line("edtAddress");
@@ -67,9 +69,9 @@ TDlgEmpCX::TDlgEmpCX(QWidget* parent) : QDialog(parent)
     edtEmail = line("edtEmail");
     edtHYcode = line("edtHYcode");
     cbbJibie = listBox(this, "cbbJibie");
-    Dm::FillCombo("select F_name from T_jibie where (F_name <> '') order by F_code ", cbbJibie);
+    Dm::FillCombo(cbbJibie, MemberLevels::names());
     cbbIFnew = listBox(this, "cbbIFnew");
-    Dm::FillCombo("select F_name from t_code where F_name <> '' and F_type = 'ifnew' order by F_ID", cbbIFnew);
+    Dm::FillCombo(cbbIFnew, CodeLists::names("ifnew"));
     for (QComboBox* c : {cbbSex, cbbMinzu, cbbJibie, cbbIFnew}) {
         c->setCurrentIndex(0);
         c->setEditText(QString());

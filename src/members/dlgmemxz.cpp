@@ -1,5 +1,7 @@
 #include "members/dlgmemxz.h"
+#include "members/services/memberlevels.h"
 #include "members/services/memberquery.h"
+#include "reference/services/codelists.h"
 #include "members/services/memberrecords.h"
 #include "widgets/datagrid.h"
 #include "widgets/dataservices.h"
@@ -64,9 +66,9 @@ TdlgMemXz::TdlgMemXz(int mode, const Boxes& boxes, QWidget* parent)
     setWindowTitle(QStringLiteral("会员选择"));
 
     cbbIFnew = listBox(this, "cbbIFnew");
-    Dm::FillCombo("select F_name from t_code where F_name <> '' and F_type = 'ifnew' order by F_ID", cbbIFnew);
+    Dm::FillCombo(cbbIFnew, CodeLists::names("ifnew"));
     cbbJibie = listBox(this, "cbbJibie");
-    Dm::FillCombo("select F_name from T_jibie where (F_name <> '') order by F_code", cbbJibie);
+    Dm::FillCombo(cbbJibie, MemberLevels::names());
     for (QComboBox* c : {cbbIFnew, cbbJibie}) {
         c->setCurrentIndex(0);
         c->setEditText(QString());

@@ -81,7 +81,7 @@ TfrmJiBieSet::TfrmJiBieSet(QWidget* parent) : QDialog(parent), m_model(new QSqlQ
 
 void TfrmJiBieSet::openList(int selectId)
 {
-    Dm::OpenQuery(m_model, "select F_ID, F_code, F_name, F_rate, F_begin, F_end from T_jibie order by F_code, F_ID");
+    Dm::Report(MemberLevels::openList(m_model), Dm::kOpenFailed);
     DBGridEh1->refresh();
     int row = DBGridEh1->recordCount() > 0 ? 0 : -1;
     for (int r = 0; r < DBGridEh1->recordCount(); ++r)

@@ -5,6 +5,7 @@
 #include "members/services/memberlevels.h"
 #include "members/services/memberrecords.h"
 #include "reference/photobox.h"
+#include "reference/services/codelists.h"
 #include "reference/treecodeman.h"
 #include "widgets/datagrid.h"
 #include "widgets/dataservices.h"
@@ -29,9 +30,8 @@
 #include <QVBoxLayout>
 
 namespace {
-const char* const kKindsSql = "select F_name from t_code where F_name <> '' and F_type = 'ifnew' order by F_ID";
-const char* const kMinzuSql = "select distinct F_name from t_code where (F_name <> '') and F_type = 'minzu' ";
-const char* const kLevelsSql = "select F_name from T_jibie where (F_name <> '') order by F_code ";
+SqlValue<QStringList> cardKinds() { return CodeLists::names("ifnew"); }
+SqlValue<QStringList> nations() { return CodeLists::distinctNames("minzu"); }
 // The entries of the sex choice (RadioGroup1).
 enum SexChoice { Male = 0, Female = 1 };
 
@@ -102,7 +102,7 @@ TfrmHYcltEdit::TfrmHYcltEdit(TfrmHYcltMan* list, Mode mode, QWidget* parent)
     edtZJname = line("edtZJname");
     edtZJcode = line("edtZJcode");
     cbbjibie = listBox(this, "cbbjibie", false);
-    Dm::FillCombo(kLevelsSql, cbbjibie);
+    Dm::FillCombo(cbbjibie, MemberLevels::names());
     connect(cbbjibie, &QComboBox::currentIndexChanged, this, &TfrmHYcltEdit::levelChanged);
     rceRate = number("rceRate", QStringLiteral("0.##"));
     rceRate->setMaximumWidth(70);
@@ -228,10 +228,10 @@ TfrmHYcltEdit::TfrmHYcltEdit(TfrmHYcltMan* list, Mode mode, QWidget* parent)
     setStyleSheet("QLineEdit:read-only { background: palette(window); }");
     InstallEnterAsTab(this, true);
     // The lists are filled again when entered: a code list may have changed meanwhile.
-    Dm::FillCombo(kKindsSql, cbbIFnew);
-    Dm::FillCombo(kMinzuSql, cbbminzu);
-    Dm::RefillComboOnFocus(cbbIFnew, kKindsSql);
-    Dm::RefillComboOnFocus(cbbminzu, kMinzuSql);
+    Dm::FillCombo(cbbIFnew, cardKinds());
+    Dm::FillCombo(cbbminzu, nations());
+    Dm::RefillComboOnFocus(cbbIFnew, cardKinds, Dm::kDbFailed);
+    Dm::RefillComboOnFocus(cbbminzu, nations, Dm::kDbFailed);
     edttype->installEventFilter(this); // after Enter-as-Tab: Enter in the empty box picks
     resize(760, sizeHint().height());
 

@@ -3,6 +3,7 @@
 #include "data/session.h"
 #include "reference/empman.h"
 #include "reference/photobox.h"
+#include "reference/services/codelists.h"
 #include "reference/services/employees.h"
 #include "widgets/datagrid.h"
 #include "widgets/dataservices.h"
@@ -19,8 +20,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -54,9 +53,9 @@ TfrmEmpEdit::TfrmEmpEdit(TfrmEmpMan* list, Mode mode, QWidget* parent)
     cbbsex = combo("cbbsex");
     cbbsex->addItems({QString(), QStringLiteral("男"), QStringLiteral("女")});
     cbbdept = combo("cbbdept");
-    Dm::FillCombo("select F_name from t_code where F_type = 'dept' order by F_ID", cbbdept);
+    Dm::FillCombo(cbbdept, CodeLists::names("dept"));
     cbbduty = combo("cbbduty");
-    Dm::FillCombo("select F_name from t_code where F_type = 'empduty' order by F_ID", cbbduty);
+    Dm::FillCombo(cbbduty, CodeLists::names("empduty"));
     edtphone = line("edtphone");
     edtAddress = line("edtAddress");
     dtpBirthday = new DateCheckEdit(this);
@@ -184,26 +183,27 @@ void TfrmEmpEdit::clearFields()
 void TfrmEmpEdit::loadCurrentRow()
 {
     m_id = m_list ? m_list->currentId() : 0;
-    QSqlQuery q;
-    if (m_id <= 0 || !Dm::OpenQuery(q, "select * from t_employee where F_ID = ?", {m_id}) || !q.next())
+    if (m_id <= 0)
         return;
-    const QSqlRecord r = q.record();
-    auto text = [&r](const char* f) { return r.value(f).toString(); };
-    edtcode->setText(text("F_Code"));
-    edtName->setText(text("F_Name"));
-    cbbsex->setEditText(text("F_Sex"));
-    cbbdept->setEditText(text("F_Dept"));
-    cbbduty->setEditText(text("F_Duty"));
-    edtphone->setText(text("F_Phone"));
-    edtAddress->setText(text("F_Address"));
-    m_birthdayText = text("F_birthday");
+    const SqlValue<Employee> loaded = Employees::load(m_id);
+    if (!Dm::Report(loaded, Dm::kOpenFailed) || !loaded.found())
+        return;
+    const Employee& e = *loaded.value;
+    edtcode->setText(e.code);
+    edtName->setText(e.name);
+    cbbsex->setEditText(e.sex);
+    cbbdept->setEditText(e.dept);
+    cbbduty->setEditText(e.duty);
+    edtphone->setText(e.phone);
+    edtAddress->setText(e.address);
+    m_birthdayText = e.birthday;
     const QDate birthday = ParseDateTime(m_birthdayText.trimmed()).date();
     dtpBirthday->setChecked(birthday.isValid() && birthday != kUnsetDate);
     dtpBirthday->setDate(birthday.isValid() && birthday != kUnsetDate ? birthday : QDate::currentDate());
-    Mem->setPlainText(text("F_Mem"));
-    cbFlag->setChecked(r.value("F_Flag").toInt() != 0);
+    Mem->setPlainText(e.mem);
+    cbFlag->setChecked(e.left);
 
-    photoBox->setStored(text("F_imagePath"), r.value("F_EmpImage").toByteArray());
+    photoBox->setStored(e.imagePath, e.image);
 }
 
 void TfrmEmpEdit::navigate(int step)

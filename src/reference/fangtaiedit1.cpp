@@ -24,7 +24,6 @@
 namespace {
 constexpr int kCodeLength = 4;  // t_czInfo.F_CZcode
 constexpr int kHallLength = 12; // t_czInfo.F_CTname
-const char* const kHallList = "select f_name from t_ctInfo order by F_ID";
 
 // Minimum consumption: up to four decimals, shown ",0.00##;-,0.00##".
 class MoneySpinBox : public QDoubleSpinBox {
@@ -83,7 +82,7 @@ TfrmFangTaiEdit1::TfrmFangTaiEdit1(TfrmFangTaiSet* owner, int mode) : QDialog(ow
     cbbCTname->setEditable(true);
     cbbCTname->setInsertPolicy(QComboBox::NoInsert);
     cbbCTname->lineEdit()->setMaxLength(kHallLength);
-    Dm::RefillComboOnFocus(cbbCTname, kHallList);
+    Dm::RefillComboOnFocus(cbbCTname, [] { return Halls::names(); }, Dm::kDbFailed);
     rceNum = new QSpinBox(this);
     rceNum->setObjectName("rceNum");
     rceNum->setRange(0, 9999);
@@ -154,7 +153,7 @@ TfrmFangTaiEdit1::TfrmFangTaiEdit1(TfrmFangTaiSet* owner, int mode) : QDialog(ow
     connect(nbLast, &QToolButton::clicked, this, [this, tables] { moveTo(tables->recordCount() - 1); });
     InstallEnterAsTab(this);
 
-    Dm::FillCombo(kHallList, cbbCTname);
+    Dm::FillCombo(cbbCTname, Halls::names());
     if (mode == AddMode) {
         clearForAdding();
     } else {

@@ -132,9 +132,9 @@ TfrmFangTaiSet::TfrmFangTaiSet(QWidget* parent) : QDialog(parent)
     key(QKeySequence(Qt::CTRL | Qt::Key_E), &TfrmFangTaiSet::editHall, &TfrmFangTaiSet::editTable);
     key(QKeySequence(Qt::Key_Delete), &TfrmFangTaiSet::deleteHall, &TfrmFangTaiSet::deleteTable);
 
-    Dm::OpenQuery(qryHalls, "select * from t_CTinfo order by F_ID");
+    Dm::Report(Halls::openList(qryHalls), Dm::kOpenFailed);
     DBGridEh1->setSourceModel(qryHalls);
-    Dm::OpenQuery(qryTables, "select * from t_CZinfo where F_ctName = ? order by F_CZcode", {QString()});
+    Dm::Report(DiningTables::openForHall(qryTables, QString()), Dm::kOpenFailed);
     DBGridEh2->setSourceModel(qryTables);
     // The lists open with their own columns; stored layouts are only written ("保存当前设置").
     DBGridEh1->setLayoutName("fangtaiset1");
@@ -159,7 +159,7 @@ void TfrmFangTaiSet::openHalls(const QString& hallName, int fallbackRow)
 {
     {
         const QSignalBlocker block(DBGridEh1);
-        Dm::OpenQuery(qryHalls, "select * from t_CTinfo order by F_ID");
+        Dm::Report(Halls::openList(qryHalls), Dm::kOpenFailed);
     }
     // Without the hall, the row at the same place (or the last one); an empty list has none.
     const int last = DBGridEh1->recordCount() - 1;
@@ -170,7 +170,7 @@ void TfrmFangTaiSet::openHalls(const QString& hallName, int fallbackRow)
 
 void TfrmFangTaiSet::openTables(const QString& code)
 {
-    Dm::OpenQuery(qryTables, "select * from t_CZinfo where F_ctName = ? order by F_CZcode", {currentHallName()});
+    Dm::Report(DiningTables::openForHall(qryTables, currentHallName()), Dm::kOpenFailed);
     if (!locateTable(code))
         DBGridEh2->setCurrentRecord(0);
     showCounts();
@@ -231,7 +231,7 @@ void TfrmFangTaiSet::deleteHall()
         == Answer::No)
         return;
     const int row = DBGridEh1->currentRecord();
-    if (Dm::DeleteById("t_ctInfo", DBGridEh1->value("F_ID").toInt()))
+    if (Dm::Report(Halls::remove(DBGridEh1->value("F_ID").toInt()), Dm::kDeleteFailed))
         openHalls({}, row);
 }
 

@@ -1,6 +1,7 @@
 #include "reference/goodedit.h"
 #include "reference/goodset.h"
 #include "reference/services/catalogue.h"
+#include "reference/services/codelists.h"
 #include "widgets/datagrid.h"
 #include "widgets/dataservices.h"
 #include "widgets/helperlib.h"
@@ -22,8 +23,6 @@
 
 namespace {
 const char* const kMoneyFormat = "￥,0.00##;-￥,0.00##";
-const char* const kKindsQuery = "select distinct F_name from t_code where f_name <> '' and F_type = 'goodtype' ";
-const char* const kUnitsQuery = "select distinct F_name from t_code where (F_name <> '') and F_type = 'unit' ";
 const char* const kRateText =
     "  在菜品服务项目设置中有个属性 “最低折扣”这里给大家详细解释一下，比如啤酒这个商品我们设置 “最低折扣”为8折，"
     "那么不同人消费这个啤酒折扣会有所不同，比如普通会员消费打9折，那么普通会员消费啤酒就打9折。高级会员打折属性是7折，"
@@ -199,8 +198,8 @@ TfrmGoodEdit::TfrmGoodEdit(TfrmGoodSet* list, Mode mode) : CatalogDialog(list), 
     connect(nbNext, &QToolButton::clicked, this, [this] { moveTo(m_list->grid()->currentRecord() + 1); });
     connect(nbLast, &QToolButton::clicked, this, [this] { moveTo(m_list->grid()->recordCount() - 1); });
     // The pick lists are re-read each time their field is entered.
-    Dm::RefillComboOnFocus(cbbType, kKindsQuery);
-    Dm::RefillComboOnFocus(cbbUnit, kUnitsQuery);
+    Dm::RefillComboOnFocus(cbbType, [] { return CodeLists::distinctNames("goodtype"); }, Dm::kDbFailed);
+    Dm::RefillComboOnFocus(cbbUnit, [] { return CodeLists::distinctNames("unit"); }, Dm::kDbFailed);
     // The dialog sees its keys and the clicks on the discount note before its controls do.
     qApp->installEventFilter(this);
 

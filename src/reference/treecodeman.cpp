@@ -2,6 +2,7 @@
 #include "widgets/helperlib.h"
 #include "widgets/dataservices.h"
 #include "reference/dlgentercaption.h"
+#include "reference/services/categorytree.h"
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,7 +10,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -60,22 +60,28 @@ QIcon nodeIcon(int normal, int selected)
     return icon;
 }
 
-QTreeWidgetItem* newNode(const QString& code, const QString& name, const QString& path)
+QTreeWidgetItem* newNode(const QString& code, const QString& name, const QString& path, int length = 0)
 {
     auto* item = new QTreeWidgetItem(QStringList{name});
-    item->setData(0, Dm::RoleLength, 0);
-    item->setData(0, Dm::RoleCode, code);
-    item->setData(0, Dm::RoleName, name);
-    item->setData(0, Dm::RoleLikeCode, path);
+    item->setData(0, TFrmTreeCodeMan::RoleLength, length);
+    item->setData(0, TFrmTreeCodeMan::RoleCode, code);
+    item->setData(0, TFrmTreeCodeMan::RoleName, name);
+    item->setData(0, TFrmTreeCodeMan::RoleLikeCode, path);
     return item;
 }
 
-QString codeOf(const QTreeWidgetItem* n) { return n->data(0, Dm::RoleCode).toString(); }
-QString nameOf(const QTreeWidgetItem* n) { return n->data(0, Dm::RoleName).toString(); }
-QString pathOf(const QTreeWidgetItem* n) { return n->data(0, Dm::RoleLikeCode).toString(); }
+QString codeOf(const QTreeWidgetItem* n) { return n->data(0, TFrmTreeCodeMan::RoleCode).toString(); }
+QString nameOf(const QTreeWidgetItem* n) { return n->data(0, TFrmTreeCodeMan::RoleName).toString(); }
+QString pathOf(const QTreeWidgetItem* n) { return n->data(0, TFrmTreeCodeMan::RoleLikeCode).toString(); }
 
-// Paths begin with two backslashes; joining a root path with "\" would give three.
-QString tidyPath(QString path) { return path.replace(QStringLiteral("\\\\\\"), QStringLiteral("\\\\")); }
+// The names from the top level down to the node (none for the root).
+QStringList namesTo(const QTreeWidgetItem* node)
+{
+    QStringList names;
+    for (const QTreeWidgetItem* n = node; n && n->parent(); n = n->parent())
+        names.prepend(nameOf(n));
+    return names;
+}
 }
 
 TFrmTreeCodeMan::TFrmTreeCodeMan(QWidget* parent)
@@ -183,9 +189,7 @@ void TFrmTreeCodeMan::SetTreeMode(int mode)
     setWindowTitle(QStringLiteral("商品类型资料"));
     m_key = QStringLiteral("goodtype");
     m_rootCaption = QStringLiteral("商品类型");
-    Dm::LoadCodeTree(tvTree, m_rootCaption, m_key);
-    if (QTreeWidgetItem* root = rootNode())
-        root->setExpanded(true);
+    loadTree();
     updateImages();
     updateButtons();
 }
@@ -260,10 +264,40 @@ void TFrmTreeCodeMan::updateImages()
     }
 }
 
-bool TFrmTreeCodeMan::writeNode(const QString& sql, const QVariantList& params)
+void TFrmTreeCodeMan::loadTree()
 {
-    QSqlQuery q;
-    if (Dm::Run(q, sql, params))
+    tvTree->clear();
+    QTreeWidgetItem* root = newNode("000", m_rootCaption, "\\\\");
+    tvTree->addTopLevelItem(root);
+    root->setExpanded(true);
+    const SqlValue<QList<CategoryNode>> nodes = CategoryTree::nodes(m_key);
+    if (!Dm::Report(nodes))
+        return;
+    const QList<int> parents = CategoryTree::parents(*nodes.value);
+    QList<QTreeWidgetItem*> items;
+    for (int i = 0; i < nodes.value->size(); ++i) {
+        const CategoryNode& n = nodes.value->at(i);
+        QTreeWidgetItem* item = newNode(n.code, n.name, n.likeCode, int(n.code.size()));
+        (parents[i] < 0 ? root : items[parents[i]])->addChild(item);
+        if (n.code.size() == 3)
+            item->setExpanded(true);
+        items << item;
+    }
+}
+
+QString TFrmTreeCodeMan::parentPathOf(const QTreeWidgetItem* node) const
+{
+    return CategoryTree::path(namesTo(node ? node->parent() : nullptr));
+}
+
+QString TFrmTreeCodeMan::nextCode(const QString& code, int place)
+{
+    return Dm::ValueOr(CategoryTree::nextCode(code, m_key, CategoryTree::NewPlace(place)), QString());
+}
+
+bool TFrmTreeCodeMan::written(const SqlStatus& status)
+{
+    if (status)
         return true;
     ShowMess(QString::fromUtf8(kLinkFailed), MessageKind::Error);
     return false;
@@ -278,7 +312,7 @@ void TFrmTreeCodeMan::addSibling()
         ShowMess(QStringLiteral("不能增加根节点的同类节点，该节点只能增加子节点！"), MessageKind::Information);
         return;
     }
-    const QString code = Dm::NextTreeCode(codeOf(node), m_key, 1);
+    const QString code = nextCode(codeOf(node), CategoryTree::Sibling);
     if (code.isEmpty()) {
         ShowMess(QStringLiteral("同一类别下最多只能有999个子类，不能再增加！"), MessageKind::Information);
         return;
@@ -286,9 +320,8 @@ void TFrmTreeCodeMan::addSibling()
     const QString name = askName(QStringLiteral("添加 ") + codeOf(node) + " " + nameOf(node) + QStringLiteral(" 同类"), {});
     if (name.trimmed().isEmpty())
         return;
-    const bool levelOne = node->parent() == rootNode();
-    const QString path = tidyPath(levelOne ? QStringLiteral("\\\\") + name : Dm::CodeTreePath(node, 2) + "\\" + name);
-    if (!writeNode("insert into t_treecode(F_code,F_name,F_likecode,F_flag) values(?,?,?,?)", {code, name, path, m_key}))
+    const QString path = CategoryTree::childPath(parentPathOf(node), name);
+    if (!written(CategoryTree::add(m_key, {code, name, path})))
         return;
     QTreeWidgetItem* added = newNode(code, name, path);
     node->parent()->addChild(added);
@@ -302,7 +335,7 @@ void TFrmTreeCodeMan::addChild()
     if (!node)
         return;
     const bool isRoot = node == rootNode();
-    const QString code = Dm::NextTreeCode(isRoot ? QString() : codeOf(node), m_key, 2);
+    const QString code = nextCode(isRoot ? QString() : codeOf(node), CategoryTree::Child);
     if (code.isEmpty()) {
         ShowMess(QStringLiteral("同一类别下最多只能有999个子类，不能再增加！"), MessageKind::Information);
         return;
@@ -310,8 +343,8 @@ void TFrmTreeCodeMan::addChild()
     const QString name = askName(QStringLiteral("添加 ") + codeOf(node) + " " + nameOf(node) + QStringLiteral(" 子类"), {});
     if (name.trimmed().isEmpty())
         return;
-    const QString path = tidyPath(isRoot ? QStringLiteral("\\\\") + name : pathOf(node) + "\\" + name);
-    if (!writeNode("insert into t_treecode(F_code,F_name,F_likecode,F_flag) values(?,?,?,?)", {code, name, path, m_key}))
+    const QString path = CategoryTree::childPath(pathOf(node), name);
+    if (!written(CategoryTree::add(m_key, {code, name, path})))
         return;
     QTreeWidgetItem* added = newNode(code, name, path);
     node->addChild(added);
@@ -325,23 +358,20 @@ void TFrmTreeCodeMan::renameNode()
     QTreeWidgetItem* node = tvTree->currentItem();
     if (!node || node == rootNode())
         return;
-    const QString oldPath = Dm::CodeTreePath(node, 1);
+    const QString oldPath = CategoryTree::path(namesTo(node));
     const QString name = askName(QStringLiteral("修改类别 ") + codeOf(node) + " " + nameOf(node) + QStringLiteral(" 子类"),
                                  nameOf(node));
     if (name.trimmed().isEmpty())
         return;
-    const QString parentPath = pathOf(node->parent());
-    const QString path = tidyPath(parentPath.trimmed() == QLatin1String("\\\\") ? QStringLiteral("\\\\") + name
-                                                                                  : parentPath + "\\" + name);
+    const QString path = CategoryTree::childPath(pathOf(node->parent()), name);
     if (oldPath.trimmed().compare(path.trimmed(), Qt::CaseInsensitive) == 0)
         return;
-    if (!writeNode("update t_treecode set F_name = ?, F_likeCode = ? where (F_code = ? and F_flag = ?)",
-                   {name, path, codeOf(node), m_key}))
+    if (!written(CategoryTree::rename(m_key, codeOf(node), name, path)))
         return;
     node->setText(0, name);
-    node->setData(0, Dm::RoleLength, 0);
-    node->setData(0, Dm::RoleName, name);
-    node->setData(0, Dm::RoleLikeCode, path);
+    node->setData(0, TFrmTreeCodeMan::RoleLength, 0);
+    node->setData(0, TFrmTreeCodeMan::RoleName, name);
+    node->setData(0, TFrmTreeCodeMan::RoleLikeCode, path);
 }
 
 void TFrmTreeCodeMan::deleteNode()
@@ -360,7 +390,7 @@ void TFrmTreeCodeMan::deleteNode()
         return;
     const QString code = codeOf(node);
     // the node and every descendant: all codes that begin with its code, in this tree only
-    if (!Dm::ExecSql("delete from t_treecode where substr(F_code, 1, ?) = ? and F_flag = ?", {code.size(), code, m_key}))
+    if (!Dm::Report(CategoryTree::removeWithChildren(m_key, code)))
         return;
     delete node;
     updateImages();

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/sql.h"
 #include <QDialog>
 #include <functional>
 
@@ -12,6 +13,9 @@ class TFrmTreeCodeMan : public QDialog {
     Q_OBJECT
 public:
     explicit TFrmTreeCodeMan(QWidget* parent = nullptr);
+
+    // The item data roles each node of tvTree carries.
+    enum TreeRoles { RoleLength = 0x0101, RoleCode, RoleName, RoleLikeCode };
 
     // 2: the goods category picker ("商品类型资料", key "goodtype").
     void SetTreeMode(int mode);
@@ -53,7 +57,12 @@ private:
     void selectCurrentValue();
     void updateButtons();
     void updateImages();
-    bool writeNode(const QString& sql, const QVariantList& params);
+    void loadTree();
+    // The path of names from the top level down to the node's parent (the root gives "\").
+    QString parentPathOf(const QTreeWidgetItem* node) const;
+    // The code of a new node there, or empty after the failure was shown.
+    QString nextCode(const QString& code, int place);
+    bool written(const SqlStatus& status);
 
     QString m_key;
     QString m_rootCaption;

@@ -5,6 +5,9 @@
 #include "data/session.h"
 #include "data/sqlpagemodel.h"
 #include "output/gridexport.h"
+#include "reference/services/codelists.h"
+#include "reference/services/employees.h"
+#include "reference/services/halls.h"
 #include "widgets/dataservices.h"
 #include "widgets/datecheckedit.h"
 #include "widgets/entertab.h"
@@ -48,9 +51,10 @@
 #include <cmath>
 
 namespace {
-const char* const kEmployees = "select f_name from t_employee where (F_flag=0) ";
-const char* const kHalls = "select F_name from t_CTinfo where (F_name <> '') order by F_ID ";
-const char* const kPayKinds = "select F_name from t_code where f_name <> '' and F_type = 'sktype' order by F_ID";
+// The pick lists of the drop-down filters.
+SqlValue<QStringList> employees() { return Employees::workingNames(); }
+SqlValue<QStringList> halls() { return Halls::names(); }
+SqlValue<QStringList> payKinds() { return CodeLists::names("sktype"); }
 // Markers on the points of a line stay apart up to this many points.
 constexpr int kMarkedPoints = 80;
 // The height each bar of a labelled chart takes; the chart grows with its rows and scrolls.
@@ -69,18 +73,18 @@ QString chartAmount(double value)
 struct FieldInfo {
     const char* objectName;
     const char* label;
-    const char* comboSql; // a drop-down filled from this query, or an edit
+    SqlValue<QStringList> (*pickList)(); // a drop-down with this list, or an edit
 };
 
 FieldInfo infoOf(StatField field)
 {
     switch (field) {
     case StatField::Staff:
-        return {"cbbFWemp", "服务人员：", kEmployees};
+        return {"cbbFWemp", "服务人员：", employees};
     case StatField::Table:
         return {"edtCZcode", "餐桌编号：", nullptr};
     case StatField::Hall:
-        return {"cbbCTname", "餐    厅：", kHalls};
+        return {"cbbCTname", "餐    厅：", halls};
     case StatField::Order:
         return {"edtKDcode", "开单单号：", nullptr};
     case StatField::GuestName:
@@ -94,11 +98,11 @@ FieldInfo infoOf(StatField field)
     case StatField::Settlement:
         return {"edtJZcode", "结帐单号：", nullptr};
     case StatField::PayKind:
-        return {"cbbSKtype", "收款方式：", kPayKinds};
+        return {"cbbSKtype", "收款方式：", payKinds};
     case StatField::Collector:
         break;
     }
-    return {"cbbSKemp", "收 款 人：", kEmployees};
+    return {"cbbSKemp", "收 款 人：", employees};
 }
 
 // The first rows of a long result: enough for the designer's live preview, which renders
@@ -336,11 +340,11 @@ QWidget* StatScreen::addField(StatField field)
 {
     const FieldInfo info = infoOf(field);
     QWidget* w;
-    if (info.comboSql) {
+    if (info.pickList) {
         auto* combo = new QComboBox(this);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
-        Dm::RefillComboOnFocus(combo, QString::fromUtf8(info.comboSql));
+        Dm::RefillComboOnFocus(combo, info.pickList, Dm::kDbFailed);
         w = combo;
     } else {
         w = new QLineEdit(this);

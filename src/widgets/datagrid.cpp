@@ -1,4 +1,5 @@
 #include "widgets/datagrid.h"
+#include "data/gridlayouts.h"
 #include "widgets/helperlib.h"
 #include "widgets/dataservices.h"
 #include "widgets/dispfieldxz.h"
@@ -563,30 +564,29 @@ void DataGrid::contextMenuEvent(QContextMenuEvent* e)
 bool LoadGridLayout(DataGrid* grid, const QString& layoutName)
 {
     grid->setLayoutName(layoutName);
-    QSqlQuery q;
-    if (!Dm::Run(q, "Select * from cfg_Grid Where (F_name = ? and F_fieldname <> '') order by F_Order",
-                 {layoutName})) {
+    const SqlValue<QList<GridColumnSetting>> stored = GridLayouts::load(layoutName);
+    if (!stored) {
         ShowMess(Dm::kDbFailed, MessageKind::Error);
         return false;
     }
     QList<GridColumn> columns;
     const bool haveSource = grid->sourceModel() && grid->sourceModel()->columnCount() > 0;
-    while (q.next()) {
-        GridColumn c;
-        c.field = q.value("F_FieldName").toString().trimmed();
-        if (c.field.isEmpty())
+    for (const GridColumnSetting& s : *stored.value) {
+        if (s.field.isEmpty())
             continue;
         // A row naming a field the grid's dataset lacks is left out.
-        if (haveSource && grid->gridModel()->sourceColumnOf(c.field) < 0)
+        if (haveSource && grid->gridModel()->sourceColumnOf(s.field) < 0)
             continue;
-        c.caption = q.value("F_Caption").toString();
-        c.width = q.value("F_Width").toInt();
-        c.visible = q.value("F_Visible").toInt() != 0;
-        c.readOnly = q.value("F_ReadOnly").toInt() != 0;
-        c.displayFormat = q.value("F_DisplayFormat").toString();
-        c.footerValue = q.value("F_FooterValue").toString();
-        c.footerType = q.value("F_FooterType").toInt();
-        c.alignment = q.value("F_Alignment").isNull() ? -1 : q.value("F_Alignment").toInt();
+        GridColumn c;
+        c.field = s.field;
+        c.caption = s.caption;
+        c.width = s.width;
+        c.visible = s.visible;
+        c.readOnly = s.readOnly;
+        c.displayFormat = s.displayFormat;
+        c.footerValue = s.footerValue;
+        c.footerType = s.footerType;
+        c.alignment = s.alignment;
         columns << c;
     }
     if (!columns.isEmpty())
@@ -596,27 +596,25 @@ bool LoadGridLayout(DataGrid* grid, const QString& layoutName)
 
 void SaveGridLayout(DataGrid* grid, const QString& layoutName)
 {
-    const QString name = layoutName.toLower();
     const QList<GridColumn> cols = grid->currentColumns();
     for (int i = 0; i < cols.size(); ++i) {
         const GridColumn& c = cols[i];
-        const int align = c.alignment == 0 || c.alignment == 1 || c.alignment == 2 ? c.alignment : 0;
-        const int footer = c.footerType == 1 || c.footerType == 2 ? c.footerType : 0;
-        QString sql = "update cfg_grid set F_caption = ?,F_width = ?,F_readonly = ?,F_visible = ?,F_order = ?,"
-                      "F_alignMent = ?,F_displayFormat = ?,F_footerValue = ?,F_footerType = ? "
-                      "where (lower(F_name) = ? and F_fieldname = ?)";
-        QVariantList params{c.caption, c.width, c.readOnly ? 1 : 0, c.visible ? 1 : 0, i, align, c.displayFormat,
-                            c.footerValue, footer, name, c.field};
+        GridColumnSetting s;
+        s.field = c.field;
+        s.caption = c.caption;
+        s.width = c.width;
+        s.visible = c.visible;
+        s.readOnly = c.readOnly;
+        s.displayFormat = c.displayFormat;
+        s.footerValue = c.footerValue;
+        s.alignment = c.alignment == 0 || c.alignment == 1 || c.alignment == 2 ? c.alignment : 0;
+        s.footerType = c.footerType == 1 || c.footerType == 2 ? c.footerType : 0;
         // Two columns showing one field (the work log's date and time) are told apart by their
         // titles, which the grid never changes; otherwise the last one would overwrite both rows.
         const auto sameField = std::count_if(cols.begin(), cols.end(), [&](const GridColumn& o) {
             return o.field.compare(c.field, Qt::CaseInsensitive) == 0;
         });
-        if (sameField > 1) {
-            sql += " and F_caption = ?";
-            params << c.caption;
-        }
-        Dm::ExecSql(sql, params);
+        Dm::Report(GridLayouts::saveColumn(layoutName, i, s, sameField > 1));
     }
 }
 

@@ -6,7 +6,6 @@
 #include <QFocusEvent>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
-#include <QTreeWidget>
 
 namespace Dm {
 
@@ -32,8 +31,7 @@ bool ExecSql(const QString& sql, const QVariantList& params) { return Report(Sql
 
 bool DeleteById(const QString& table, int id)
 {
-    // The table name comes from the program, never from input.
-    return Report(Sql::exec("delete from " + table + " where F_ID = ?", {id}), kDeleteFailed);
+    return Report(Records::removeById(table, id), kDeleteFailed);
 }
 
 QString LookupText(const QString& sql, const QVariantList& params)
@@ -70,6 +68,11 @@ void FillCombo(QComboBox* combo, const QStringList& entries)
     for (const QString& text : entries)
         if (!text.trimmed().isEmpty())
             combo->addItem(text);
+}
+
+void FillCombo(QComboBox* combo, const SqlValue<QStringList>& entries)
+{
+    FillCombo(combo, ValueOr(entries, QStringList()));
 }
 
 namespace {
@@ -157,81 +160,6 @@ QString NextCode(const QString& query, int digits, const QVariantList& params)
 QString DateRangeText(const DateCheckEdit* from, const DateCheckEdit* to, const QString& caption)
 {
     return DateRangeText(from->date(), from->isChecked(), to->date(), to->isChecked(), caption);
-}
-
-namespace {
-QTreeWidgetItem* makeNode(int length, const QString& code, const QString& name, const QString& like)
-{
-    auto* item = new QTreeWidgetItem(QStringList{name});
-    item->setData(0, RoleLength, length);
-    item->setData(0, RoleCode, code);
-    item->setData(0, RoleName, name);
-    item->setData(0, RoleLikeCode, like);
-    return item;
-}
-
-void addSibling(QTreeWidget* tree, QTreeWidgetItem* of, QTreeWidgetItem* node)
-{
-    if (of->parent())
-        of->parent()->addChild(node);
-    else
-        tree->addTopLevelItem(node);
-}
-}
-
-void LoadCodeTree(QTreeWidget* tree, const QString& rootCaption, const QString& flag)
-{
-    tree->clear();
-    QTreeWidgetItem* root = makeNode(0, "000", rootCaption, "\\\\");
-    tree->addTopLevelItem(root);
-    const SqlValue<QList<CodeTree::Node>> nodes = CodeTree::nodes(flag);
-    if (!Report(nodes))
-        return;
-    QTreeWidgetItem* last = root;
-    int prevLength = 0;
-    for (const CodeTree::Node& n : *nodes.value) {
-        const int length = int(n.code.size());
-        QTreeWidgetItem* node = makeNode(length, n.code, n.name, n.likeCode);
-        if (length > prevLength) {
-            last->addChild(node);
-        } else if (length == prevLength) {
-            addSibling(tree, last, node);
-        } else {
-            QTreeWidgetItem* at = last;
-            while (at->parent() && prevLength > length) {
-                at = at->parent();
-                prevLength = at->data(0, RoleLength).toInt();
-            }
-            // A row whose parent row is missing hangs under the nearest shorter node
-            // instead of becoming a second top-level item beside the root.
-            if (prevLength == length)
-                addSibling(tree, at, node);
-            else
-                at->addChild(node);
-        }
-        if (length == 3)
-            node->setExpanded(true);
-        last = node;
-        prevLength = length;
-    }
-    root->setExpanded(true);
-}
-
-QString CodeTreePath(const QTreeWidgetItem* node, int mode)
-{
-    const QTreeWidgetItem* start = mode == 1 ? node : (node ? node->parent() : nullptr);
-    QStringList names;
-    for (const QTreeWidgetItem* n = start; n && n->parent(); n = n->parent())
-        names.prepend(n->data(0, RoleName).toString());
-    QString path = "\\";
-    for (const QString& name : names)
-        path += "\\" + name;
-    return path;
-}
-
-QString NextTreeCode(const QString& code, const QString& flag, int mode)
-{
-    return ValueOr(CodeTree::nextCode(code, flag, mode), QString());
 }
 
 } // namespace Dm

@@ -9,8 +9,6 @@
 class QComboBox;
 class QSqlQuery;
 class QSqlQueryModel;
-class QTreeWidget;
-class QTreeWidgetItem;
 class DateCheckEdit;
 
 // The data services as screens use them: the same names as the data module's, run through the
@@ -50,6 +48,8 @@ bool OpenQuery(QSqlQuery& query, const QString& sql, const QVariantList& params 
 void FillCombo(const QString& sql, QComboBox* combo, const QVariantList& params = {});
 // The same from a service's list of entries.
 void FillCombo(QComboBox* combo, const QStringList& entries);
+// The same from a service's pick list; a failure shows the standard message (kDbFailed).
+void FillCombo(QComboBox* combo, const SqlValue<QStringList>& entries);
 // The box's pick list is filled again from entries (a failure shown with message) each time the
 // user enters the box from another field or window (not when its own list closes). The text in
 // the box stays, so what was typed or picked is kept, and an entry picked from the list sticks.
@@ -72,13 +72,4 @@ QString NextDocCodeFor(const QString& table, const QString& field, const QString
 QString NextCode(const QString& query, int digits = 3, const QVariantList& params = {});
 QString DateRangeText(const DateCheckEdit* from, const DateCheckEdit* to, const QString& caption);
 
-// Category code tree (t_treecode) in a tree view. Each node carries these item data roles.
-enum TreeRoles { RoleLength = 0x0101, RoleCode, RoleName, RoleLikeCode };
-void LoadCodeTree(QTreeWidget* tree, const QString& rootCaption, const QString& flag);
-// mode 1 starts at the node, any other mode at its parent: "\" then "\<name>" per level.
-QString CodeTreePath(const QTreeWidgetItem* node, int mode);
-// mode 1: a new sibling of the node with that code, 2: a new child of it (the root passes "").
-// Empty when the parent already has a child 999 (a segment has three digits), or after the
-// failure was shown.
-QString NextTreeCode(const QString& code, const QString& flag, int mode);
 }

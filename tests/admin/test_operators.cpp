@@ -50,6 +50,37 @@ class TestOperators : public QObject {
 private slots:
     // A new operator with a password and two permissions, typed as a user does; the editor
     // stays open for the next one.
+    // The login check: the name as the database compares names, the password exactly.
+    void authenticate_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("check");
+        using C = Operators::LoginCheck;
+        QTest::newRow("right password") << "clerk" << "Pw'1" << int(C::Accepted);
+        QTest::newRow("name in other case") << "CLERK" << "Pw'1" << int(C::Accepted);
+        QTest::newRow("password in other case") << "clerk" << "pw'1" << int(C::WrongPassword);
+        QTest::newRow("empty password") << "clerk" << "" << int(C::WrongPassword);
+        QTest::newRow("no such operator") << "nobody" << "Pw'1" << int(C::NoOperator);
+        QTest::newRow("typed quote") << "x' or '1'='1" << "" << int(C::NoOperator);
+    }
+    void authenticate()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(int, check);
+        TestEnv env;
+        QVERIFY(env.exec("insert into OperList(F_Name,F_PassWord,F_flag) values('clerk',?,0)", {SavePass("Pw'1")}));
+        const SqlValue<Operators::LoginCheck> result = Operators::authenticate(name, password);
+        QVERIFY(result.found());
+        QCOMPARE(int(*result.value), check);
+        QVERIFY(Operators::names().valueOr({}).contains("clerk"));
+        // A list that cannot be read is a failure, never "no such operator".
+        QVERIFY(env.exec("alter table OperList rename to OperGone"));
+        QVERIFY(!Operators::authenticate(name, password).ok);
+        QVERIFY(env.exec("alter table OperGone rename to OperList"));
+    }
+
     void addOperator()
     {
         TestEnv env;

@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
-#include <QTreeWidget>
 
 class TestServices : public QObject {
     Q_OBJECT
@@ -200,35 +199,31 @@ private slots:
         QCOMPARE(Dm::DateRangeText(a, false, b, false, "预订"), QString("预订日期：自 启用系统 至 记帐最后一天"));
     }
 
-    void treeCodes()
+    // The login's settings: the enterprise name, the automatic employee numbers and the key
+    // values with the number formats they give. A part that cannot be read keeps its values
+    // and makes the load fail; the other part is read all the same.
+    void loginSettings()
     {
         TestEnv env;
-        auto add = [&](const QString& code, const QString& name, const QString& flag = "hy") {
-            env.exec("insert into t_treecode(F_code,F_name,F_likecode,F_flag) values(?,?,'',?)", {code, name, flag});
-        };
-        QCOMPARE(Dm::NextTreeCode("", "hy", 2), QString("001")); // first top-level node
-        add("001", "菜品");
-        add("002", "酒水");
-        QCOMPARE(Dm::NextTreeCode("", "hy", 2), QString("003"));
-        QCOMPARE(Dm::NextTreeCode("002", "hy", 2), QString("002001")); // first child
-        add("001001", "热菜");
-        add("001005", "凉菜");
-        add("001005001", "孙");
-        QCOMPARE(Dm::NextTreeCode("001001", "hy", 1), QString("001006")); // sibling past a grandchild
-        add("009", "别的树", "other");
-        QCOMPARE(Dm::NextTreeCode("001", "hy", 1), QString("003")); // other trees do not count
+        QVERIFY(env.exec("update SysInfo set F_Code = '和屋', F_YG = 1"));
+        QVERIFY(env.exec("update KeyValue set F_Value = '3' where F_ID = (select min(F_ID) + 11 from KeyValue)"));
+        LoginValues read;
+        QVERIFY(read.loadSettings());
+        QCOMPARE(read.CompanyName, QString("和屋"));
+        QVERIFY(read.bAutoEmpCode);
+        QCOMPARE(read.KeyValues.value(12), QString("3"));
+        QCOMPARE(read.QtyFormat, QString("0.###"));
 
-        QTreeWidget tree;
-        Dm::LoadCodeTree(&tree, "会员分类", "hy");
-        QCOMPARE(tree.topLevelItemCount(), 1);
-        QTreeWidgetItem* root = tree.topLevelItem(0);
-        QCOMPARE(root->childCount(), 2);
-        QTreeWidgetItem* cold = root->child(0)->child(1);
-        QCOMPARE(cold->text(0), QString("凉菜"));
-        QCOMPARE(cold->child(0)->text(0), QString("孙"));
-        QCOMPARE(Dm::CodeTreePath(cold, 1), QString("\\\\菜品\\凉菜"));
-        QCOMPARE(Dm::CodeTreePath(cold, 0), QString("\\\\菜品"));
-        QCOMPARE(root->child(1)->text(0), QString("酒水")); // back up a level after the grandchild
+        QVERIFY(env.exec("alter table KeyValue rename to KeyValueGone"));
+        LoginValues partly;
+        partly.KeyValues[12] = "1";
+        QVERIFY(env.exec("update SysInfo set F_Code = '别家'"));
+        const SqlStatus failed = partly.loadSettings();
+        QVERIFY(!failed.ok);
+        QCOMPARE(partly.CompanyName, QString("别家"));
+        QCOMPARE(partly.KeyValues.value(12), QString("1"));
+        QCOMPARE(partly.QtyFormat, QString("0.#"));
+        QVERIFY(env.exec("alter table KeyValueGone rename to KeyValue"));
     }
 
     void passwords_data()

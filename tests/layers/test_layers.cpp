@@ -122,6 +122,118 @@ QString checkInclude(const QString& file, const QString& header)
 }
 
 QString sourceRoot() { return QDir::cleanPath(QStringLiteral(HEWU_SOURCE_DIR)) + "/"; }
+
+// A file of the sources that may hold SQL statements: statements live in the services and in
+// data; a screen, a shared widget or the application asks a named service function instead.
+bool mayHoldStatements(const QString& path)
+{
+    const QString layer = layerOf(path);
+    return layer.isEmpty() || layer == "data" || layer == "tools" || layer.endsWith("/services");
+}
+
+// The string literals of C++ source text with the line each starts on; literals that only
+// whitespace or comments separate are joined, as the compiler joins them. Comments, character
+// literals and raw strings are understood.
+QList<QPair<int, QString>> stringLiterals(const QString& text)
+{
+    QList<QPair<int, QString>> out;
+    QString current;
+    int currentLine = 0;
+    bool open = false;
+    int line = 1;
+    const qsizetype n = text.size();
+    auto close = [&] {
+        if (open)
+            out.append({currentLine, current});
+        open = false;
+        current.clear();
+    };
+    auto append = [&](const QString& piece) {
+        if (!open) {
+            open = true;
+            currentLine = line;
+        }
+        current += piece;
+    };
+    static const QRegularExpression rawStart(QStringLiteral("\\G(?:u8|u|U|L)?R\"([^(\\s]{0,16})\\("));
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = text[i];
+        if (c == '\n') {
+            ++line;
+            ++i;
+            continue;
+        }
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        if (text.mid(i, 2) == QLatin1String("//")) {
+            const qsizetype end = text.indexOf('\n', i);
+            i = end < 0 ? n : end;
+            continue;
+        }
+        if (text.mid(i, 2) == QLatin1String("/*")) {
+            const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
+            const qsizetype stop = end < 0 ? n : end + 2;
+            line += text.mid(i, stop - i).count('\n');
+            i = stop;
+            continue;
+        }
+        const bool wordBefore = i > 0 && (text[i - 1].isLetterOrNumber() || text[i - 1] == '_');
+        if (!wordBefore) {
+            const QRegularExpressionMatch raw = rawStart.match(text, i);
+            if (raw.hasMatch()) {
+                const QString end = ")" + raw.captured(1) + "\"";
+                const qsizetype from = raw.capturedEnd();
+                qsizetype stop = text.indexOf(end, from);
+                if (stop < 0)
+                    stop = n;
+                append(text.mid(from, stop - from));
+                line += text.mid(i, stop - i).count('\n');
+                i = stop + end.size();
+                continue;
+            }
+        }
+        if (c == '"' || (c == '\'' && !wordBefore)) {
+            QString piece;
+            qsizetype j = i + 1;
+            while (j < n && text[j] != c && text[j] != '\n') {
+                if (text[j] == '\\' && j + 1 < n)
+                    piece += text[j++];
+                piece += text[j++];
+            }
+            i = j + 1;
+            if (c == '"')
+                append(piece);
+            continue;
+        }
+        close();
+        ++i;
+    }
+    close();
+    return out;
+}
+
+// A literal that is (the start of) an SQL statement.
+bool isStatement(const QString& literal)
+{
+    static const QRegularExpression statement(
+        QStringLiteral("^\\s*\\(?\\s*(select\\s+(\\*|distinct\\b|[\\s\\S]*\\bfrom\\b)|select(?=\\s*$)|insert\\s+into|update\\s+\\w+\\s+set|delete\\s+from|"
+                       "create\\s+(table|unique|index|view|trigger|temp)|drop\\s+(table|index|view|trigger)|"
+                       "alter\\s+table|pragma|vacuum|with\\s+\\w+\\s+as)(?!\\w)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return statement.match(literal).hasMatch();
+}
+
+// The statement literals of a source text as "line: text".
+QStringList statementsIn(const QString& text)
+{
+    QStringList found;
+    for (const auto& [line, literal] : stringLiterals(text))
+        if (isStatement(literal))
+            found << QString("%1: %2").arg(line).arg(literal.simplified().left(80));
+    return found;
+}
 }
 
 class TestLayers : public QObject {
@@ -199,6 +311,54 @@ private slots:
         }
         QVERIFY(files > 50);
         QVERIFY2(problems.isEmpty(), qPrintable("\n" + problems.join('\n')));
+    }
+
+    // The statement finder itself: what counts as a statement literal and what does not.
+    void statementFinder_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("select") << "f(\"select F_name from t_code\");" << QStringList{"1: select F_name from t_code"};
+        QTest::newRow("joined pieces") << "q(\"Update t_x \"\n  /* c */ \"set a = ?\", {1});"
+                                       << QStringList{"1: Update t_x set a = ?"};
+        QTest::newRow("insert, delete, pragma")
+            << "a(\"insert into t(a) values(?)\"); b(\" delete from t\"); c(\"PRAGMA foreign_keys\");"
+            << QStringList{"1: insert into t(a) values(?)", "1: delete from t", "1: PRAGMA foreign_keys"};
+        QTest::newRow("raw string") << "x = R\"(\nselect 1 from t)\"; y = \"a\";" << QStringList{"1: select 1 from t"};
+        QTest::newRow("head of a built statement") << "q = \"select \" + f + \" from \" + t;" << QStringList{"1: select"};
+        QTest::newRow("every column") << "q(\"SELECT *\" + tail);" << QStringList{"1: SELECT *"};
+        QTest::newRow("line of a later literal") << "a();\n\nb(\"drop table t\");" << QStringList{"3: drop table t"};
+        QTest::newRow("comments") << "// select * from t\n/* delete from t */ f();" << QStringList{};
+        QTest::newRow("messages and captions")
+            << "ShowMess(\"请选择用户！\"); t(\"Select a file\"); u(\"update\"); v(\"and F_name like ?\");"
+            << QStringList{};
+        QTest::newRow("quotes inside") << "a(\"say \\\"select 1\\\"\"); b('\"'); c(\"select * from u\");"
+                                       << QStringList{"1: select * from u"};
+    }
+    void statementFinder()
+    {
+        QFETCH(QString, source);
+        QFETCH(QStringList, found);
+        QCOMPARE(statementsIn(source), found);
+    }
+
+    // No screen, shared widget or application file holds an SQL statement: they call services.
+    void statementsOnlyInServicesAndData()
+    {
+        const QString root = sourceRoot();
+        QStringList problems;
+        QDirIterator it(root + "src", {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString rel = path.mid(root.size());
+            if (mayHoldStatements(rel))
+                continue;
+            QFile f(path);
+            QVERIFY2(f.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(path));
+            for (const QString& statement : statementsIn(QString::fromUtf8(f.readAll())))
+                problems << rel + ":" + statement;
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable("\nSQL statements outside services/ and data/:\n" + problems.join('\n')));
     }
 };
 

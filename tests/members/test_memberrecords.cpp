@@ -351,6 +351,12 @@ private slots:
         env.exec("update t_member set F_jibie = '' where F_ID = ?", {member});
         QVERIFY(MemberLevels::remove(saved.id).ok());
         QCOMPARE(env.count("T_jibie"), 4);
+        // the pick list: names in code order, a blank name left out
+        env.exec("insert into T_jibie(F_code,F_name,F_rate) values('00',' ',1),('000','',1)");
+        const QStringList names = MemberLevels::names().valueOr({});
+        QCOMPARE(names.size(), 5);
+        QCOMPARE(names.first(), QString(" ")); // a blank is dropped by the drop-down, not here
+        QCOMPARE(names.mid(1), (QStringList{all[0].name, all[1].name, all[2].name, all[3].name}));
     }
 };
 

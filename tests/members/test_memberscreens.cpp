@@ -866,7 +866,7 @@ private slots:
         auto pick = [](const QString& code) {
             onModal<TFrmTreeCodeMan>([code](TFrmTreeCodeMan* tree) {
                 for (QTreeWidgetItemIterator it(tree->tvTree); *it; ++it)
-                    if ((*it)->data(0, Dm::RoleCode).toString() == code)
+                    if ((*it)->data(0, TFrmTreeCodeMan::RoleCode).toString() == code)
                         tree->tvTree->setCurrentItem(*it);
                 clickButton(tree, "BitBtn1");
             });

@@ -2,6 +2,8 @@
 #include "reference/services/codelists.h"
 #include "reference/services/employees.h"
 #include "reference/services/halls.h"
+#include "reference/services/hallseats.h"
+#include <QSqlQuery>
 #include "testenv.h"
 #include <QTest>
 
@@ -108,6 +110,57 @@ private slots:
         QCOMPARE(Halls::names().valueOr({}), (QStringList{"大厅", "包间"}));
         QCOMPARE(Halls::storedName("大厅").valueOr({}), QString("大厅"));
         QVERIFY(!Halls::storedName("大").found());
+        QCOMPARE(DiningTables::minCharge("A1", "大厅").valueOr(-1), 0.0);
+        QVERIFY(!DiningTables::minCharge("A1", "包间").found());
+
+        // A count that cannot be made is a failure, never 0 seats; nothing is written.
+        QVERIFY(env.exec("alter table t_czInfo rename to t_czGone"));
+        QVERIFY(!HallSeats::sumOfTables("大厅").ok);
+        QVERIFY(!HallSeats::recount("大厅").ok);
+        QVERIFY(!Halls::save(Hall{0, "二楼", {}}).ok);
+        QCOMPARE(env.count("t_ctInfo", "F_name = '二楼'"), 0);
+        QVERIFY(env.exec("alter table t_czGone rename to t_czInfo"));
+        QVERIFY(Halls::remove(env.value("select F_ID from t_ctInfo where F_name = '包间'").toInt()));
+        QCOMPARE(Halls::names().valueOr({}), QStringList{"大厅"});
+    }
+
+    // The employee editor's load and the deletes of the setup screens.
+    void loadsAndDeletes()
+    {
+        TestEnv env;
+        Employee e;
+        e.code = "007";
+        e.name = "王'五";
+        e.dept = "厨房";
+        e.left = true;
+        e.image = QByteArray("\x89PNG", 4);
+        e.birthday = "1990-02-03";
+        QVERIFY(Employees::save(e));
+        const int id = env.value("select F_ID from t_employee where F_Code = '007'").toInt();
+        const SqlValue<Employee> loaded = Employees::load(id);
+        QVERIFY(loaded.found());
+        QCOMPARE(loaded.value->name, e.name);
+        QCOMPARE(loaded.value->dept, e.dept);
+        QVERIFY(loaded.value->left);
+        QCOMPARE(loaded.value->image, e.image);
+        QCOMPARE(loaded.value->birthday, e.birthday);
+        QVERIFY(Employees::remove(id));
+        QVERIFY(Employees::load(id).ok && !Employees::load(id).found());
+
+        QVERIFY(env.exec("insert into t_Goods(F_code,F_name) values('B2','啤酒'),('A1','可乐'),('C3','50%果汁')"));
+        auto codes = [](const QString& text) {
+            QSqlQuery q;
+            QStringList out;
+            if (Catalogue::openMatching(q, text))
+                while (q.next())
+                    out << q.value("F_code").toString();
+            return out;
+        };
+        QCOMPARE(codes(""), (QStringList{"A1", "B2", "C3"}));
+        QCOMPARE(codes(" b "), QStringList{"B2"});
+        QCOMPARE(codes("%"), QStringList{"C3"}); // as typed, no wildcard
+        QVERIFY(Catalogue::remove(env.value("select F_ID from t_Goods where F_code = 'B2'").toInt()));
+        QCOMPARE(codes(""), (QStringList{"A1", "C3"}));
     }
 
     void pickListsAndLookups()
@@ -122,6 +175,48 @@ private slots:
         QVERIFY(env.exec("insert into t_Goods(F_code,F_amount) values('001',12.5)"));
         QCOMPARE(Catalogue::stock("001").valueOr(-1), 12.5);
         QVERIFY(Catalogue::stock("002").ok && !Catalogue::stock("002").found());
+    }
+
+    // The pick lists as the screens' own statements gave them: a card kind list with a blank
+    // entry, a nation list naming one nation twice and another in two letter cases, halls
+    // created out of name order (the table picker always offered them by name).
+    void pickListsAsTheScreensShowedThem_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("before"); // the statement the screens ran
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("card kinds") << "ifnew"
+                                    << "select F_name from t_code where F_name <> '' and F_type = 'ifnew' order by F_ID"
+                                    << QStringList{"金卡", "银卡"};
+        QTest::newRow("nations") << "minzu" << "select distinct F_name from t_code where (F_name <> '') and F_type = 'minzu' "
+                                 << QStringList{"汉族", "b", "回族"};
+        QTest::newRow("halls") << "halls" << "select F_name from t_CTinfo where (F_name <> '') order by F_ID "
+                               << QStringList{"大厅", "Abc", "包间"};
+        QTest::newRow("halls by name") << "halls by name" << "select distinct F_name from t_CTinfo where (F_name <> '') "
+                                       << QStringList{"Abc", "包间", "大厅"};
+    }
+    void pickListsAsTheScreensShowedThem()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, before);
+        QFETCH(QStringList, entries);
+        TestEnv env;
+        QVERIFY(env.exec("delete from t_code"));
+        QVERIFY(env.exec("delete from t_ctInfo"));
+        QVERIFY(env.exec("insert into t_code(F_type,F_name) values('ifnew','金卡'),('ifnew',''),('minzu','汉族'),"
+                         "('ifnew','银卡'),('minzu','b'),('minzu','回族'),('minzu','B'),('minzu','汉族'),('minzu','')"));
+        QVERIFY(env.exec("insert into t_ctInfo(F_name) values('大厅')"));
+        QVERIFY(env.exec("insert into t_ctInfo(F_name) values('Abc')"));
+        QVERIFY(env.exec("insert into t_ctInfo(F_name) values('包间')"));
+        const SqlValue<QStringList> now = list == "ifnew" ? CodeLists::names(list)
+            : list == "minzu"                          ? CodeLists::distinctNames(list)
+            : list == "halls"                          ? Halls::names()
+                                                       : Halls::names(Halls::ByName);
+        QVERIFY(now.ok);
+        QCOMPARE(*now.value, entries);
+        // The server never promised an order for a distinct list; the file gave this one.
+        if (!TestEnv::onServer())
+            QCOMPARE(Sql::texts(before).valueOr({}), entries);
     }
 
     // Code list changes are written together: one failing statement leaves everything as it was.

@@ -1,5 +1,6 @@
 #include "widgets/dataservices.h"
 #include "reference/dlgentercaption.h"
+#include "reference/services/categorytree.h"
 #include "reference/treecodeman.h"
 #include "testenv.h"
 #include <QLineEdit>
@@ -21,7 +22,7 @@ void addRows(TestEnv& env, const QList<QPair<QString, QString>>& rows, const QSt
 QTreeWidgetItem* nodeOf(TFrmTreeCodeMan& s, const QString& code)
 {
     for (QTreeWidgetItemIterator it(s.tvTree); *it; ++it)
-        if ((*it)->data(0, Dm::RoleCode).toString() == code)
+        if ((*it)->data(0, TFrmTreeCodeMan::RoleCode).toString() == code)
             return *it;
     return nullptr;
 }
@@ -84,7 +85,7 @@ private slots:
         QCOMPARE(env.count("t_treecode", "F_flag = 'goodtype'"), 4);
         // mirrored in the tree without reloading
         QCOMPARE(nodeOf(sc.s, "002")->childCount(), 2);
-        QCOMPARE(nodeOf(sc.s, "002002")->data(0, Dm::RoleLikeCode).toString(), QString("\\\\酒水\\凉菜"));
+        QCOMPARE(nodeOf(sc.s, "002002")->data(0, TFrmTreeCodeMan::RoleLikeCode).toString(), QString("\\\\酒水\\凉菜"));
     }
 
     void nextCodeCountsDirectChildrenOnly_data()
@@ -112,7 +113,80 @@ private slots:
         for (const QString& c : codes)
             addRows(env, {{c, "n" + c}});
         addRows(env, {{"001009", "x"}, {"001001009", "y"}}, "othertree");
-        QCOMPARE(Dm::NextTreeCode(code, kKey, mode), next);
+        QCOMPARE(CategoryTree::nextCode(code, kKey, CategoryTree::NewPlace(mode)).valueOr("failed"), next);
+    }
+
+    // The service alone: codes over several trees, the nodes in code order with where each hangs,
+    // and the paths of names.
+    void serviceReadsTheTree()
+    {
+        TestEnv env;
+        auto add = [&](const QString& code, const QString& name, const QString& flag = "hy") {
+            env.exec("insert into t_treecode(F_code,F_name,F_likecode,F_flag) values(?,?,'',?)", {code, name, flag});
+        };
+        auto next = [](const QString& code, CategoryTree::NewPlace place) {
+            return CategoryTree::nextCode(code, "hy", place).valueOr("failed");
+        };
+        QCOMPARE(next("", CategoryTree::Child), QString("001")); // first top-level node
+        add("001", "菜品");
+        add("002", "酒水");
+        QCOMPARE(next("", CategoryTree::Child), QString("003"));
+        QCOMPARE(next("002", CategoryTree::Child), QString("002001")); // first child
+        add("001001", "热菜");
+        add("001005", "凉菜");
+        add("001005001", "孙");
+        QCOMPARE(next("001001", CategoryTree::Sibling), QString("001006")); // sibling past a grandchild
+        add("009", "别的树", "other");
+        QCOMPARE(next("001", CategoryTree::Sibling), QString("003")); // other trees do not count
+
+        const SqlValue<QList<CategoryNode>> nodes = CategoryTree::nodes("hy");
+        QVERIFY(nodes.found());
+        QStringList codes;
+        for (const CategoryNode& n : *nodes.value)
+            codes << n.code;
+        QCOMPARE(codes, QStringList({"001", "001001", "001005", "001005001", "002"}));
+        // back up two levels after the grandchild
+        QCOMPARE(CategoryTree::parents(*nodes.value), QList<int>({-1, 0, 0, 2, -1}));
+        QCOMPARE(CategoryTree::path({"菜品", "凉菜"}), QString("\\\\菜品\\凉菜"));
+        QCOMPARE(CategoryTree::path({}), QString("\\"));
+    }
+
+    // A row whose parent row is missing hangs under the nearest shorter node, never beside the root.
+    void parentsOfRowsWithGaps_data()
+    {
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QList<int>>("parents");
+        QTest::newRow("missing parent") << QStringList{"001", "001002003", "002"} << QList<int>{-1, 0, -1};
+        QTest::newRow("missing top level") << QStringList{"001001", "001002", "002"} << QList<int>{-1, -1, -1};
+        QTest::newRow("deeper then shallower") << QStringList{"001", "001001", "001001001", "001002"}
+                                               << QList<int>{-1, 0, 1, 0};
+        QTest::newRow("empty code") << QStringList{"", "001"} << QList<int>{-1, 0};
+    }
+    void parentsOfRowsWithGaps()
+    {
+        QFETCH(QStringList, codes);
+        QFETCH(QList<int>, parents);
+        QList<CategoryNode> nodes;
+        for (const QString& c : codes)
+            nodes << CategoryNode{c, "n" + c, {}};
+        QCOMPARE(CategoryTree::parents(nodes), parents);
+    }
+
+    // New and renamed nodes take the path of their parent; a top-level node starts with "\\".
+    void childPaths_data()
+    {
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("under the root") << "\\\\" << "\\\\新";
+        QTest::newRow("root path with blanks") << " \\\\ " << "\\\\新";
+        QTest::newRow("names path of the top level") << "\\" << "\\\\新";
+        QTest::newRow("deeper") << "\\\\菜品\\凉菜" << "\\\\菜品\\凉菜\\新";
+    }
+    void childPaths()
+    {
+        QFETCH(QString, parent);
+        QFETCH(QString, path);
+        QCOMPARE(CategoryTree::childPath(parent, "新"), path);
     }
 
     void thousandthChildIsRefused()
@@ -136,7 +210,7 @@ private slots:
         sc.select("002");
         clickButton(&sc.s, "btnDelete");
         QCOMPARE(env.prompts.kindOf("真的要删除当前节点 “002b” 吗？"), 1);
-        QCOMPARE(Dm::NextTreeCode("001", kKey, 1), QString("004")); // the gap of 002 stays
+        QCOMPARE(CategoryTree::nextCode("001", kKey, CategoryTree::Sibling).valueOr("failed"), QString("004")); // the gap of 002 stays
         sc.select("003");
         clickButton(&sc.s, "btnDelete");
         sc.names << "again";

@@ -1,9 +1,25 @@
 #include "admin/services/operators.h"
 #include "data/database.h"
 #include "data/helperlib.h"
+#include "data/operatorpassword.h"
 #include <QSqlQuery>
 
 namespace Operators {
+
+SqlValue<QStringList> names() { return Sql::texts("select F_name from OperList where F_name <> ''"); }
+
+SqlValue<LoginCheck> authenticate(const QString& name, const QString& password)
+{
+    const SqlValue<int> id = Sql::integer("select F_ID from OperList where F_name = ?", {name});
+    if (!id)
+        return static_cast<const SqlStatus&>(id);
+    if (id.valueOr(0) <= 0)
+        return LoginCheck::NoOperator;
+    const SqlValue<bool> matches = OperatorPassword::check(name, password);
+    if (!matches)
+        return static_cast<const SqlStatus&>(matches);
+    return matches.valueOr(false) ? LoginCheck::Accepted : LoginCheck::WrongPassword;
+}
 
 bool isAdministrator(const QString& name) { return name.trimmed().toLower() == QLatin1String("admin"); }
 

@@ -29,6 +29,18 @@ namespace Operators {
 // holds every permission without rows.
 bool isAdministrator(const QString& name);
 
+// The operator names offered at login, blank names left out, in stored order.
+SqlValue<QStringList> names();
+
+enum class LoginCheck {
+    Accepted,      // the name and the password match
+    NoOperator,    // no operator has that name
+    WrongPassword, // the operator exists; the password does not match
+};
+// Checks a login: the operator with that name (names compare as the database compares them)
+// and the typed password (OperatorPassword::check).
+SqlValue<LoginCheck> authenticate(const QString& name, const QString& password);
+
 // The operator list: operators not marked disabled, in F_ID order.
 inline constexpr const char* kListSql = "select * from OperList where (1=1) and F_flag = 0 order by F_ID";
 // The operator with that identity (no value when there is none).

@@ -15,6 +15,13 @@ LevelResult failed(LevelError error, const SqlStatus& failure = {})
 }
 }
 
+SqlValue<QStringList> names() { return Sql::texts("select F_name from T_jibie where (F_name <> '') order by F_code"); }
+
+SqlStatus openList(QSqlQueryModel* model)
+{
+    return Sql::fill(model, "select F_ID, F_code, F_name, F_rate, F_begin, F_end from T_jibie order by F_code, F_ID");
+}
+
 SqlValue<QList<MemberLevel>> all()
 {
     return Sql::rows<MemberLevel>("select F_ID, F_code, F_name, F_rate, F_begin, F_end from T_jibie order by F_code, F_ID",

@@ -2,6 +2,9 @@
 #include "data/sql.h"
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+class QSqlQueryModel;
 
 // Member levels (T_jibie): a name with its discount rate and points range. Members store the
 // level's name (t_member.F_jibie) and a copy of its rate.
@@ -18,6 +21,10 @@ namespace MemberLevels {
 
 // All levels in code order.
 SqlValue<QList<MemberLevel>> all();
+// The level names in code order, blank names left out (the level pick lists).
+SqlValue<QStringList> names();
+// The level list of the level setup: identity, code, name, rate and range, in code order.
+SqlStatus openList(QSqlQueryModel* model);
 // The rate of the named level; no value when there is no such level.
 SqlValue<double> rateOf(const QString& name);
 

@@ -1,6 +1,6 @@
 #include "reference/services/catalogue.h"
-#include "data/likepattern.h"
 #include "data/database.h"
+#include "data/likepattern.h"
 
 namespace Catalogue {
 
@@ -73,4 +73,18 @@ SqlValue<QStringList> kinds()
 }
 
 SqlStatus remove(int id) { return Sql::exec("delete from t_goods where F_ID = ?", {id}); }
+
+SqlStatus openAll(QSqlQuery& query) { return Sql::run(query, "select * from t_Goods"); }
+
+SqlStatus openMatching(QSqlQuery& query, const QString& text)
+{
+    QString sql = "select * from t_Goods where (1=1) ";
+    QVariantList params;
+    const QString typed = text.trimmed();
+    if (!typed.isEmpty()) {
+        sql += QStringLiteral("and (F_code like ?%1 or F_name like ?%1) ").arg(Like::kEscape);
+        params << Like::contains(typed) << Like::contains(typed);
+    }
+    return Sql::run(query, sql + "order by F_code", params);
+}
 }

@@ -5,6 +5,8 @@
 
 class QSqlQueryModel;
 
+class QSqlQuery;
+
 // A catalogue item: a dish, drink or service (t_Goods).
 struct Good {
     int id = 0;          // 0 for a new item
@@ -52,4 +54,9 @@ SqlStatus openList(QSqlQueryModel* model, const QString& kind, const QString& te
 SqlValue<QStringList> kinds();
 // Deletes the item with that identity.
 SqlStatus remove(int id);
+// Every item, every column, in stored order (the consumption editor's catalogue).
+SqlStatus openAll(QSqlQuery& query);
+// The items whose code or name contains the text (every item for an empty text), in code order;
+// the text is matched as typed.
+SqlStatus openMatching(QSqlQuery& query, const QString& text);
 }

@@ -20,6 +20,12 @@ SqlValue<QStringList> names(const QString& listKey)
     return names;
 }
 
+SqlValue<QStringList> distinctNames(const QString& listKey)
+{
+    return Sql::texts("select F_name from t_code where F_type = ? and F_name <> '' group by F_name order by min(F_ID)",
+                      {listKey});
+}
+
 SqlValue<QList<QVariant>> write(const CodeListChanges& changes)
 {
     Transaction t;

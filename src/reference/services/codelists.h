@@ -24,6 +24,8 @@ namespace CodeLists {
 SqlValue<QList<CodeEntry>> entries(const QString& listKey);
 // The names of one list in F_ID order, blank names left out (the pick lists of the screens).
 SqlValue<QStringList> names(const QString& listKey);
+// The same with each name once (letter case ignored), where it first occurs.
+SqlValue<QStringList> distinctNames(const QString& listKey);
 // Writes every change in one transaction: nothing when any statement fails. Gives the F_ID of
 // each added entry in the order given.
 SqlValue<QList<QVariant>> write(const CodeListChanges& changes);

@@ -13,6 +13,29 @@ SqlValue<QStringList> workingNames()
                               [](const QSqlQuery& q) { return q.value(0).toString(); });
 }
 
+SqlValue<Employee> load(int id)
+{
+    return Sql::firstRow<Employee>("select * from t_employee where F_ID = ?", {id}, [](const QSqlQuery& q) {
+        Employee e;
+        e.id = q.value("F_ID").toInt();
+        e.code = q.value("F_Code").toString();
+        e.name = q.value("F_Name").toString();
+        e.sex = q.value("F_Sex").toString();
+        e.duty = q.value("F_Duty").toString();
+        e.dept = q.value("F_Dept").toString();
+        e.phone = q.value("F_Phone").toString();
+        e.mem = q.value("F_Mem").toString();
+        e.left = q.value("F_Flag").toInt() != 0;
+        e.imagePath = q.value("F_imagePath").toString();
+        e.image = q.value("F_EmpImage").toByteArray();
+        e.address = q.value("F_Address").toString();
+        e.birthday = q.value("F_birthday").toString();
+        return e;
+    });
+}
+
+SqlStatus remove(int id) { return Sql::exec("delete from t_employee where F_ID = ?", {id}); }
+
 SqlStatus save(const Employee& e)
 {
     Transaction t;
@@ -75,5 +98,5 @@ SqlValue<QStringList> duties()
     return Sql::texts("select f_duty from t_employee where f_duty <> '' group by f_duty order by min(F_ID)");
 }
 
-SqlStatus remove(int id) { return Sql::exec("delete from t_employee where F_ID = ?", {id}); }
+
 }

@@ -46,6 +46,8 @@ SqlStatus openList(QSqlQueryModel* model, const ListFilter& filter);
 // The departments / duties in use, each once, in the order they first appeared.
 SqlValue<QStringList> depts();
 SqlValue<QStringList> duties();
+// The employee with that identity; no value when there is none.
+SqlValue<Employee> load(int id);
 // Deletes the employee with that identity.
 SqlStatus remove(int id);
 }

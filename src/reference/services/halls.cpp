@@ -18,11 +18,15 @@ const SqlStatus kDuplicate = SqlStatus::failure(QStringLiteral("duplicate"), tru
 
 namespace Halls {
 
-SqlValue<QStringList> names()
+SqlValue<QStringList> names(Order order)
 {
-    return Sql::rows<QString>("select F_name from t_ctInfo order by F_ID", {},
-                              [](const QSqlQuery& q) { return q.value(0).toString(); });
+    return Sql::texts(order == ByName ? "select F_name from t_ctInfo order by F_name"
+                                      : "select F_name from t_ctInfo order by F_ID");
 }
+
+SqlStatus openList(QSqlQueryModel* model) { return Sql::fill(model, "select * from t_CTinfo order by F_ID"); }
+
+SqlStatus remove(int id) { return Sql::exec("delete from t_ctInfo where F_ID = ?", {id}); }
 
 SqlValue<QString> storedName(const QString& name)
 {
@@ -41,9 +45,10 @@ SqlValue<int> save(const Hall& hall)
     if (*taken.value)
         return kDuplicate;
     // Tables that already carry the name (left by a deleted or renamed hall) count at once.
-    int seats = 0;
-    if (!HallSeats::sumOfTables(name, &seats))
-        return SqlStatus::failure(QStringLiteral("cannot count the seats"));
+    const SqlValue<int> counted = HallSeats::sumOfTables(name);
+    if (!counted)
+        return static_cast<const SqlStatus&>(counted);
+    const int seats = counted.valueOr(0);
     const SqlStatus written = hall.id == 0
         ? Sql::exec("Insert into t_ctInfo(F_name,F_num,F_mem) Values(?,?,?)", {name, seats, hall.note})
         : Sql::exec("Update t_ctInfo Set F_name = ?,F_num = ?, F_mem = ? Where F_ID = ?",
@@ -81,11 +86,10 @@ SqlStatus save(const DiningTable& table)
                     "F_status = ? Where F_ID = ?",
                     {table.code, table.hall, table.seats, table.minCharge, table.note, table.status, table.id});
     // the table's hall, and the hall it left when it moved
-    if (s && !HallSeats::recount(table.hall))
-        s = SqlStatus::failure(QStringLiteral("cannot count the seats"));
-    if (s && !oldHall.isEmpty() && oldHall.compare(table.hall, Qt::CaseInsensitive) != 0
-        && !HallSeats::recount(oldHall))
-        s = SqlStatus::failure(QStringLiteral("cannot count the seats"));
+    if (s)
+        s = HallSeats::recount(table.hall);
+    if (s && !oldHall.isEmpty() && oldHall.compare(table.hall, Qt::CaseInsensitive) != 0)
+        s = HallSeats::recount(oldHall);
     return t.finish(s);
 }
 
@@ -96,8 +100,18 @@ SqlStatus remove(int id, const QString& hall)
         return began;
     SqlStatus s = Sql::exec("delete from t_czInfo where F_ID = ?", {id});
     // the hall keeps the sum of the seats of the tables it still has
-    if (s && !HallSeats::recount(hall))
-        s = SqlStatus::failure(QStringLiteral("cannot count the seats"));
+    if (s)
+        s = HallSeats::recount(hall);
     return t.finish(s);
+}
+
+SqlStatus openForHall(QSqlQueryModel* model, const QString& hall)
+{
+    return Sql::fill(model, "select * from t_CZinfo where F_ctName = ? order by F_CZcode", {hall});
+}
+
+SqlValue<double> minCharge(const QString& code, const QString& hall)
+{
+    return Sql::number("select F_price from t_CZinfo where F_CZcode = ? and F_CTname = ?", {code, hall});
 }
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class QSqlQueryModel;
+
 // A dining hall (t_ctInfo).
 struct Hall {
     int id = 0;       // 0 for a new hall
@@ -26,12 +28,18 @@ struct DiningTable {
 // code are unique (checked inside the write transaction, backed by unique indexes: a clash
 // fails with SqlStatus::duplicate) and that a hall's seats are the sum of its tables' seats.
 namespace Halls {
-// The hall names in F_ID order (the board's tabs, every hall drop-down).
-SqlValue<QStringList> names();
+enum Order { ByCreation, ByName };
+// The hall names in F_ID order (the board's tabs, the hall drop-downs) or by name (the table
+// picker's filter).
+SqlValue<QStringList> names(Order order = ByCreation);
+// The hall list of the hall and table setup: every column, in F_ID order.
+SqlStatus openList(QSqlQueryModel* model);
 // The hall's own spelling of the name; no value when there is no such hall.
 SqlValue<QString> storedName(const QString& name);
 // Adds (id 0) or changes the hall and writes its seats; gives the seats written.
 SqlValue<int> save(const Hall& hall);
+// Deletes the hall row; its tables keep the hall's name.
+SqlStatus remove(int id);
 }
 
 namespace DiningTables {
@@ -39,4 +47,8 @@ namespace DiningTables {
 SqlStatus save(const DiningTable& table);
 // Deletes the table and recounts its hall's seats.
 SqlStatus remove(int id, const QString& hall);
+// The tables of one hall, every column, in code order.
+SqlStatus openForHall(QSqlQueryModel* model, const QString& hall);
+// The minimum consumption of the table with that code in that hall; no value when there is none.
+SqlValue<double> minCharge(const QString& code, const QString& hall);
 }

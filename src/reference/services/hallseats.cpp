@@ -1,22 +1,20 @@
 #include "reference/services/hallseats.h"
-#include "data/sql.h"
 
 namespace HallSeats {
 
-bool sumOfTables(const QString& hallName, int* seats)
+SqlValue<int> sumOfTables(const QString& hallName)
 {
     const SqlValue<double> sum = Sql::number("select sum(F_num) from t_czInfo where F_ctName = ?", {hallName.trimmed()});
     if (!sum)
-        return false;
-    *seats = int(sum.valueOr(0));
-    return true;
+        return static_cast<const SqlStatus&>(sum);
+    return int(sum.valueOr(0));
 }
 
-bool recount(const QString& hallName)
+SqlStatus recount(const QString& hallName)
 {
-    int seats = 0;
-    if (!sumOfTables(hallName, &seats))
-        return false;
-    return bool(Sql::exec("update t_ctInfo set F_num = ? where F_name = ?", {seats, hallName.trimmed()}));
+    const SqlValue<int> seats = sumOfTables(hallName);
+    if (!seats)
+        return seats;
+    return Sql::exec("update t_ctInfo set F_num = ? where F_name = ?", {seats.valueOr(0), hallName.trimmed()});
 }
 }

@@ -439,14 +439,17 @@ bool writeScratch(Report report, const Prepared& prepared, qsizetype from, qsize
     return write(from, whole, kInsertRows) && (whole == end || write(whole, end, end - whole));
 }
 
-bool fill(Report report, const Filters& filters, QString* error)
+SqlStatus fill(Report report, const Filters& filters)
 {
     if (scratchTableOf(report).isEmpty())
-        return true;
+        return {};
     Prepared prepared;
     bool empty = true;
-    return prepare(report, filters, &prepared, error) && emptyScratch(report, -1, &empty, error)
-        && writeScratch(report, prepared, 0, prepared.scratchRows.size(), error);
+    QString error;
+    if (prepare(report, filters, &prepared, &error) && emptyScratch(report, -1, &empty, &error)
+        && writeScratch(report, prepared, 0, prepared.scratchRows.size(), &error))
+        return {};
+    return SqlStatus::failure(error);
 }
 
 bool show(Report report, const Filters& filters, const Prepared& prepared, SqlPageModel* model, QString* error)

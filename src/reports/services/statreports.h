@@ -1,4 +1,5 @@
 #pragma once
+#include "data/sql.h"
 #include "data/sqlpagemodel.h"
 #include <QDate>
 #include <QString>
@@ -70,7 +71,7 @@ QString scratchTableOf(Report report);
 // Empties the report's scratch table and writes the shown rows into it (flag 1): one row per
 // group whose receipts are not 0, or per distinct order row with its amounts summed. The
 // scratch tables are temporary tables of the connection. Call inside a transaction.
-bool fill(Report report, const Filters& filters, QString* error = nullptr);
+SqlStatus fill(Report report, const Filters& filters);
 
 // What a report reads before it is shown. The reading is the long part of a report, and runs
 // on any connection: a worker's, while the window stays alive.
