@@ -1,4 +1,5 @@
 #include "frontdesk/dlgbingtai.h"
+#include "widgets/windowhelpers.h"
 #include "data/clock.h"
 #include "data/numberformat.h"
 #include "data/session.h"
@@ -49,24 +50,11 @@ TDlgBingTai::TDlgBingTai(QWidget* parent) : QDialog(parent)
     btnOK->setAutoDefault(false);
     btnCancel->setAutoDefault(false);
 
-    auto group = [this](const QString& title, const QList<QPair<QString, QWidget*>>& rows) {
-        auto* g = new QGroupBox(title, this);
-        auto* grid = new QGridLayout(g);
-        int i = 0;
-        for (const auto& [caption, w] : rows) {
-            grid->addWidget(new QLabel(caption, g), i / 2, (i % 2) * 2, Qt::AlignRight);
-            grid->addWidget(w, i / 2, (i % 2) * 2 + 1);
-            ++i;
-        }
-        grid->setColumnStretch(1, 1);
-        grid->setColumnStretch(3, 1);
-        return g;
-    };
-    auto* here = group(QStringLiteral(" 当前餐桌 "), {{QStringLiteral("餐桌编号："), edtCZcode},
+    auto* here = LabelledGroup(this, QStringLiteral(" 当前餐桌 "), {{QStringLiteral("餐桌编号："), edtCZcode},
                                                      {QStringLiteral("开单单号："), edtKDcode},
                                                      {QStringLiteral("宾客姓名："), edtKHname},
                                                      {QStringLiteral("消费金额："), edtTotal}});
-    auto* joins = group(QStringLiteral(" 并入本台的开单 "), {{QStringLiteral("并台单号："), cbeKDcode1},
+    auto* joins = LabelledGroup(this, QStringLiteral(" 并入本台的开单 "), {{QStringLiteral("并台单号："), cbeKDcode1},
                                                           {QStringLiteral("餐桌编号："), edtCZcode1},
                                                           {QStringLiteral("宾客姓名："), edtKHname1},
                                                           {QStringLiteral("消费金额："), edtTotal1}});

@@ -1,4 +1,5 @@
 #include "frontdesk/dlghuantai.h"
+#include "widgets/windowhelpers.h"
 #include "data/session.h"
 #include "frontdesk/dlgcanzhuoxz.h"
 #include "frontdesk/services/orders.h"
@@ -39,24 +40,11 @@ TDlgHuanTai::TDlgHuanTai(QWidget* parent) : QDialog(parent)
     btnOK->setAutoDefault(false);
     btnCancel->setAutoDefault(false);
 
-    auto group = [this](const QString& title, const QList<QPair<QString, QWidget*>>& rows) {
-        auto* g = new QGroupBox(title, this);
-        auto* grid = new QGridLayout(g);
-        int i = 0;
-        for (const auto& [caption, w] : rows) {
-            grid->addWidget(new QLabel(caption, g), i / 2, (i % 2) * 2, Qt::AlignRight);
-            grid->addWidget(w, i / 2, (i % 2) * 2 + 1);
-            ++i;
-        }
-        grid->setColumnStretch(1, 1);
-        grid->setColumnStretch(3, 1);
-        return g;
-    };
-    auto* from = group(QStringLiteral(" 当前餐桌 "), {{QStringLiteral("原 餐 桌："), edtCZcode},
+    auto* from = LabelledGroup(this, QStringLiteral(" 当前餐桌 "), {{QStringLiteral("原 餐 桌："), edtCZcode},
                                                      {QStringLiteral("餐    厅："), edtCTname},
                                                      {QStringLiteral("开单单号："), edtKDcode},
                                                      {QStringLiteral("宾客姓名："), edtKHname}});
-    auto* to = group(QStringLiteral(" 换入餐桌 "), {{QStringLiteral("新 餐 桌："), cbeCZcode1},
+    auto* to = LabelledGroup(this, QStringLiteral(" 换入餐桌 "), {{QStringLiteral("新 餐 桌："), cbeCZcode1},
                                                    {QStringLiteral("新 餐 厅："), edtCTname1}});
     auto* note = new QLabel(QStringLiteral("注：只能换到空桌；原餐桌的预订不随之转移。"), this);
     note->setObjectName("lblNote");

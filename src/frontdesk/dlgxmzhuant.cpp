@@ -1,4 +1,5 @@
 #include "frontdesk/dlgxmzhuant.h"
+#include "widgets/windowhelpers.h"
 #include "widgets/helperlib.h"
 #include "widgets/buttonedit.h"
 #include "widgets/dataservices.h"
@@ -37,24 +38,11 @@ TDlgXMzhuanT::TDlgXMzhuanT(const Order& source, QWidget* parent) : QDialog(paren
     bbOK->setAutoDefault(false);
     bbCancel->setAutoDefault(false);
 
-    auto group = [this](const QString& title, const QList<QPair<QString, QWidget*>>& rows) {
-        auto* g = new QGroupBox(title, this);
-        auto* grid = new QGridLayout(g);
-        int i = 0;
-        for (const auto& [caption, w] : rows) {
-            grid->addWidget(new QLabel(caption, g), i / 2, (i % 2) * 2, Qt::AlignRight);
-            grid->addWidget(w, i / 2, (i % 2) * 2 + 1);
-            ++i;
-        }
-        grid->setColumnStretch(1, 1);
-        grid->setColumnStretch(3, 1);
-        return g;
-    };
-    auto* from = group(QStringLiteral(" 当前餐桌 "), {{QStringLiteral("餐桌编号："), edtCZcode},
+    auto* from = LabelledGroup(this, QStringLiteral(" 当前餐桌 "), {{QStringLiteral("餐桌编号："), edtCZcode},
                                                      {QStringLiteral("单    号："), edtKDcode},
                                                      {QStringLiteral("客户姓名："), edtKHname},
                                                      {QStringLiteral("客户电话："), edtKHphone}});
-    auto* to = group(QStringLiteral(" 转入餐桌 "), {{QStringLiteral("转入单号："), cbeKDcode1},
+    auto* to = LabelledGroup(this, QStringLiteral(" 转入餐桌 "), {{QStringLiteral("转入单号："), cbeKDcode1},
                                                    {QStringLiteral("转入桌号："), edtCZcode1},
                                                    {QStringLiteral("客户姓名："), edtKHname1},
                                                    {QStringLiteral("客户电话："), edtKHphone1}});
