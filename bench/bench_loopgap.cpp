@@ -139,10 +139,13 @@ QList<LoopGap::Operation> operationsFor(QWidget* window, const QString& dir, int
             screen->open([] { return new TfrmGoodDetailTJ; }, window, 0);
             screen->screen->runQuery();
         }};
-    ops << LoopGap::Operation{"sort 商品销售明细统计 by 金额 asc", [screen] {
-                                  SqlPageModel* model = screen->screen->model();
-                                  model->sort(model->fieldIndex("F_totalprice"), Qt::AscendingOrder);
-                                  screen->screen->DBGridEh1->viewport()->repaint();
+    ops << LoopGap::Operation{"sort 商品销售明细统计 by 金额 asc (order read on a worker)", [screen] {
+                                  DataGrid* grid = screen->screen->DBGridEh1;
+                                  const auto& columns = grid->gridModel()->columns();
+                                  for (int i = 0; i < columns.size(); ++i)
+                                      if (columns[i].field.compare("F_totalprice", Qt::CaseInsensitive) == 0)
+                                          grid->gridModel()->sort(i, Qt::AscendingOrder);
+                                  grid->viewport()->repaint();
                               }};
     ops << LoopGap::Operation{"print 餐桌营业明细统计表, two days", [screen] { screen->screen->printFormat1(); },
                               [screen, window] {

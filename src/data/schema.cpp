@@ -198,6 +198,9 @@ const QStringList kIndexes = {
     "t_kaiDanDetail(F_date, F_ID, F_amount, F_totalprice)", "t_kaiDanDetailold(F_date, F_ID, F_amount, F_totalprice)",
     "t_kaiDanDetail(F_goodCode, F_goodName, F_unit, F_amount, F_totalprice)",
     "t_kaiDanDetailold(F_goodCode, F_goodName, F_unit, F_amount, F_totalprice)",
+    // The archives keep the live rows' ids (their key there): a list sorted by a column no
+    // index serves finds its rows by id.
+    "t_kaiDanDold(F_ID)", "t_kaiDanDetailold(F_ID)",
     // The card look-ups (F_hycode = ?): the partial unique index serves no query whose condition
     // does not imply its own F_hycode <> ''.
     "t_member(F_hycode)",

@@ -2,6 +2,8 @@
 #include "data/database.h"
 #include "data/sql.h"
 #include "data/numberformat.h"
+#include "data/workprogress.h"
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -32,6 +34,17 @@ int compareValues(const QVariant& a, const QVariant& b)
     if ((IsNumericValue(a) || IsNumericValue(b)) && okA && okB)
         return da < db ? -1 : (da > db ? 1 : 0);
     return QString::localeAwareCompare(a.toString(), b.toString());
+}
+
+// The identities of a result's rows ordered by a field, then by the result's own order.
+QString sortedIdsSql(const PagedQuery& q, const QString& identity, const QString& field, bool descending)
+{
+    QString order = quoted(field) + (descending ? QStringLiteral(" desc") : QString());
+    for (const SortTerm& t : q.order)
+        order += ", " + t.expr + (t.descending ? QStringLiteral(" desc") : QString());
+    if (!q.table.isEmpty())
+        return "select " + identity + " from " + q.table + " order by " + order;
+    return "select paged." + identity + " from (" + q.select + ") as paged order by " + order;
 }
 }
 
@@ -364,6 +377,7 @@ bool SqlPageModel::open(const PagedQuery& query, const Prepared* prepared)
     const bool previousKeyset = m_keyset;
     m_query = query;
     m_order = query.order;
+    std::vector<qint64>().swap(m_sortedIds);
     if (prepared && prepared->allRows)
         m_query.loadAll = true; // sorted and summed in memory from now on
     m_keyset = keysetOrder();
@@ -450,6 +464,7 @@ void SqlPageModel::clear()
     beginResetModel();
     m_query = PagedQuery();
     m_order.clear();
+    std::vector<qint64>().swap(m_sortedIds);
     m_keyset = false;
     m_fields.clear();
     m_rowCount = 0;
@@ -510,6 +525,8 @@ bool SqlPageModel::readOn(qint64 count, QList<Row>* out) const
 
 bool SqlPageModel::loadPage(int page) const
 {
+    if (!m_sortedIds.empty())
+        return loadPageByIds(page);
     const qint64 start = qint64(page) * kPageRows;
     const int n = int(std::min<qint64>(kPageRows, m_rowCount - start));
     if (n <= 0)
@@ -675,6 +692,7 @@ void SqlPageModel::sort(int column, Qt::SortOrder order)
     closePageReader();
     resetKeys();
     beginResetModel();
+    std::vector<qint64>().swap(m_sortedIds);
     m_order = m_query.order;
     if (column >= 0)
         m_order.prepend(SortTerm{quoted(m_fields[column]), descending});
@@ -682,4 +700,158 @@ void SqlPageModel::sort(int column, Qt::SortOrder order)
     m_pages.clear();
     endResetModel();
     startMarking();
+}
+
+QString SqlPageModel::identityTerm(const PagedQuery& query)
+{
+    if (query.loadAll)
+        return {};
+    if (!query.table.isEmpty()) // the server's row places are not stable enough to look rows up by
+        return Db::isServer() ? QString() : QStringLiteral("rowid");
+    if (query.order.isEmpty() || query.order.last().descending || query.order.last().expr == QLatin1String("rowid"))
+        return {};
+    static const QRegularExpression column(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return column.match(query.order.last().expr).hasMatch() ? query.order.last().expr : QString();
+}
+
+bool SqlPageModel::sortNeedsReading(int column, Qt::SortOrder order) const
+{
+    if (m_query.loadAll || column < 0 || column >= m_fields.size() || m_rowCount <= kPreparedRows)
+        return false;
+    const QString identity = identityTerm(m_query);
+    if (identity.isEmpty())
+        return false;
+    // The server prepares no EXPLAIN, and values are never written into statements: with
+    // values to bind, its plan is not asked and the column's order is read as usual.
+    if (Db::isServer() && !m_query.params.isEmpty())
+        return false;
+    // planned as the first page's read is: the first rows of the order
+    const QString sql = sortedIdsSql(m_query, identity, m_fields[column], order == Qt::DescendingOrder) + " limit "
+        + QString::number(kJumpPages * kPageRows);
+    QSqlQuery q;
+    if (!run(q, (Db::isServer() ? "explain " : "explain query plan ") + sql, m_query.params))
+        return false;
+    // SQLite names a sort of every row "USE TEMP B-TREE FOR ORDER BY" (one of only the later
+    // terms is cheap); the server shows a Sort node.
+    static const QRegularExpression serverSort(QStringLiteral("(^|->)\\s*Sort\\s+\\("));
+    while (q.next()) {
+        const QString line = q.value(Db::isServer() ? 0 : 3).toString();
+        if (Db::isServer() ? serverSort.match(line).hasMatch() : line.contains(QLatin1String("TEMP B-TREE FOR ORDER BY")))
+            return true;
+    }
+    return false;
+}
+
+bool SqlPageModel::readSortedIds(const PagedQuery& query, SortedIds* out, QString* error, WorkProgress* progress)
+{
+    out->ids.clear();
+    out->unique = true;
+    const QString identity = identityTerm(query);
+    if (identity.isEmpty()) {
+        out->unique = false;
+        return true;
+    }
+    QSqlQuery q;
+    q.setForwardOnly(true);
+    const QString sql = sortedIdsSql(query, identity, out->field, out->descending);
+    const SqlStatus status = Sql::run(q, sql, query.params);
+    if (!status) {
+        if (error)
+            *error = status.error + " | " + sql;
+        return false;
+    }
+    if (progress)
+        progress->beginStep(1, 2, QStringLiteral("排序"));
+    out->ids.reserve(size_t(std::max<qint64>(0, out->expected)));
+    while (q.next()) {
+        if (out->ids.empty() && progress) { // the rows are sorted once the first arrives
+            progress->beginStep(2, 2, QStringLiteral("读取顺序"));
+            progress->setTotal(out->expected);
+        }
+        out->ids.push_back(q.value(0).toLongLong());
+        if ((out->ids.size() & 0x3fff) == 0 && progress) {
+            if (progress->cancelled())
+                return false;
+            progress->setDone(qint64(out->ids.size()));
+        }
+    }
+    if (q.lastError().isValid()) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    if (progress && progress->cancelled())
+        return false;
+    std::vector<qint64> sorted = out->ids;
+    std::sort(sorted.begin(), sorted.end());
+    out->unique = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+    return true;
+}
+
+void SqlPageModel::sortByIds(SortedIds sorted)
+{
+    const int column = fieldIndex(sorted.field);
+    if (column < 0 || !sorted.unique)
+        return;
+    closePageReader();
+    resetKeys();
+    beginResetModel();
+    m_order = m_query.order;
+    m_order.prepend(SortTerm{quoted(m_fields[column]), sorted.descending});
+    m_keyset = false;
+    m_pages.clear();
+    m_sortedIds = std::move(sorted.ids);
+    // rows written or removed since the count was taken are shown as the order found them
+    m_rowCount = qint64(m_sortedIds.size());
+    endResetModel();
+}
+
+bool SqlPageModel::loadPageByIds(int page) const
+{
+    const qint64 start = qint64(page) * kPageRows;
+    const qint64 n = std::min<qint64>(kPageRows, qint64(m_sortedIds.size()) - start);
+    if (n <= 0)
+        return false;
+    ++m_pageReads;
+    const QString identity = identityTerm(m_query);
+    QStringList marks;
+    QVariantList ids;
+    for (qint64 i = start; i < start + n; ++i) {
+        marks << QStringLiteral("?");
+        ids << m_sortedIds[size_t(i)];
+    }
+    QString sql;
+    QVariantList params;
+    if (!m_query.table.isEmpty()) {
+        sql = "select " + (m_query.columns.isEmpty() ? QStringLiteral("*") : m_query.columns) + ", rowid as hewu_id from "
+            + m_query.table + " where rowid in (" + marks.join(',') + ")";
+        params = ids;
+    } else {
+        sql = "select paged.*, paged." + identity + " as hewu_id from (" + m_query.select + ") as paged where paged." + identity
+            + " in (" + marks.join(',') + ")";
+        params = m_query.params + ids;
+    }
+    QSqlQuery q;
+    if (!run(q, sql, params))
+        return false;
+    QHash<qint64, Row> byId;
+    byId.reserve(int(n));
+    const int columns = q.record().count() - 1;
+    while (q.next()) {
+        Row row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << q.value(c);
+        byId.insert(q.value(columns).toLongLong(), std::move(row));
+    }
+    if (q.lastError().isValid()) {
+        m_error = q.lastError().text();
+        return false;
+    }
+    QList<Row> rows;
+    rows.reserve(int(n));
+    for (qint64 i = start; i < start + n; ++i) // a row removed since the order was read shows blank
+        rows << byId.value(m_sortedIds[size_t(i)], Row(m_fields.size()));
+    storePage(page, std::move(rows));
+    return true;
 }

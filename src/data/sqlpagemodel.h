@@ -9,6 +9,9 @@
 #include <atomic>
 #include <map>
 #include <optional>
+#include <vector>
+
+class WorkProgress;
 
 // One term of a result's order: a column name or an expression.
 struct SortTerm {
@@ -106,6 +109,30 @@ public:
     // column returns to the result's own order.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
+    // Sorting a large result by a column no index serves sorts every row before the first page
+    // shows, and again at every jump. Such an order is read once instead, on a worker: the rows'
+    // identities in that order (readSortedIds), after which a page reads its rows by identity.
+    // True when sort(column, order) would need that: the result is paged and larger than
+    // kPreparedRows, its rows have an identity (a scratch table's rowid, or the last term of
+    // the result's own order, a unique whole number), and the database plans a sort of every row.
+    bool sortNeedsReading(int column, Qt::SortOrder order) const;
+    struct SortedIds {
+        QString field;
+        bool descending = false;
+        qint64 expected = 0; // rows the result had, for the progress
+        std::vector<qint64> ids;
+        bool unique = true;
+    };
+    // Reads the identities of every row of `query` ordered by the field and then by the
+    // result's own order, on the calling thread's connection. False when stopped (the progress
+    // was cancelled) or on a failure (*error). When two rows share an identity, `unique` is
+    // false: the rows cannot be found by it, and sort() serves that order instead.
+    static bool readSortedIds(const PagedQuery& query, SortedIds* out, QString* error = nullptr,
+                              WorkProgress* progress = nullptr);
+    PagedQuery query() const { return m_query; }
+    // Shows the rows in the order read by readSortedIds (of this model's current query).
+    void sortByIds(SortedIds sorted);
+
 private:
     using Row = QList<QVariant>;
     using Key = QList<QVariant>;
@@ -144,6 +171,8 @@ private:
     void startMarking();
     bool ownOrder() const; // the result's own order, not a column's
     void resetKeys();
+    static QString identityTerm(const PagedQuery& query);
+    bool loadPageByIds(int page) const;
 
     PagedQuery m_query;
     QList<SortTerm> m_order; // the result's own order, or a column first after sort()
@@ -164,5 +193,6 @@ private:
     mutable qint64 m_markedTo = -1;    // the last mark taken (a row kMarkRows * n - 1)
     mutable bool m_marksDone = false;
     mutable QTimer m_marker;           // takes marks while the event loop is idle
+    std::vector<qint64> m_sortedIds;   // after sortByIds(): every row's identity, in display order
 };
 

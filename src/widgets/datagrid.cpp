@@ -5,6 +5,7 @@
 #include "widgets/dispfieldxz.h"
 #include "data/numberformat.h"
 #include "data/sqlpagemodel.h"
+#include "widgets/longwork.h"
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -246,6 +247,20 @@ void GridModel::sort(int column, Qt::SortOrder order)
         const int sc = valid ? m_sourceColumns.value(column, -1) : -1;
         if (valid && sc < 0)
             return;
+        if (valid && m_sortReader && p->sortNeedsReading(sc, order)) {
+            SqlPageModel::SortedIds sorted;
+            sorted.field = p->fieldNames().value(sc);
+            sorted.descending = order == Qt::DescendingOrder;
+            sorted.expected = p->rowCount();
+            if (!m_sortReader(p->query(), &sorted))
+                return;
+            if (sorted.unique) {
+                m_sortColumn = column;
+                m_sortOrder = order;
+                p->sortByIds(std::move(sorted));
+                return;
+            }
+        }
         m_sortColumn = valid ? column : -1;
         m_sortOrder = order;
         p->sort(sc, order);
@@ -335,6 +350,21 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_model(new GridModel(
         emit recordChanged(currentRecord());
     });
     connect(m_model, &QAbstractItemModel::dataChanged, m_footer, qOverload<>(&QWidget::update));
+    m_model->setSortReader([this](const PagedQuery& query, SqlPageModel::SortedIds* sorted) {
+        QString error, connectionError;
+        const bool done = RunDatabaseWork(
+            this, QStringLiteral("正在排序，请稍候…"),
+            [&](WorkProgress& progress) { return SqlPageModel::readSortedIds(query, sorted, &error, &progress); },
+            LongWorkCancel::Yes, &connectionError);
+        if (!done) {
+            if (!error.isEmpty() || !connectionError.isEmpty())
+                Dm::Report(SqlStatus::failure(error.isEmpty() ? connectionError : error));
+            // the title keeps showing the order the rows still have
+            const QSignalBlocker quiet(horizontalHeader());
+            horizontalHeader()->setSortIndicator(m_model->sortColumn(), m_model->sortOrder());
+        }
+        return done;
+    });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& cur) { emit recordChanged(cur.isValid() ? cur.row() : -1); });
     connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { emit recordActivated(i.row()); });
@@ -484,6 +514,8 @@ void DataGrid::sortByTitle(int section)
     const Qt::SortOrder order = section == m_sortSection && m_sortOrder == Qt::AscendingOrder
         ? Qt::DescendingOrder
         : Qt::AscendingOrder;
+    const int previousSection = m_sortSection;
+    const Qt::SortOrder previousOrder = m_sortOrder;
     m_sortSection = section;
     m_sortOrder = order;
     horizontalHeader()->setSortIndicator(section, order);
@@ -491,6 +523,16 @@ void DataGrid::sortByTitle(int section)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_model->sort(section, order);
+    QApplication::restoreOverrideCursor();
+    if (m_model->sortColumn() != section || m_model->sortOrder() != order) {
+        // the sort was stopped: the rows keep their order
+        m_sortSection = previousSection;
+        m_sortOrder = previousOrder;
+        const QSignalBlocker quiet(horizontalHeader());
+        horizontalHeader()->setSortIndicator(previousSection, previousOrder);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     if (recordCount() > 0)
         setCurrentRecord(0);
     QApplication::restoreOverrideCursor();

@@ -1,8 +1,10 @@
 #pragma once
+#include "data/sqlpagemodel.h"
 #include <QAbstractTableModel>
 #include <QList>
 #include <QPointer>
 #include <QTableView>
+#include <functional>
 
 class QAction;
 
@@ -57,6 +59,12 @@ public:
     QString displayText(int row, int column) const;
     double sum(int column) const;
     void resort();
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+    // Reads the order of a paged source that no index serves (SqlPageModel::readSortedIds),
+    // off the window's thread; false when it was stopped or failed, and the rows keep their order.
+    using SortReader = std::function<bool(const PagedQuery&, SqlPageModel::SortedIds*)>;
+    void setSortReader(SortReader reader) { m_sortReader = std::move(reader); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -77,6 +85,7 @@ private:
     QList<int> m_order; // grid row -> source row
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    SortReader m_sortReader;
 };
 
 class GridFooter;

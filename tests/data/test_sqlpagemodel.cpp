@@ -90,18 +90,22 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<bool>("descending");
         QTest::addColumn<bool>("idleMarks");
-        QTest::newRow("own order, marked while idle") << "" << false << true;
-        QTest::newRow("own order, marked on demand") << "" << false << false;
-        QTest::newRow("grp ascending") << "grp" << false << false;
-        QTest::newRow("grp descending") << "grp" << true << false;
-        QTest::newRow("price descending") << "price" << true << false;
-        QTest::newRow("name ascending") << "name" << false << false;
+        QTest::addColumn<bool>("readOrder"); // the order read first, rows then found by id
+        QTest::newRow("own order, marked while idle") << "" << false << true << false;
+        QTest::newRow("own order, marked on demand") << "" << false << false << false;
+        QTest::newRow("grp ascending") << "grp" << false << false << false;
+        QTest::newRow("grp descending") << "grp" << true << false << false;
+        QTest::newRow("price descending") << "price" << true << false << false;
+        QTest::newRow("name ascending") << "name" << false << false << false;
+        QTest::newRow("grp ascending, order read") << "grp" << false << false << true;
+        QTest::newRow("price descending, order read") << "price" << true << false << true;
     }
     void jumpsGiveTheRowsAtThatPlace()
     {
         QFETCH(QString, column);
         QFETCH(bool, descending);
         QFETCH(bool, idleMarks);
+        QFETCH(bool, readOrder);
         TestEnv env;
         makeTable(env);
         PagedQuery p = pagedTt();
@@ -109,11 +113,24 @@ private slots:
         SqlPageModel m;
         QVERIFY(m.open(p));
         QList<int> expected;
+        const Qt::SortOrder order = descending ? Qt::DescendingOrder : Qt::AscendingOrder;
         if (column.isEmpty()) {
             expected = idsInOrder("select id from tt order by k, id");
         } else {
             expected = idsInOrder("select id from tt order by " + column + (descending ? " desc" : "") + ", k, id");
-            m.sort(m.fieldIndex(column), descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+            // no index serves these columns: the database would sort every row (the server's
+            // plan is asked only when there are no values to bind)
+            QCOMPARE(m.sortNeedsReading(m.fieldIndex(column), order), !Db::isServer());
+            if (readOrder) {
+                SqlPageModel::SortedIds sorted;
+                sorted.field = column;
+                sorted.descending = descending;
+                QVERIFY(SqlPageModel::readSortedIds(m.query(), &sorted));
+                QVERIFY(sorted.unique);
+                m.sortByIds(std::move(sorted));
+            } else {
+                m.sort(m.fieldIndex(column), order);
+            }
         }
         if (idleMarks)
             QTRY_VERIFY(m.marksComplete());
@@ -146,6 +163,25 @@ private slots:
         for (int r : {0, 1, 777, kRows - 1, 1500})
             QCOMPARE(m.value(r, "id").toInt(), desc[r]);
 
+        // the order of an indexed column is read from its index
+        QVERIFY(env.exec("create index tt_name on tt(name)"));
+        PagedQuery all = pagedTt();
+        all.select = "select id,k,name,amount from tt";
+        all.params.clear();
+        all.totalsParams.clear();
+        all.totalsSql = "select count(*), total(amount) from tt";
+        SqlPageModel indexed;
+        QVERIFY(indexed.open(all));
+        QVERIFY(!indexed.sortNeedsReading(indexed.fieldIndex("name"), Qt::AscendingOrder));
+        QVERIFY(indexed.sortNeedsReading(indexed.fieldIndex("amount"), Qt::AscendingOrder));
+        // rows sharing an identity cannot be found by it: the order is served by sort()
+        PagedQuery twice = pagedTt();
+        twice.select = "select id,k,name,amount from tt where id > ? union all select id,k,name,amount from tt where id < 3";
+        SqlPageModel::SortedIds shared;
+        shared.field = "amount";
+        QVERIFY(SqlPageModel::readSortedIds(twice, &shared));
+        QVERIFY(!shared.unique);
+
         QVERIFY(env.exec("create temp table scratch(k integer, amount double precision)"));
         QVERIFY(env.exec("insert into scratch select k, amount from tt order by amount desc"));
         PagedQuery t;
@@ -158,6 +194,20 @@ private slots:
         QCOMPARE(m.value(0, "amount").toDouble(), kRows * 0.5);
         QCOMPARE(m.value(kRows - 1, "amount").toDouble(), 0.5);
         QCOMPARE(m.value(1200, "amount").toDouble(), (kRows - 1200) * 0.5);
+        if (!Db::isServer()) { // a scratch table's rows are found by rowid
+            SqlPageModel::SortedIds byK;
+            byK.field = "k";
+            QVERIFY(m.sortNeedsReading(m.fieldIndex("k"), Qt::AscendingOrder));
+            QVERIFY(SqlPageModel::readSortedIds(m.query(), &byK));
+            m.sortByIds(std::move(byK));
+            QList<double> expected;
+            QSqlQuery q(Db::connection());
+            q.exec("select amount from scratch order by k, rowid");
+            while (q.next())
+                expected << q.value(0).toDouble();
+            for (int r : {0, 1, 999, 5000, kRows - 1})
+                QCOMPARE(m.value(r, "amount").toDouble(), expected[r]);
+        }
     }
 
     // A failing statement leaves the rows shown before.

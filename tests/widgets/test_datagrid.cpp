@@ -1,6 +1,8 @@
 #include "widgets/datagrid.h"
 #include "data/database.h"
 #include "widgets/dispfieldxz.h"
+#include "data/sqlpagemodel.h"
+#include "progresswatch.h"
 #include "data/numberformat.h"
 #include "testenv.h"
 #include <QApplication>
@@ -221,6 +223,56 @@ private slots:
                                             grid.value(3, "F_name").toString()) <= 0);
         grid.hide();
         delete m;
+    }
+
+    // Over a large paged result, a title whose column no index serves reads the order behind
+    // the progress dialog; 取消 there leaves the rows and the title's mark as they were.
+    void largeSortReadsOrderBehindProgress()
+    {
+        TestEnv env;
+        const int rows = 200000;
+        QVERIFY(env.exec("create table big(id integer primary key, amount double precision)"));
+        QVERIFY(env.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
+                         "insert into big(id, amount) select i, (i * 7919) % 100003 from n",
+                         {rows}));
+        PagedQuery q;
+        q.select = "select id, amount from big";
+        q.order = {SortTerm{"id"}};
+        q.totalsSql = "select count(*) from big";
+        SqlPageModel model;
+        QVERIFY(model.open(q));
+        DataGrid grid;
+        grid.setBuiltInColumns({{"id", "编号"}, {"amount", "金额"}});
+        grid.setSourceModel(&model);
+        grid.setTitleSorting(true);
+        grid.resize(400, 300);
+        grid.show();
+        QHeaderView* h = grid.horizontalHeader();
+        auto clickTitle = [&](int section) {
+            QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                              QPoint(h->sectionViewportPosition(section) + 10, h->height() / 2));
+        };
+        {
+            ProgressWatch watch(ProgressWatch::Watch, 0);
+            clickTitle(1);
+            QVERIFY(watch.sawStartingWith(QStringLiteral("正在排序，请稍候…")));
+        }
+        QCOMPARE(h->sortIndicatorSection(), 1);
+        QCOMPARE(grid.value(0, "amount").toDouble(), 0.0);
+        QCOMPARE(grid.value(rows - 1, "amount").toDouble(), 100002.0);
+        const double middle = grid.value(rows / 2, "amount").toDouble();
+        QVERIFY(grid.value(rows / 2 - 1, "amount").toDouble() <= middle);
+        QVERIFY(grid.value(rows / 2 + 1, "amount").toDouble() >= middle);
+        {
+            ProgressWatch watch(ProgressWatch::Stop, 0);
+            clickTitle(1); // descending, stopped
+            QVERIFY(watch.stopped);
+        }
+        QCOMPARE(h->sortIndicatorSection(), 1);
+        QCOMPARE(h->sortIndicatorOrder(), Qt::AscendingOrder);
+        QCOMPARE(grid.value(0, "amount").toDouble(), 0.0);
+        clickTitle(0); // the own order's column: its index serves it, no dialog
+        QCOMPARE(grid.value(0, "id").toInt(), 1);
     }
 
     void readOnlyColumnsAndReadOnlyDatasets()
