@@ -42,8 +42,6 @@ QString sortedIdsSql(const PagedQuery& q, const QString& identity, const QString
     QString order = quoted(field) + (descending ? QStringLiteral(" desc") : QString());
     for (const SortTerm& t : q.order)
         order += ", " + t.expr + (t.descending ? QStringLiteral(" desc") : QString());
-    if (!q.table.isEmpty())
-        return "select " + identity + " from " + q.table + " order by " + order;
     return "select paged." + identity + " from (" + q.select + ") as paged order by " + order;
 }
 }
@@ -704,10 +702,9 @@ void SqlPageModel::sort(int column, Qt::SortOrder order)
 
 QString SqlPageModel::identityTerm(const PagedQuery& query)
 {
-    if (query.loadAll)
+    // A scratch table is the screen's own (a temporary table): a worker cannot read it.
+    if (query.loadAll || !query.table.isEmpty())
         return {};
-    if (!query.table.isEmpty()) // the server's row places are not stable enough to look rows up by
-        return Db::isServer() ? QString() : QStringLiteral("rowid");
     if (query.order.isEmpty() || query.order.last().descending || query.order.last().expr == QLatin1String("rowid"))
         return {};
     static const QRegularExpression column(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -820,19 +817,10 @@ bool SqlPageModel::loadPageByIds(int page) const
         marks << QStringLiteral("?");
         ids << m_sortedIds[size_t(i)];
     }
-    QString sql;
-    QVariantList params;
-    if (!m_query.table.isEmpty()) {
-        sql = "select " + (m_query.columns.isEmpty() ? QStringLiteral("*") : m_query.columns) + ", rowid as hewu_id from "
-            + m_query.table + " where rowid in (" + marks.join(',') + ")";
-        params = ids;
-    } else {
-        sql = "select paged.*, paged." + identity + " as hewu_id from (" + m_query.select + ") as paged where paged." + identity
-            + " in (" + marks.join(',') + ")";
-        params = m_query.params + ids;
-    }
+    const QString sql = "select paged.*, paged." + identity + " as hewu_id from (" + m_query.select
+        + ") as paged where paged." + identity + " in (" + marks.join(',') + ")";
     QSqlQuery q;
-    if (!run(q, sql, params))
+    if (!run(q, sql, m_query.params + ids))
         return false;
     QHash<qint64, Row> byId;
     byId.reserve(int(n));

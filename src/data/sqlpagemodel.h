@@ -112,9 +112,9 @@ public:
     // Sorting a large result by a column no index serves sorts every row before the first page
     // shows, and again at every jump. Such an order is read once instead, on a worker: the rows'
     // identities in that order (readSortedIds), after which a page reads its rows by identity.
-    // True when sort(column, order) would need that: the result is paged and larger than
-    // kPreparedRows, its rows have an identity (a scratch table's rowid, or the last term of
-    // the result's own order, a unique whole number), and the database plans a sort of every row.
+    // True when sort(column, order) would need that: the result is a paged statement larger
+    // than kPreparedRows, its rows have an identity (the last term of its own order, a unique
+    // whole number), and the database plans a sort of every row.
     bool sortNeedsReading(int column, Qt::SortOrder order) const;
     struct SortedIds {
         QString field;

@@ -194,20 +194,8 @@ private slots:
         QCOMPARE(m.value(0, "amount").toDouble(), kRows * 0.5);
         QCOMPARE(m.value(kRows - 1, "amount").toDouble(), 0.5);
         QCOMPARE(m.value(1200, "amount").toDouble(), (kRows - 1200) * 0.5);
-        if (!Db::isServer()) { // a scratch table's rows are found by rowid
-            SqlPageModel::SortedIds byK;
-            byK.field = "k";
-            QVERIFY(m.sortNeedsReading(m.fieldIndex("k"), Qt::AscendingOrder));
-            QVERIFY(SqlPageModel::readSortedIds(m.query(), &byK));
-            m.sortByIds(std::move(byK));
-            QList<double> expected;
-            QSqlQuery q(Db::connection());
-            q.exec("select amount from scratch order by k, rowid");
-            while (q.next())
-                expected << q.value(0).toDouble();
-            for (int r : {0, 1, 999, 5000, kRows - 1})
-                QCOMPARE(m.value(r, "amount").toDouble(), expected[r]);
-        }
+        // a scratch table is the connection's own: no worker reads its order
+        QVERIFY(!m.sortNeedsReading(m.fieldIndex("k"), Qt::AscendingOrder));
     }
 
     // A failing statement leaves the rows shown before.
