@@ -41,6 +41,7 @@
 #include <QSet>
 #include <QSplitter>
 #include <QStyle>
+#include <QThreadPool>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -462,6 +463,9 @@ bool StatScreen::runQuery()
     m_status->setText(2, QStringLiteral("记录数/") + QString::number(count));
     EnableListNavigation(this, true);
     fillChart();
+    // Half a million emptied rows' list, let go of on another thread: freeing it here held the
+    // window up to 0.3 s after a long report.
+    QThreadPool::globalInstance()->start([rows = std::move(prepared.scratchRows)]() mutable { rows = {}; });
     return true;
 }
 
