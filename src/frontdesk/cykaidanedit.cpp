@@ -9,7 +9,6 @@
 #include "data/session.h"
 #include "frontdesk/dlgcanzhuoxz.h"
 #include "frontdesk/dlgcanzhuoydxz.h"
-#include "frontdesk/frontlistscreen.h"
 #include "frontdesk/services/orders.h"
 #include "members/dlgmemxz.h"
 #include "frontdesk/services/reservations.h"
@@ -32,7 +31,7 @@ namespace {
 QString tableUnusableText(const QString& code) { return QStringLiteral("餐桌 \"%1\"不可用，请检查输入？").arg(code); }
 }
 
-TfrmCyKaiDanEdit::TfrmCyKaiDanEdit(FrontListScreen* list, int mode, QWidget* parent) : FrontDocEditor(list, mode, parent)
+TfrmCyKaiDanEdit::TfrmCyKaiDanEdit(RecordCursor* cursor, int mode, QWidget* parent) : FrontDocEditor(cursor, mode, parent)
 {
     setObjectName("frmCyKaiDanEdit");
     setWindowTitle(mode == EditorMode::Edit ? QStringLiteral("餐桌开单 - 修改") : QStringLiteral("餐桌开单 - 新增"));
@@ -178,9 +177,9 @@ TfrmCyKaiDanEdit::TfrmCyKaiDanEdit(FrontListScreen* list, int mode, QWidget* par
     (cbeCZcode->isLocked() ? static_cast<QWidget*>(edtKHname) : cbeCZcode)->setFocus();
 }
 
-bool TfrmCyKaiDanEdit::run(QWidget* parent, int mode, FrontListScreen* list)
+bool TfrmCyKaiDanEdit::run(QWidget* parent, int mode, RecordCursor* cursor)
 {
-    TfrmCyKaiDanEdit editor(list, mode, parent);
+    TfrmCyKaiDanEdit editor(cursor, mode, parent);
     DispFormPos(&editor, FormPlacement::OverMainWindow);
     return editor.exec() == QDialog::Accepted;
 }
@@ -217,29 +216,33 @@ void TfrmCyKaiDanEdit::clearFields()
     edtOperEmp->setText(Login().OperName);
 }
 
-void TfrmCyKaiDanEdit::loadCurrentRow()
+void TfrmCyKaiDanEdit::loadRecord(int id)
 {
-    m_id = m_list ? m_list->currentId() : 0;
-    if (m_id <= 0)
-        return;
-    const SqlValue<Order> found = Orders::load(m_id);
-    if (!Dm::Report(found, Dm::kOpenFailed) || !found.found())
-        return;
-    const Order& o = *found.value;
-    cbeCZcode->setText(o.czCode);
-    cbbCTname->setEditText(o.ctName);
+    const SqlValue<Order> found = Orders::load(id);
+    if (Dm::Report(found, Dm::kOpenFailed) && found.found())
+        fromRecord(*found.value);
+}
+
+void TfrmCyKaiDanEdit::fromRecord(const Order& o)
+{
+    commonFromRecord(o);
     ceZDXFprice->setValue(o.zdxfPrice);
-    edtKHname->setText(o.khName);
-    edtKHphone->setText(o.khPhone);
     rceKHnum->setValue(o.khNum);
     cbbFWemp->setEditText(o.fwEmp);
-    cbIFhuiY->setChecked(o.ifHuiY);
-    applyMemberRule();
-    cbeHYcode->setText(o.hyCode);
     cbeYDcode->setText(o.ydCode);
-    Memo1->setPlainText(o.memo1);
     setCode(o.kdCode);
-    edtOperEmp->setText(o.operEmp);
+}
+
+Order TfrmCyKaiDanEdit::toRecord() const
+{
+    Order o;
+    commonToRecord(o);
+    o.kdCode = lblKDcode->text().trimmed();
+    o.zdxfPrice = ceZDXFprice->value();
+    o.khNum = int(rceKHnum->value());
+    o.fwEmp = cbbFWemp->currentText();
+    o.ydCode = cbeYDcode->text();
+    return o;
 }
 
 void TfrmCyKaiDanEdit::tableEnter()
@@ -332,21 +335,8 @@ bool TfrmCyKaiDanEdit::doSave()
     const QString code = lblKDcode->text().trimmed();
     if (!checkBeforeSave(code, cbbCTname, texts))
         return false;
-    Order o;
+    Order o = toRecord();
     o.id = id;
-    o.kdCode = code;
-    o.czCode = cbeCZcode->text();
-    o.ctName = cbbCTname->currentText();
-    o.zdxfPrice = ceZDXFprice->value();
-    o.khName = edtKHname->text();
-    o.khPhone = edtKHphone->text();
-    o.khNum = int(rceKHnum->value());
-    o.fwEmp = cbbFWemp->currentText();
-    o.ifHuiY = cbIFhuiY->isChecked();
-    o.hyCode = cbeHYcode->text();
-    o.memo1 = Memo1->toPlainText();
-    o.ydCode = cbeYDcode->text();
-    o.operEmp = edtOperEmp->text();
     const Orders::SaveResult result = Orders::save(o);
     if (result.status == Orders::SaveStatus::CodeTaken) {
         // Saved nothing: the operator confirms again under the new number.
@@ -364,7 +354,7 @@ bool TfrmCyKaiDanEdit::doSave()
         return false;
     }
     m_savedCode = result.code;
-    logSaved(id, texts);
+    logSaved(result.id, texts);
     // Straight on to the consumption of the new order; the board shows its lines when the
     // editor has closed.
     if ((m_mode == EditorMode::NewForBoardTable || m_mode == EditorMode::FromReservation) && cbKDadd->isVisibleTo(this)

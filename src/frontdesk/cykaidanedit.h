@@ -2,8 +2,8 @@
 #include "frontdesk/frontdoceditor.h"
 
 class ButtonEdit;
-class FrontListScreen;
 class NumberEdit;
+struct Order;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -17,10 +17,10 @@ class QPushButton;
 class TfrmCyKaiDanEdit : public FrontDocEditor {
     Q_OBJECT
 public:
-    TfrmCyKaiDanEdit(FrontListScreen* list, int mode, QWidget* parent = nullptr);
+    TfrmCyKaiDanEdit(RecordCursor* cursor, int mode, QWidget* parent = nullptr);
 
     // Shows the editor modally (placement 1); true when it closed by a save.
-    static bool run(QWidget* parent, int mode, FrontListScreen* list = nullptr);
+    static bool run(QWidget* parent, int mode, RecordCursor* cursor = nullptr);
 
     QString code() const;
     void clearFields();
@@ -28,22 +28,20 @@ public:
     QString savedCode() const { return m_savedCode; }
 
     QLabel* lblKDcode;
-    ButtonEdit* cbeCZcode;
-    QComboBox* cbbCTname;
     NumberEdit* ceZDXFprice;
-    QLineEdit* edtKHname;
-    QLineEdit* edtKHphone;
     NumberEdit* rceKHnum;
     QComboBox* cbbFWemp;
     ButtonEdit* cbeYDcode;
-    QPlainTextEdit* Memo1;
     QCheckBox* cbKDadd;
-    QLineEdit* edtOperEmp;
     QPushButton* btnOK;
     QPushButton* btnCancel;
 
+    // The form as an order (the identity is the caller's) and back.
+    Order toRecord() const;
+    void fromRecord(const Order& order);
+
 protected:
-    void loadCurrentRow() override;
+    void loadRecord(int id) override;
     bool doSave() override;
     void startNext() override;
 

@@ -7,7 +7,6 @@
 #include "data/session.h"
 #include "data/session.h"
 #include "frontdesk/dlgcanzhuoxz.h"
-#include "frontdesk/frontlistscreen.h"
 #include "frontdesk/services/reservations.h"
 #include "members/dlgmemxz.h"
 #include "frontdesk/services/tables.h"
@@ -29,7 +28,7 @@ namespace {
 QString tableMissingText(const QString& code) { return QStringLiteral("餐桌编号 \"%1\"不存在，请检查输入？").arg(code); }
 }
 
-TfrmCYyudingEdit::TfrmCYyudingEdit(FrontListScreen* list, int mode, QWidget* parent) : FrontDocEditor(list, mode, parent)
+TfrmCYyudingEdit::TfrmCYyudingEdit(RecordCursor* cursor, int mode, QWidget* parent) : FrontDocEditor(cursor, mode, parent)
 {
     setObjectName("frmCYyudingEdit");
     setWindowTitle(mode == EditorMode::Edit ? QStringLiteral("餐桌预订 - 修改") : QStringLiteral("餐桌预订 - 新增"));
@@ -162,9 +161,9 @@ TfrmCYyudingEdit::TfrmCYyudingEdit(FrontListScreen* list, int mode, QWidget* par
     (cbeCZcode->isLocked() ? static_cast<QWidget*>(edtKHname) : cbeCZcode)->setFocus();
 }
 
-bool TfrmCYyudingEdit::run(QWidget* parent, int mode, FrontListScreen* list)
+bool TfrmCYyudingEdit::run(QWidget* parent, int mode, RecordCursor* cursor)
 {
-    TfrmCYyudingEdit editor(list, mode, parent);
+    TfrmCYyudingEdit editor(cursor, mode, parent);
     DispFormPos(&editor, FormPlacement::OverMainWindow);
     return editor.exec() == QDialog::Accepted;
 }
@@ -188,31 +187,34 @@ void TfrmCYyudingEdit::clearFields()
     edtOperEmp->setText(Login().OperName);
 }
 
-void TfrmCYyudingEdit::loadCurrentRow()
+void TfrmCYyudingEdit::loadRecord(int id)
 {
-    m_id = m_list ? m_list->currentId() : 0;
-    if (m_id <= 0)
-        return;
-    const SqlValue<Reservation> found = Reservations::load(m_id);
-    if (!Dm::Report(found, Dm::kOpenFailed) || !found.found())
-        return;
-    const Reservation& r = *found.value;
-    cbeCZcode->setText(r.czCode);
-    cbbCTname->setEditText(r.ctName);
-    edtKHname->setText(r.khName);
-    edtKHphone->setText(r.khPhone);
+    const SqlValue<Reservation> found = Reservations::load(id);
+    if (Dm::Report(found, Dm::kOpenFailed) && found.found())
+        fromRecord(*found.value);
+}
+
+void TfrmCYyudingEdit::fromRecord(const Reservation& r)
+{
+    commonFromRecord(r);
     dtpYDdate->setDate(r.ydTime.date());
     dtpYDtime->setTime(r.ydTime.time());
     dtpDDdate->setDate(r.ddTime.date());
     dtpDDtime->setTime(r.ddTime.time());
     dtpBLdate->setDate(r.blTime.date());
     dtpBLtime->setTime(r.blTime.time());
-    cbIFhuiY->setChecked(r.ifHuiY);
-    applyMemberRule();
-    cbeHYcode->setText(r.hyCode);
     setCode(r.ydCode);
-    Memo1->setPlainText(r.memo1);
-    edtOperEmp->setText(r.operEmp);
+}
+
+Reservation TfrmCYyudingEdit::toRecord() const
+{
+    Reservation r;
+    commonToRecord(r);
+    r.ydCode = lblYDcode->text().trimmed();
+    r.ydTime = QDateTime(dtpYDdate->date(), dtpYDtime->time());
+    r.ddTime = QDateTime(dtpDDdate->date(), dtpDDtime->time());
+    r.blTime = QDateTime(dtpBLdate->date(), dtpBLtime->time());
+    return r;
 }
 
 void TfrmCYyudingEdit::tableEnter()
@@ -263,20 +265,8 @@ bool TfrmCYyudingEdit::doSave()
     const QString code = lblYDcode->text().trimmed();
     if (!checkBeforeSave(code, cbbCTname, texts))
         return false;
-    Reservation r;
+    Reservation r = toRecord();
     r.id = id;
-    r.ydCode = code;
-    r.czCode = cbeCZcode->text();
-    r.ctName = cbbCTname->currentText();
-    r.khName = edtKHname->text();
-    r.khPhone = edtKHphone->text();
-    r.ydTime = QDateTime(dtpYDdate->date(), dtpYDtime->time());
-    r.ddTime = QDateTime(dtpDDdate->date(), dtpDDtime->time());
-    r.blTime = QDateTime(dtpBLdate->date(), dtpBLtime->time());
-    r.ifHuiY = cbIFhuiY->isChecked();
-    r.hyCode = cbeHYcode->text();
-    r.memo1 = Memo1->toPlainText();
-    r.operEmp = edtOperEmp->text();
     const Reservations::SaveResult result = Reservations::save(r);
     if (result.tableNotFree) {
         // Another terminal opened the table since it was chosen: nothing was saved.
@@ -288,7 +278,7 @@ bool TfrmCYyudingEdit::doSave()
         return false;
     // A code taken meanwhile was replaced by the next free one: show what was stored.
     setCode(result.code);
-    logSaved(id, texts);
+    logSaved(result.id, texts);
     closeOrContinue();
     return true;
 }

@@ -2,7 +2,6 @@
 #include "frontdesk/frontdoceditor.h"
 
 class ButtonEdit;
-class FrontListScreen;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -11,38 +10,37 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTimeEdit;
+struct Reservation;
 
 // "餐桌预订": the reservation editor. Modes: 0 new from the list, 1 edit the list's current
 // row, 3 new for the table selected on the board.
 class TfrmCYyudingEdit : public FrontDocEditor {
     Q_OBJECT
 public:
-    TfrmCYyudingEdit(FrontListScreen* list, int mode, QWidget* parent = nullptr);
+    TfrmCYyudingEdit(RecordCursor* cursor, int mode, QWidget* parent = nullptr);
 
     // Shows the editor modally (placement 1); true when it closed by a save.
-    static bool run(QWidget* parent, int mode, FrontListScreen* list = nullptr);
+    static bool run(QWidget* parent, int mode, RecordCursor* cursor = nullptr);
 
     QString code() const;
     void clearFields();
 
     QLabel* lblYDcode;
-    ButtonEdit* cbeCZcode;
-    QComboBox* cbbCTname;
-    QLineEdit* edtKHname;
-    QLineEdit* edtKHphone;
     QDateEdit* dtpYDdate;
     QTimeEdit* dtpYDtime;
     QDateEdit* dtpDDdate;
     QTimeEdit* dtpDDtime;
     QDateEdit* dtpBLdate;
     QTimeEdit* dtpBLtime;
-    QPlainTextEdit* Memo1;
-    QLineEdit* edtOperEmp;
     QPushButton* Button1;
     QPushButton* Button2;
 
+    // The form as a reservation (the identity is the caller's) and back.
+    Reservation toRecord() const;
+    void fromRecord(const Reservation& reservation);
+
 protected:
-    void loadCurrentRow() override;
+    void loadRecord(int id) override;
     bool doSave() override;
     void startNext() override;
 

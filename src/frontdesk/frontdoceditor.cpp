@@ -1,14 +1,15 @@
 #include "frontdesk/frontdoceditor.h"
 #include "widgets/helperlib.h"
 #include "widgets/buttonedit.h"
-#include "widgets/datagrid.h"
 #include "widgets/dataservices.h"
 #include "widgets/dialogbuttons.h"
 #include "widgets/entertab.h"
 #include "widgets/listkeys.h"
+#include "widgets/recordcursor.h"
 #include "data/codes.h"
 #include "data/session.h"
-#include "frontdesk/frontlistscreen.h"
+#include "frontdesk/services/orders.h"
+#include "frontdesk/services/reservations.h"
 #include "members/dlgmemxz.h"
 #include "members/services/memberrecords.h"
 #include "reference/services/halls.h"
@@ -23,8 +24,8 @@
 #include <QStyle>
 #include <QToolButton>
 
-FrontDocEditor::FrontDocEditor(FrontListScreen* list, int mode, QWidget* parent)
-    : QDialog(parent), m_list(list), m_mode(mode)
+FrontDocEditor::FrontDocEditor(RecordCursor* cursor, int mode, QWidget* parent)
+    : QDialog(parent), m_cursor(cursor), m_mode(mode)
 {
     cbIFhuiY = new QCheckBox(QStringLiteral("是否会员"), this);
     cbIFhuiY->setObjectName("cbIFhuiY");
@@ -60,6 +61,38 @@ void FrontDocEditor::finishSetup(QAbstractButton* ok, QAbstractButton* cancel, c
     WatchScreenKeys(this, this);
     applyMemberRule();
 }
+
+template <class Doc>
+void FrontDocEditor::commonFromRecord(const Doc& d)
+{
+    cbeCZcode->setText(d.czCode);
+    cbbCTname->setEditText(d.ctName);
+    edtKHname->setText(d.khName);
+    edtKHphone->setText(d.khPhone);
+    cbIFhuiY->setChecked(d.ifHuiY);
+    applyMemberRule();
+    cbeHYcode->setText(d.hyCode);
+    Memo1->setPlainText(d.memo1);
+    edtOperEmp->setText(d.operEmp);
+}
+
+template <class Doc>
+void FrontDocEditor::commonToRecord(Doc& d) const
+{
+    d.czCode = cbeCZcode->text();
+    d.ctName = cbbCTname->currentText();
+    d.khName = edtKHname->text();
+    d.khPhone = edtKHphone->text();
+    d.ifHuiY = cbIFhuiY->isChecked();
+    d.hyCode = cbeHYcode->text();
+    d.memo1 = Memo1->toPlainText();
+    d.operEmp = edtOperEmp->text();
+}
+
+template void FrontDocEditor::commonFromRecord(const Order&);
+template void FrontDocEditor::commonToRecord(Order&) const;
+template void FrontDocEditor::commonFromRecord(const Reservation&);
+template void FrontDocEditor::commonToRecord(Reservation&) const;
 
 void FrontDocEditor::applyMemberRule()
 {
@@ -104,11 +137,18 @@ void FrontDocEditor::fillHallsOnFocus(QComboBox* hall)
 
 void FrontDocEditor::navigate(int step)
 {
-    if (!m_list)
+    if (!m_cursor)
         return;
-    m_list->DBGridEh1->moveRecord(step);
-    m_list->updateNavigation();
+    m_cursor->moveRecord(step);
     loadCurrentRow();
+}
+
+void FrontDocEditor::loadCurrentRow()
+{
+    m_id = m_cursor ? m_cursor->currentId() : 0;
+    UpdateNavigator({nbFirst, nbPrior, nbNext, nbLast}, m_cursor);
+    if (m_id > 0)
+        loadRecord(m_id);
 }
 
 bool FrontDocEditor::save()
@@ -129,7 +169,7 @@ int FrontDocEditor::editedId() const
 {
     if (m_mode != EditorMode::Edit)
         return 0;
-    return m_list ? m_list->currentId() : m_id;
+    return m_cursor ? m_cursor->currentId() : m_id;
 }
 
 bool FrontDocEditor::checkBeforeSave(const QString& code, QComboBox* hall, const SaveTexts& texts)
@@ -152,10 +192,8 @@ bool FrontDocEditor::checkBeforeSave(const QString& code, QComboBox* hall, const
 
 void FrontDocEditor::logSaved(int id, const SaveTexts& texts)
 {
-    if (m_mode == EditorMode::New && m_list)
-        m_list->reopenAtLast();
-    else if (m_mode == EditorMode::Edit && m_list)
-        m_list->reopenAt(id);
+    if (m_cursor && (m_mode == EditorMode::New || m_mode == EditorMode::Edit))
+        m_cursor->reopenAt(id);
     Dm::WriteLog(m_mode == EditorMode::Edit ? texts.editLog : texts.addLog);
 }
 

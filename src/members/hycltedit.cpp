@@ -1,13 +1,11 @@
 #include "members/hycltedit.h"
 #include "data/clock.h"
 #include "data/session.h"
-#include "members/hycltman.h"
 #include "members/services/memberlevels.h"
 #include "members/services/memberrecords.h"
 #include "reference/photobox.h"
 #include "reference/services/codelists.h"
 #include "reference/treecodeman.h"
-#include "widgets/datagrid.h"
 #include "widgets/dataservices.h"
 #include "widgets/datecheckedit.h"
 #include "widgets/dialogbuttons.h"
@@ -15,6 +13,7 @@
 #include "widgets/helperlib.h"
 #include "widgets/numberedit.h"
 #include "widgets/radiogroup.h"
+#include "widgets/recordcursor.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -46,9 +45,9 @@ QComboBox* listBox(QWidget* parent, const char* name, bool editable)
 }
 }
 
-TfrmHYcltEdit::TfrmHYcltEdit(TfrmHYcltMan* list, Mode mode, QWidget* parent)
+TfrmHYcltEdit::TfrmHYcltEdit(RecordCursor* cursor, Mode mode, QWidget* parent)
     : QDialog(parent)
-    , m_list(list)
+    , m_cursor(cursor)
     , m_mode(mode)
 {
     setObjectName("frmHYcltEdit");
@@ -279,7 +278,8 @@ void TfrmHYcltEdit::clearFields()
 
 void TfrmHYcltEdit::loadCurrentRow()
 {
-    const int id = m_list ? m_list->currentId() : 0;
+    const int id = m_cursor ? m_cursor->currentId() : 0;
+    UpdateNavigator({nbFirst, nbPrior, nbNext, nbLast}, m_cursor);
     if (id <= 0)
         return;
     const SqlValue<MemberRecord> member = MemberRecords::load(id);
@@ -405,8 +405,8 @@ bool TfrmHYcltEdit::save()
         ShowMess(QString::fromUtf8(Dm::kSaveFailed), MessageKind::Error);
         return false;
     }
-    if (m_list)
-        m_list->reopenAt(r.id);
+    if (m_cursor)
+        m_cursor->reopenAt(r.id);
     if (m_mode == EditMode || !CheckBox1->isChecked()) {
         accept();
         return true;
@@ -418,9 +418,9 @@ bool TfrmHYcltEdit::save()
 
 void TfrmHYcltEdit::navigate(int step)
 {
-    if (!m_list)
+    if (!m_cursor)
         return;
-    m_list->DBGridEh1->moveRecord(step);
+    m_cursor->moveRecord(step);
     loadCurrentRow();
 }
 

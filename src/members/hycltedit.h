@@ -14,18 +14,19 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 class RadioGroup;
-class TfrmHYcltMan;
+class RecordCursor;
 
 // "会员档案": adds a member or changes the member the list stands on.
 class TfrmHYcltEdit : public QDialog {
     Q_OBJECT
 public:
     enum Mode { AddMode = 0, EditMode = 1 };
-    TfrmHYcltEdit(TfrmHYcltMan* list, Mode mode, QWidget* parent = nullptr);
+    // cursor: the list the navigator moves through and reads again after a save.
+    TfrmHYcltEdit(RecordCursor* cursor, Mode mode, QWidget* parent = nullptr);
 
     Mode mode() const { return m_mode; }
     int memberId() const { return m_id; }
-    // Loads the list's current member (edit mode and the navigator).
+    // Loads the cursor's current member (edit mode and the navigator).
     void loadCurrentRow();
     void loadMember(const MemberRecord& member);
     // The form as a member record.
@@ -88,7 +89,7 @@ private:
     void levelChanged();
     void startAdd();
 
-    TfrmHYcltMan* m_list;
+    RecordCursor* m_cursor;
     Mode m_mode;
     int m_id = 0;
     bool m_busy = false;

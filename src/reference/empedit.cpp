@@ -1,15 +1,14 @@
 #include "reference/empedit.h"
 #include "data/numberformat.h"
 #include "data/session.h"
-#include "reference/empman.h"
 #include "reference/photobox.h"
 #include "reference/services/codelists.h"
 #include "reference/services/employees.h"
-#include "widgets/datagrid.h"
 #include "widgets/dataservices.h"
 #include "widgets/datecheckedit.h"
 #include "widgets/dialogbuttons.h"
 #include "widgets/helperlib.h"
+#include "widgets/recordcursor.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -28,9 +27,9 @@ const QDate kUnsetDate(1900, 8, 14);
 
 }
 
-TfrmEmpEdit::TfrmEmpEdit(TfrmEmpMan* list, Mode mode, QWidget* parent)
+TfrmEmpEdit::TfrmEmpEdit(RecordCursor* cursor, Mode mode, QWidget* parent)
     : QDialog(parent)
-    , m_list(list)
+    , m_cursor(cursor)
     , m_mode(mode)
 {
     setObjectName("frmEmpEdit");
@@ -182,13 +181,17 @@ void TfrmEmpEdit::clearFields()
 
 void TfrmEmpEdit::loadCurrentRow()
 {
-    m_id = m_list ? m_list->currentId() : 0;
+    m_id = m_cursor ? m_cursor->currentId() : 0;
+    UpdateNavigator({nbFirst, nbPrior, nbNext, nbLast}, m_cursor);
     if (m_id <= 0)
         return;
     const SqlValue<Employee> loaded = Employees::load(m_id);
-    if (!Dm::Report(loaded, Dm::kOpenFailed) || !loaded.found())
-        return;
-    const Employee& e = *loaded.value;
+    if (Dm::Report(loaded, Dm::kOpenFailed) && loaded.found())
+        fromRecord(*loaded.value);
+}
+
+void TfrmEmpEdit::fromRecord(const Employee& e)
+{
     edtcode->setText(e.code);
     edtName->setText(e.name);
     cbbsex->setEditText(e.sex);
@@ -208,10 +211,9 @@ void TfrmEmpEdit::loadCurrentRow()
 
 void TfrmEmpEdit::navigate(int step)
 {
-    if (!m_list)
+    if (!m_cursor)
         return;
-    m_list->DBGridEh1->moveRecord(step);
-    m_list->updateNavigation();
+    m_cursor->moveRecord(step);
     loadCurrentRow();
 }
 
@@ -236,9 +238,36 @@ bool TfrmEmpEdit::save()
         return false;
     }
 
-    Employee e;
+    Employee e = toRecord();
     e.id = m_mode == EditMode ? m_id : 0;
-    e.code = code;
+    const SqlValue<int> saved = Employees::save(e);
+    if (saved.duplicate) {
+        if (autoCode) {
+            // Another entry took the number meanwhile: offer a fresh one, the user confirms again.
+            edtcode->setText(nextNumber());
+        } else {
+            ShowMess(QStringLiteral("员工编号重复，请重新输入！"), MessageKind::Information);
+            edtcode->setFocus();
+        }
+        return false;
+    }
+    if (!Dm::Report(saved, Dm::kSaveFailed))
+        return false;
+
+    if (m_cursor)
+        m_cursor->reopenAt(saved.valueOr(0));
+    if (m_mode == EditMode || !cbContinue->isChecked()) {
+        accept();
+        return true;
+    }
+    startAdd();
+    return true;
+}
+
+Employee TfrmEmpEdit::toRecord() const
+{
+    Employee e;
+    e.code = edtcode->text().trimmed();
     e.name = edtName->text().trimmed();
     e.sex = cbbsex->currentText().trimmed();
     e.duty = cbbduty->currentText().trimmed();
@@ -254,32 +283,7 @@ bool TfrmEmpEdit::save()
         e.birthday = dtpBirthday->date().toString("yyyy-MM-dd");
     else if (ParseDateTime(e.birthday.trimmed()).isValid())
         e.birthday.clear(); // the tick was taken away; a text that is no date is kept as it was
-    const SqlStatus saved = Employees::save(e);
-    if (saved.duplicate) {
-        if (autoCode) {
-            // Another entry took the number meanwhile: offer a fresh one, the user confirms again.
-            edtcode->setText(nextNumber());
-        } else {
-            ShowMess(QStringLiteral("员工编号重复，请重新输入！"), MessageKind::Information);
-            edtcode->setFocus();
-        }
-        return false;
-    }
-    if (!Dm::Report(saved, Dm::kSaveFailed))
-        return false;
-
-    if (m_list) {
-        if (m_mode == EditMode)
-            m_list->reopenAt(m_id);
-        else
-            m_list->reopenAtCode(code);
-    }
-    if (m_mode == EditMode || !cbContinue->isChecked()) {
-        accept();
-        return true;
-    }
-    startAdd();
-    return true;
+    return e;
 }
 
 bool TfrmEmpEdit::eventFilter(QObject* watched, QEvent* e)

@@ -11,18 +11,23 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 class PhotoBox;
-class TfrmEmpMan;
+class RecordCursor;
+struct Employee;
 
 // "员工档案信息": adds or changes one employee of the list screen.
 class TfrmEmpEdit : public QDialog {
     Q_OBJECT
 public:
     enum Mode { AddMode = 0, EditMode = 1 };
-    TfrmEmpEdit(TfrmEmpMan* list, Mode mode, QWidget* parent = nullptr);
+    // cursor: the list the navigator moves through and reads again after a save.
+    TfrmEmpEdit(RecordCursor* cursor, Mode mode, QWidget* parent = nullptr);
 
     Mode mode() const { return m_mode; }
-    // Loads the list's current row (edit mode and the navigator).
+    // Loads the cursor's current record (edit mode and the navigator).
     void loadCurrentRow();
+    // The form as an employee (the identity is the caller's) and back.
+    Employee toRecord() const;
+    void fromRecord(const Employee& employee);
     bool save();
     void clearFields();
     void loadPhoto();
@@ -62,7 +67,7 @@ private:
     void navigate(int step);
     void startAdd();
 
-    TfrmEmpMan* m_list;
+    RecordCursor* m_cursor;
     Mode m_mode;
     int m_id = 0;
     QString m_birthdayText; // the stored text, kept when it is no date

@@ -103,13 +103,6 @@ SqlStatus TfrmEmpMan::fillList(QSqlQueryModel* model)
     return Employees::openList(model, f);
 }
 
-void TfrmEmpMan::reopenAtCode(const QString& code)
-{
-    openList();
-    locate("F_Code", code, Qt::CaseInsensitive);
-    listShown();
-}
-
 void TfrmEmpMan::runEditor(int mode)
 {
     TfrmEmpEdit editor(this, TfrmEmpEdit::Mode(mode), this);

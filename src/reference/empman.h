@@ -10,9 +10,6 @@ class TfrmEmpMan : public ListScreen {
 public:
     explicit TfrmEmpMan(QWidget* parent = nullptr);
 
-    // Reopens the list and moves to the row with that number.
-    void reopenAtCode(const QString& code);
-
     QComboBox* ComboBox2;
     QCheckBox* CheckBox2;
     QPushButton* bbQuery;

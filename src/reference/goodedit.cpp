@@ -1,11 +1,11 @@
 #include "reference/goodedit.h"
-#include "reference/goodset.h"
 #include "reference/services/catalogue.h"
 #include "reference/services/codelists.h"
 #include "widgets/datagrid.h"
 #include "widgets/dataservices.h"
 #include "widgets/helperlib.h"
 #include "widgets/numberedit.h"
+#include "widgets/recordcursor.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,7 +68,8 @@ QToolButton* navButton(QWidget* parent, const QString& name, QStyle::StandardPix
 }
 }
 
-TfrmGoodEdit::TfrmGoodEdit(TfrmGoodSet* list, Mode mode) : CatalogDialog(list), m_list(list), m_mode(mode)
+TfrmGoodEdit::TfrmGoodEdit(RecordCursor* cursor, Mode mode, QWidget* parent)
+    : CatalogDialog(parent), m_cursor(cursor), m_mode(mode)
 {
     setObjectName("frmGoodEdit");
     setWindowTitle(mode == AddMode ? QStringLiteral("菜品服务资料 - 新增") : QStringLiteral("菜品服务资料 - 修改"));
@@ -193,10 +194,10 @@ TfrmGoodEdit::TfrmGoodEdit(TfrmGoodSet* list, Mode mode) : CatalogDialog(list), 
     connect(bbOk, &QPushButton::clicked, this, &TfrmGoodEdit::bbOkClick);
     connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnDetail, &QPushButton::clicked, this, &TfrmGoodEdit::toggleDetail);
-    connect(nbFirst, &QToolButton::clicked, this, [this] { moveTo(0); });
-    connect(nbPrior, &QToolButton::clicked, this, [this] { moveTo(m_list->grid()->currentRecord() - 1); });
-    connect(nbNext, &QToolButton::clicked, this, [this] { moveTo(m_list->grid()->currentRecord() + 1); });
-    connect(nbLast, &QToolButton::clicked, this, [this] { moveTo(m_list->grid()->recordCount() - 1); });
+    connect(nbFirst, &QToolButton::clicked, this, [this] { navigate(RecordStep::First); });
+    connect(nbPrior, &QToolButton::clicked, this, [this] { navigate(RecordStep::Prior); });
+    connect(nbNext, &QToolButton::clicked, this, [this] { navigate(RecordStep::Next); });
+    connect(nbLast, &QToolButton::clicked, this, [this] { navigate(RecordStep::Last); });
     // The pick lists are re-read each time their field is entered.
     Dm::RefillComboOnFocus(cbbType, [] { return CodeLists::distinctNames("goodtype"); }, Dm::kDbFailed);
     Dm::RefillComboOnFocus(cbbUnit, [] { return CodeLists::distinctNames("unit"); }, Dm::kDbFailed);
@@ -239,38 +240,53 @@ void TfrmGoodEdit::clearFields()
 
 void TfrmGoodEdit::loadCurrent()
 {
-    DataGrid* g = m_list->grid();
-    edtCode->setText(g->value("F_code").toString());
-    edtName->setText(g->value("F_name").toString());
-    cbbType->setEditText(g->value("F_type").toString());
-    edtSpec->setText(g->value("F_spec").toString());
-    edtAddress->setText(g->value("F_address").toString());
-    cbbUnit->setEditText(g->value("F_unit").toString());
-    cePrice1->setValue(g->value("F_price1").toDouble());
-    cePrice2->setValue(g->value("F_price2").toDouble());
-    ceAmount->setValue(g->value("F_amount").toDouble());
-    ceRate->setValue(g->value("F_rate").toDouble());
-    mmMem->setPlainText(g->value("F_mem").toString());
-    updateNavigator();
-}
-
-void TfrmGoodEdit::moveTo(int row)
-{
-    DataGrid* g = m_list->grid();
-    if (row < 0 || row >= g->recordCount())
+    m_id = m_cursor ? m_cursor->currentId() : 0;
+    UpdateNavigator({nbFirst, nbPrior, nbNext, nbLast}, m_cursor);
+    if (m_id <= 0)
         return;
-    g->setCurrentRecord(row);
-    loadCurrent();
+    const SqlValue<Good> loaded = Catalogue::load(m_id);
+    if (Dm::Report(loaded, Dm::kOpenFailed) && loaded.found())
+        fromRecord(*loaded.value);
 }
 
-void TfrmGoodEdit::updateNavigator()
+void TfrmGoodEdit::fromRecord(const Good& g)
 {
-    const int row = m_list->grid()->currentRecord();
-    const int last = m_list->grid()->recordCount() - 1;
-    nbFirst->setEnabled(row > 0);
-    nbPrior->setEnabled(row > 0);
-    nbNext->setEnabled(row >= 0 && row < last);
-    nbLast->setEnabled(row >= 0 && row < last);
+    edtCode->setText(g.code);
+    edtName->setText(g.name);
+    cbbType->setEditText(g.type);
+    edtSpec->setText(g.spec);
+    edtAddress->setText(g.address);
+    cbbUnit->setEditText(g.unit);
+    cePrice1->setValue(g.price1);
+    cePrice2->setValue(g.price2);
+    ceAmount->setValue(g.amount);
+    ceRate->setValue(g.rate);
+    mmMem->setPlainText(g.mem);
+}
+
+Good TfrmGoodEdit::toRecord() const
+{
+    Good g;
+    g.type = cbbType->currentText().trimmed();
+    g.code = edtCode->text().trimmed();
+    g.name = edtName->text().trimmed();
+    g.spec = edtSpec->text().trimmed();
+    g.address = edtAddress->text().trimmed();
+    g.unit = cbbUnit->currentText().trimmed();
+    g.price1 = cePrice1->value();
+    g.price2 = cePrice2->value();
+    g.amount = ceAmount->value();
+    g.rate = ceRate->value();
+    g.mem = mmMem->toPlainText();
+    return g;
+}
+
+void TfrmGoodEdit::navigate(int step)
+{
+    if (!m_cursor)
+        return;
+    m_cursor->moveRecord(step);
+    loadCurrent();
 }
 
 bool TfrmGoodEdit::refuse(const QString& text, QWidget* field)
@@ -306,20 +322,10 @@ void TfrmGoodEdit::bbOkClick()
         return;
     }
     // The row "确定" updates is the list's current row at this moment.
-    Good good;
-    good.id = m_mode == EditMode ? m_list->grid()->value("F_ID").toInt() : 0;
-    good.type = type;
-    good.code = code;
-    good.name = name;
-    good.spec = edtSpec->text().trimmed();
-    good.address = edtAddress->text().trimmed();
-    good.unit = cbbUnit->currentText().trimmed();
-    good.price1 = cePrice1->value();
-    good.price2 = cePrice2->value();
-    good.amount = ceAmount->value();
-    good.rate = ceRate->value();
-    good.mem = mmMem->toPlainText();
-    const SqlStatus saved = Catalogue::save(good);
+    Good good = toRecord();
+    if (m_mode == EditMode)
+        good.id = m_cursor ? m_cursor->currentId() : m_id;
+    const SqlValue<int> saved = Catalogue::save(good);
     if (saved.duplicate) {
         refuse(QStringLiteral("商品编号重复，请重新输入！"), edtCode);
         return;
@@ -327,9 +333,8 @@ void TfrmGoodEdit::bbOkClick()
     if (!Dm::Report(saved, Dm::kSaveFailed))
         return;
 
-    m_list->runQuery();
-    m_list->locateCode(code);
-    m_list->showRecordCount();
+    if (m_cursor)
+        m_cursor->reopenAt(saved.valueOr(0));
     if (m_mode == AddMode && cbContinue->isChecked()) {
         clearFields();
         edtCode->setFocus();

@@ -10,17 +10,22 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
-class TfrmGoodSet;
+class RecordCursor;
+struct Good;
 
 // "菜品服务资料": adds a catalogue item or edits the list's current one.
 class TfrmGoodEdit : public CatalogDialog {
     Q_OBJECT
 public:
     enum Mode { AddMode, EditMode };
-    TfrmGoodEdit(TfrmGoodSet* list, Mode mode);
+    // cursor: the list the navigator moves through and reads again after a save.
+    TfrmGoodEdit(RecordCursor* cursor, Mode mode, QWidget* parent = nullptr);
 
     Mode mode() const { return m_mode; }
     bool detailShown() const;
+    // The form as an item (the identity is the caller's) and back.
+    Good toRecord() const;
+    void fromRecord(const Good& good);
 
     QLineEdit* edtCode;
     QLineEdit* edtName;
@@ -55,10 +60,10 @@ protected:
 private:
     void clearFields();
     void loadCurrent();
-    void moveTo(int row);
-    void updateNavigator();
+    void navigate(int step);
     bool refuse(const QString& text, QWidget* field);
 
-    TfrmGoodSet* m_list;
+    RecordCursor* m_cursor;
     Mode m_mode;
+    int m_id = 0; // the item loaded last in edit mode
 };

@@ -149,7 +149,7 @@ void TfrmGoodSet::showRecordCount()
 
 void TfrmGoodSet::runEditor(int mode)
 {
-    TfrmGoodEdit dlg(this, TfrmGoodEdit::Mode(mode));
+    TfrmGoodEdit dlg(this, TfrmGoodEdit::Mode(mode), this);
     DispFormPos(&dlg, FormPlacement::ScreenCentre);
     dlg.exec();
 }

@@ -269,6 +269,21 @@ bool ListScreen::locate(const QString& field, const QString& value, Qt::CaseSens
 
 int ListScreen::currentId() const { return isEmpty() ? 0 : DBGridEh1->value("F_ID").toInt(); }
 
+bool ListScreen::canMoveRecord(int step) const
+{
+    const int row = DBGridEh1->currentRecord();
+    const int count = DBGridEh1->recordCount();
+    if (row < 0 || row >= count)
+        return false;
+    return step == RecordStep::First || step == RecordStep::Prior ? row > 0 : row < count - 1;
+}
+
+void ListScreen::moveRecord(int step)
+{
+    DBGridEh1->moveRecord(step);
+    updateNavigation();
+}
+
 bool ListScreen::isEmpty() const { return DBGridEh1->recordCount() == 0 || DBGridEh1->currentRecord() < 0; }
 
 QString ListScreen::panelText(int panel) const { return m_status->text(panel); }

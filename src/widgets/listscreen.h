@@ -4,6 +4,7 @@
 #include "widgets/dialogbuttons.h"
 #include "widgets/listkeys.h"
 #include "widgets/liststatusbar.h"
+#include "widgets/recordcursor.h"
 #include "widgets/sidelist.h"
 #include <QDialog>
 #include <QHash>
@@ -79,8 +80,9 @@ QList<ToolBarItem> StandardListTools(const char* exportName);
 // status bar with the number of rows; the navigation over the grid, the keys, the first
 // showing, reading the list again at a record, and the commands 新增 修改 删除 as the class
 // runs its editor and its delete. Printing, design and export are connected by the output
-// layer (ConnectListReports), which knows the report templates.
-class ListScreen : public QDialog {
+// layer (ConnectListReports), which knows the report templates. It is the cursor its editors
+// step through: their navigator moves the list's current row.
+class ListScreen : public QDialog, public RecordCursor {
     Q_OBJECT
 public:
     // model: the list's own query model (the screen takes it over); null for a plain one.
@@ -92,11 +94,14 @@ public:
     bool openList();
     // Reads the list again and moves to the row with that F_ID (the same row number when it is
     // no longer listed) / to the last row.
-    void reopenAt(int id);
+    void reopenAt(int id) override;
     void reopenAtLast();
     // Moves to the first row whose field holds value; false when none does.
     bool locate(const QString& field, const QString& value, Qt::CaseSensitivity cs = Qt::CaseSensitive);
-    int currentId() const; // F_ID of the current row, 0 without one
+    int currentId() const override; // F_ID of the current row, 0 without one
+    // The navigation over DBGridEh1's rows, the toolbar's buttons following.
+    bool canMoveRecord(int step) const override;
+    void moveRecord(int step) override;
     bool isEmpty() const;  // no current row
     QString panelText(int panel) const;
     ListStatusBar* statusBar() const { return m_status; }

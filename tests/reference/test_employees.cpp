@@ -365,6 +365,50 @@ private slots:
         QCOMPARE(env.value("select F_Phone from t_employee where F_Code='001'").toString(), QString());
     }
 
+    // The editor's navigator walks the list: each move changes the list's current row and the
+    // form together, and a button is off where its move leads nowhere.
+    void navigatorWalksTheList_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("enabled"); // nbFirst nbPrior nbNext nbLast
+        QTest::newRow("opened on the first") << QStringList{} << 0 << "甲" << "0011";
+        QTest::newRow("next") << QStringList{"nbNext"} << 1 << "乙" << "1111";
+        QTest::newRow("next to the end") << QStringList{"nbNext", "nbNext"} << 2 << "丙" << "1100";
+        QTest::newRow("last") << QStringList{"nbLast"} << 2 << "丙" << "1100";
+        QTest::newRow("last, prior") << QStringList{"nbLast", "nbPrior"} << 1 << "乙" << "1111";
+        QTest::newRow("last, first") << QStringList{"nbLast", "nbFirst"} << 0 << "甲" << "0011";
+        QTest::newRow("prior at the start") << QStringList{"nbPrior"} << 0 << "甲" << "0011";
+    }
+    void navigatorWalksTheList()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(int, row);
+        QFETCH(QString, name);
+        QFETCH(QString, enabled);
+        TestEnv env;
+        addEmployee(env, "001", "甲");
+        addEmployee(env, "002", "乙");
+        addEmployee(env, "003", "丙");
+        TfrmEmpMan list;
+        list.show();
+        TfrmEmpEdit ed(&list, TfrmEmpEdit::EditMode);
+        ed.show();
+        for (const QString& button : clicks)
+            ed.findChild<QToolButton*>(button)->click();
+        QCOMPARE(list.DBGridEh1->currentRecord(), row);
+        QCOMPARE(ed.edtName->text(), name);
+        QCOMPARE(ed.edtcode->text(), list.DBGridEh1->value("F_Code").toString());
+        QString flags;
+        for (QToolButton* b : {ed.nbFirst, ed.nbPrior, ed.nbNext, ed.nbLast})
+            flags += b->isEnabled() ? '1' : '0';
+        QCOMPARE(flags, enabled);
+        // The list's own navigation follows the editor's.
+        QCOMPARE(list.tbFirst->isEnabled(), enabled[0] == '1');
+        QCOMPARE(list.tbLast->isEnabled(), enabled[3] == '1');
+    }
+
     // A key typed into the search box belongs to the box: Ctrl+A selects its text and Delete
     // deletes it; neither opens the editor nor deletes an employee.
     void searchBoxKeepsItsKeys()

@@ -82,6 +82,65 @@ private slots:
         QVERIFY(env.prompts.messages.isEmpty());
     }
 
+    // A catalogue item reads back as it was saved, added or changed; the save gives its F_ID.
+    void catalogueItemRoundTrip_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("mem");
+        QTest::addColumn<double>("price1");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<double>("rate");
+        QTest::newRow("plain") << "啤酒" << "" << 8.0 << 24.0 << 0.0;
+        QTest::newRow("quotes and wildcards") << "O'Neil \"50%_\"" << "a'b\\c" << 12.5 << 0.0 << 1.0;
+        QTest::newRow("fractions") << "散装花生" << "称重\n按斤" << 12.3456 << 0.5 << 0.85;
+    }
+    void catalogueItemRoundTrip()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, mem);
+        QFETCH(double, price1);
+        QFETCH(double, amount);
+        QFETCH(double, rate);
+        TestEnv env;
+        QVERIFY(env.exec("insert into t_Goods(F_code,F_name) values('X0','其他')"));
+        Good g;
+        g.type = "酒水";
+        g.code = "A01";
+        g.name = name;
+        g.spec = "500ml";
+        g.address = "青岛";
+        g.unit = "瓶";
+        g.price1 = price1;
+        g.price2 = 3.25;
+        g.amount = amount;
+        g.rate = rate;
+        g.mem = mem;
+        auto fields = [](const Good& x) {
+            QStringList out{QString::number(x.id), x.type, x.code, x.name, x.spec, x.address, x.unit, x.mem};
+            for (double n : {x.price1, x.price2, x.amount, x.rate})
+                out << QString::number(n, 'g', 17);
+            return out;
+        };
+        auto readsBack = [&](const Good& want) {
+            const SqlValue<Good> got = Catalogue::load(want.id);
+            QVERIFY(got.found());
+            QCOMPARE(fields(*got.value), fields(want));
+        };
+        const SqlValue<int> added = Catalogue::save(g);
+        QVERIFY(added.found());
+        g.id = *added.value;
+        QCOMPARE(g.id, env.value("select F_ID from t_Goods where F_code = 'A01'").toInt());
+        readsBack(g);
+        g.name += "（改）";
+        g.price2 = 4;
+        g.mem = QString();
+        QCOMPARE(Catalogue::save(g).valueOr(-1), g.id);
+        readsBack(g);
+        QCOMPARE(env.count("t_Goods"), 2);
+        const SqlValue<Good> none = Catalogue::load(g.id + 100);
+        QVERIFY(none.ok && !none.found());
+    }
+
     // A hall's seats follow its tables when halls and tables are saved or deleted.
     void hallSeatsFollowTheTables()
     {

@@ -99,12 +99,15 @@ SqlStatus store(Order& o, SaveResult& result)
         return stored;
     }
     result.kdTime = Clock::now();
-    return Sql::exec("insert into t_kaiDanD(F_KDcode,F_CZcode,F_CTname,F_ZDXFprice,F_KHname,F_KHphone,F_KHnum,"
+    QVariant id;
+    const SqlStatus inserted = Sql::exec("insert into t_kaiDanD(F_KDcode,F_CZcode,F_CTname,F_ZDXFprice,F_KHname,F_KHphone,F_KHnum,"
                      "F_FWemp,F_KDtime,F_IFhuiY,F_HYcode,F_memo1,F_YDcode,F_operEmp,F_status) "
                      "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
                      {o.kdCode, o.czCode, o.ctName, PlainNumber(price), o.khName, o.khPhone, o.khNum, o.fwEmp,
                       StoredDateTime(result.kdTime), o.ifHuiY ? 1 : 0, o.hyCode, o.memo1, o.ydCode, o.operEmp,
-                      int(OrderState::Open)});
+                      int(OrderState::Open)}, &id);
+    o.id = id.toInt();
+    return inserted;
 }
 }
 
@@ -173,6 +176,7 @@ SaveResult save(const Order& in)
         return result;
     }
     result.status = SaveStatus::Saved;
+    result.id = o.id;
     result.code = o.kdCode;
     return result;
 }

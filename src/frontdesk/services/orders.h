@@ -75,6 +75,7 @@ SqlValue<bool> codeTaken(const QString& code, int exceptId);
 enum class SaveStatus { Saved, CodeTaken, TableNotFree, Failed };
 struct SaveResult {
     SaveStatus status = SaveStatus::Failed;
+    int id = 0;        // Saved: the order's F_ID
     QString code;      // Saved: the number stored; CodeTaken: the next free number, nothing stored
     QDateTime kdTime;  // the opening time stored
     SqlStatus failure; // the database's failure for Failed

@@ -55,13 +55,17 @@ SqlStatus store(Reservation& r)
         return changed;
     }
     // Another terminal may store the same number first: then the next free one is used.
-    return Numbering::insertUnderFreeCode("t_YuDingD", "F_YDcode", "YD", &r.ydCode, [&](const QString& code) {
-        QVariantList params = common;
-        params[0] = code;
-        return Sql::exec("insert into t_YuDingD(F_YDcode,F_CZcode,F_CTname,F_KHname,F_KHphone,F_YDtime,F_DDtime,"
-                         "F_BLtime,F_IFhuiY,F_HYcode,F_memo1,F_operEmp,F_status) values(?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                         params << r.operEmp << int(ReservationState::Pending));
-    });
+    QVariant id;
+    const SqlStatus inserted =
+        Numbering::insertUnderFreeCode("t_YuDingD", "F_YDcode", "YD", &r.ydCode, [&](const QString& code) {
+            QVariantList params = common;
+            params[0] = code;
+            return Sql::exec("insert into t_YuDingD(F_YDcode,F_CZcode,F_CTname,F_KHname,F_KHphone,F_YDtime,F_DDtime,"
+                             "F_BLtime,F_IFhuiY,F_HYcode,F_memo1,F_operEmp,F_status) values(?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                             params << r.operEmp << int(ReservationState::Pending), &id);
+        });
+    r.id = id.toInt();
+    return inserted;
 }
 }
 
@@ -117,8 +121,10 @@ SaveResult save(const Reservation& in)
         }
     }
     result.status = tx.finish(status);
-    if (result.status)
+    if (result.status) {
+        result.id = r.id;
         result.code = r.ydCode;
+    }
     return result;
 }
 

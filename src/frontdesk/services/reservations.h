@@ -35,6 +35,7 @@ SqlValue<bool> codeTaken(const QString& code, int exceptId);
 
 struct SaveResult {
     SqlStatus status;          // what became of the save; nothing is written unless ok
+    int id = 0;                // the reservation's F_ID
     QString code;              // the number stored
     bool codeRedrawn = false;  // the given number was taken: the next one was drawn and used
     bool tableNotFree = false; // another terminal occupied the table or took it out of service

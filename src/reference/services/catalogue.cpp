@@ -4,7 +4,27 @@
 
 namespace Catalogue {
 
-SqlStatus save(const Good& g)
+SqlValue<Good> load(int id)
+{
+    return Sql::firstRow<Good>("select * from t_Goods where F_ID = ?", {id}, [](const QSqlQuery& q) {
+        Good g;
+        g.id = q.value("F_ID").toInt();
+        g.type = q.value("F_type").toString();
+        g.code = q.value("F_code").toString();
+        g.name = q.value("F_name").toString();
+        g.spec = q.value("F_spec").toString();
+        g.address = q.value("F_address").toString();
+        g.unit = q.value("F_unit").toString();
+        g.price1 = q.value("F_price1").toDouble();
+        g.price2 = q.value("F_price2").toDouble();
+        g.amount = q.value("F_amount").toDouble();
+        g.rate = q.value("F_rate").toDouble();
+        g.mem = q.value("F_mem").toString();
+        return g;
+    });
+}
+
+SqlValue<int> save(const Good& g)
 {
     Transaction t;
     if (const SqlStatus began = t.began(); !began)
@@ -17,17 +37,20 @@ SqlStatus save(const Good& g)
     QVariantList params = {g.type, g.code, g.name, g.spec, g.address, g.unit, g.price1, g.price2,
                            g.amount, g.rate, g.mem};
     SqlStatus s;
+    QVariant id = g.id;
     if (g.id == 0) {
         s = Sql::exec("Insert into t_goods(F_type,F_code,F_name,F_spec,F_address,F_unit,F_price1,F_price2,F_amount,"
                       "F_rate,F_mem) Values(?,?,?,?,?,?,?,?,?,?,?)",
-                      params);
+                      params, &id);
     } else {
         params << g.id;
         s = Sql::exec("Update t_goods Set F_type = ?,F_code = ?,F_name = ?,F_spec = ?,F_address = ?,F_unit = ?,"
                       "F_price1 = ?,F_price2 = ?,F_amount = ?,F_rate = ?,F_mem = ? Where F_ID = ?",
                       params);
     }
-    return t.finish(s);
+    if (const SqlStatus done = t.finish(s); !done)
+        return done;
+    return id.toInt();
 }
 
 SqlStatus book(const StockBookingEntry& b)

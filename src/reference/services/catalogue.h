@@ -38,9 +38,11 @@ struct StockBookingEntry {
 };
 
 namespace Catalogue {
-// Adds (id 0) or changes the item. A code another item has fails with SqlStatus::duplicate; the
-// check runs inside the write transaction.
-SqlStatus save(const Good& good);
+// The item with that identity; no value when there is none.
+SqlValue<Good> load(int id);
+// Adds (id 0) or changes the item; gives its F_ID. A code another item has fails with
+// SqlStatus::duplicate; the check runs inside the write transaction.
+SqlValue<int> save(const Good& good);
 // Writes the item's new stock and the booking row together.
 SqlStatus book(const StockBookingEntry& booking);
 // The stock of the item with that code; no value when there is no such item.

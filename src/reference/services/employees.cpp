@@ -36,7 +36,7 @@ SqlValue<Employee> load(int id)
 
 SqlStatus remove(int id) { return Sql::exec("delete from t_employee where F_ID = ?", {id}); }
 
-SqlStatus save(const Employee& e)
+SqlValue<int> save(const Employee& e)
 {
     Transaction t;
     if (const SqlStatus began = t.began(); !began)
@@ -50,10 +50,11 @@ SqlStatus save(const Employee& e)
     QVariantList values = {e.code, e.name, e.sex, e.duty, e.dept, e.phone, e.mem, e.left ? 1 : 0,
                            e.imagePath, image, e.address, e.birthday};
     SqlStatus s;
+    QVariant id = e.id;
     if (e.id == 0) {
         s = Sql::exec("Insert into t_employee(F_Code,F_Name,F_Sex,F_duty,F_dept,F_phone,F_Mem,F_Flag,"
                       "F_imagePath,F_EmpImage,F_Address,F_birthday) Values(?,?,?,?,?,?,?,?,?,?,?,?)",
-                      values);
+                      values, &id);
     } else {
         values << e.id;
         s = Sql::exec("Update t_employee set F_code = ?,F_name = ?,F_sex = ?,F_duty = ?,F_dept = ?,F_phone = ?,"
@@ -61,7 +62,9 @@ SqlStatus save(const Employee& e)
                       "Where F_ID = ?",
                       values);
     }
-    return t.finish(s);
+    if (const SqlStatus done = t.finish(s); !done)
+        return done;
+    return id.toInt();
 }
 
 // ---- the staff register's list

@@ -29,9 +29,9 @@ namespace Employees {
 SqlValue<QString> nextCode();
 // The names of the employees still working here (waiters and cashiers to choose from).
 SqlValue<QStringList> workingNames();
-// Adds (id 0) or changes the employee. A number another employee has fails with
-// SqlStatus::duplicate; the check runs inside the write transaction.
-SqlStatus save(const Employee& employee);
+// Adds (id 0) or changes the employee; gives its F_ID. A number another employee has fails
+// with SqlStatus::duplicate; the check runs inside the write transaction.
+SqlValue<int> save(const Employee& employee);
 
 // ---- the staff register's list
 // The register's search: a kind of field (Search) and the text typed for it.
