@@ -1,5 +1,5 @@
 #include "frontdesk/dlgxmzhuant.h"
-#include "widgets/windowhelpers.h"
+#include "widgets/formgrid.h"
 #include "widgets/helperlib.h"
 #include "widgets/buttonedit.h"
 #include "widgets/dataservices.h"

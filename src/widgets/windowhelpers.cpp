@@ -1,9 +1,6 @@
 #include "widgets/windowhelpers.h"
 #include <QAction>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QLabel>
 #include <QWidget>
 
 int PictureKind(const QString& fileName)
@@ -35,19 +32,4 @@ void EnableListNavigation(QWidget* window, bool on)
             return;
         }
     }
-}
-
-QGroupBox* LabelledGroup(QWidget* parent, const QString& title, const QList<QPair<QString, QWidget*>>& rows)
-{
-    auto* g = new QGroupBox(title, parent);
-    auto* grid = new QGridLayout(g);
-    int i = 0;
-    for (const auto& [caption, w] : rows) {
-        grid->addWidget(new QLabel(caption, g), i / 2, (i % 2) * 2, Qt::AlignRight);
-        grid->addWidget(w, i / 2, (i % 2) * 2 + 1);
-        ++i;
-    }
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
-    return g;
 }

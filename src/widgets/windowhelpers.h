@@ -1,9 +1,6 @@
 #pragma once
-#include <QList>
-#include <QPair>
 #include <QString>
 
-class QGroupBox;
 class QWidget;
 
 // Small window helpers shared by several screens.
@@ -15,7 +12,3 @@ int PictureKind(const QString& fileName);
 // Enables or disables the window's buttons tbFirst, tbPrior, tbNext, tbLast, tbPrint, tbSet and
 // tbExpert in that order; stops at the first one the window lacks.
 void EnableListNavigation(QWidget* window, bool on);
-
-// A framed group of captioned fields, two to a row: each caption right-aligned before its
-// field, the field columns taking the width.
-QGroupBox* LabelledGroup(QWidget* parent, const QString& title, const QList<QPair<QString, QWidget*>>& rows);
