@@ -91,6 +91,7 @@ private slots:
         s.show();
         s.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&s));
+        shot(&s, "addxiaofeiedit");
         QCOMPARE(s.windowTitle(), QStringLiteral("客房增加消费"));
         QCOMPARE(s.edtKDcode->text() + s.edtCZcode->text() + s.edtKHname->text(), QStringLiteral("KD202403001T1张三"));
         QCOMPARE(catalogue(s), (QStringList{"G01", "G02", "G03"}));
