@@ -8,9 +8,9 @@
 #include "widgets/dataservices.h"
 #include "widgets/entertab.h"
 #include "widgets/formgrid.h"
-#include "widgets/helperlib.h"
 #include "widgets/dialogbuttons.h"
 #include "widgets/listkeys.h"
+#include "widgets/prompts.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>

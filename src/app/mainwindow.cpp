@@ -4,7 +4,6 @@
 #include "admin/services/backupfiles.h"
 #include "app/appcontrol.h"
 #include "app/commandicons.h"
-#include "widgets/helperlib.h"
 #include "app/operlogin.h"
 #include "data/appinfo.h"
 #include "data/apppaths.h"
@@ -17,6 +16,7 @@
 #include "widgets/prompts.h"
 #include "data/session.h"
 #include "data/tablestate.h"
+#include "widgets/windowhelpers.h"
 #include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>

@@ -1,6 +1,5 @@
 #include "frontdesk/addxiaofeiedit.h"
 #include "widgets/formgrid.h"
-#include "widgets/helperlib.h"
 #include "widgets/buttonedit.h"
 #include "data/clock.h"
 #include "data/configini.h"
@@ -8,6 +7,7 @@
 #include "widgets/dataservices.h"
 #include "data/money.h"
 #include "widgets/numberedit.h"
+#include "widgets/prompts.h"
 #include "widgets/recordlistmodel.h"
 #include "output/receiptwidth.h"
 #include "output/reportlayer.h"
@@ -18,6 +18,7 @@
 #include "data/session.h"
 #include "frontdesk/dlgxmmem.h"
 #include "frontdesk/dlgxmzhuant.h"
+#include "widgets/windowhelpers.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,7 +1,6 @@
 #include "frontdesk/canzhuojzedit.h"
 #include "output/receiptwidth.h"
 #include "widgets/formgrid.h"
-#include "widgets/helperlib.h"
 #include "widgets/buttonedit.h"
 #include "data/clock.h"
 #include "data/codes.h"
@@ -10,6 +9,7 @@
 #include "data/money.h"
 #include "widgets/numberedit.h"
 #include "data/numberformat.h"
+#include "widgets/prompts.h"
 #include "widgets/radiogroup.h"
 #include "widgets/recordlistmodel.h"
 #include "output/reportlayer.h"
@@ -23,6 +23,7 @@
 #include "frontdesk/services/settlements.h"
 #include "reference/services/codelists.h"
 #include "reference/services/employees.h"
+#include "widgets/windowhelpers.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>

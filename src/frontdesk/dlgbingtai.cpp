@@ -8,7 +8,8 @@
 #include "widgets/buttonedit.h"
 #include "widgets/dataservices.h"
 #include "widgets/formgrid.h"
-#include "widgets/helperlib.h"
+#include "widgets/prompts.h"
+#include "widgets/windowhelpers.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

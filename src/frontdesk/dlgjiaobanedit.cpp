@@ -1,6 +1,5 @@
 #include "frontdesk/dlgjiaobanedit.h"
 #include "widgets/formgrid.h"
-#include "widgets/helperlib.h"
 #include "widgets/buttonedit.h"
 #include "data/clock.h"
 #include "widgets/dataservices.h"
@@ -10,6 +9,8 @@
 #include "data/session.h"
 #include "frontdesk/services/handovers.h"
 #include "reference/services/codelists.h"
+#include "widgets/prompts.h"
+#include "widgets/windowhelpers.h"
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>

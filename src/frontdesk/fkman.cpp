@@ -1,9 +1,9 @@
 #include "frontdesk/fkman.h"
 #include "widgets/formgrid.h"
-#include "widgets/helperlib.h"
 #include "widgets/buttonedit.h"
 #include "data/money.h"
 #include "widgets/numberedit.h"
+#include "widgets/windowhelpers.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>

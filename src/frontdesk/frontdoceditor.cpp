@@ -1,5 +1,4 @@
 #include "frontdesk/frontdoceditor.h"
-#include "widgets/helperlib.h"
 #include "widgets/buttonedit.h"
 #include "widgets/datagrid.h"
 #include "widgets/dataservices.h"
@@ -12,6 +11,7 @@
 #include "members/dlgmemxz.h"
 #include "members/services/memberrecords.h"
 #include "reference/services/halls.h"
+#include "widgets/prompts.h"
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>

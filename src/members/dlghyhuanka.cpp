@@ -7,7 +7,7 @@
 #include "widgets/dialogbuttons.h"
 #include "widgets/entertab.h"
 #include "widgets/formgrid.h"
-#include "widgets/helperlib.h"
+#include "widgets/prompts.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -3,7 +3,8 @@
 #include "widgets/dataservices.h"
 #include "widgets/dialogbuttons.h"
 #include "widgets/formgrid.h"
-#include "widgets/helperlib.h"
+#include "widgets/prompts.h"
+#include "widgets/windowhelpers.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

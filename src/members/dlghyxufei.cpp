@@ -6,8 +6,8 @@
 #include "widgets/entertab.h"
 #include "widgets/dataservices.h"
 #include "widgets/formgrid.h"
-#include "widgets/helperlib.h"
 #include "widgets/numberedit.h"
+#include "widgets/prompts.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>

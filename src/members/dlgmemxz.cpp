@@ -7,8 +7,8 @@
 #include "widgets/dataservices.h"
 #include "widgets/dialogbuttons.h"
 #include "widgets/formgrid.h"
-#include "widgets/helperlib.h"
 #include "widgets/numberedit.h"
+#include "widgets/windowhelpers.h"
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>

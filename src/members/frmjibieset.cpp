@@ -5,8 +5,9 @@
 #include "widgets/dialogbuttons.h"
 #include "widgets/entertab.h"
 #include "widgets/formgrid.h"
-#include "widgets/helperlib.h"
 #include "widgets/numberedit.h"
+#include "widgets/prompts.h"
+#include "widgets/windowhelpers.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

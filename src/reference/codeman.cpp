@@ -1,11 +1,11 @@
 #include "reference/codeman.h"
 #include "widgets/dataservices.h"
-#include "widgets/helperlib.h"
 #include "widgets/datagrid.h"
 #include "output/gridexport.h"
 #include "widgets/liststatusbar.h"
 #include "widgets/prompts.h"
 #include "reference/codelistmodel.h"
+#include "widgets/windowhelpers.h"
 #include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>

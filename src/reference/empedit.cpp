@@ -9,7 +9,7 @@
 #include "widgets/dataservices.h"
 #include "widgets/datecheckedit.h"
 #include "widgets/dialogbuttons.h"
-#include "widgets/helperlib.h"
+#include "widgets/prompts.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>

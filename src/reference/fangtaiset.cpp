@@ -6,8 +6,9 @@
 #include "reference/services/halls.h"
 #include "widgets/datagrid.h"
 #include "widgets/dataservices.h"
-#include "widgets/helperlib.h"
 #include "widgets/liststatusbar.h"
+#include "widgets/prompts.h"
+#include "widgets/windowhelpers.h"
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -8,7 +8,6 @@
 #include "widgets/datagrid.h"
 #include "widgets/dataservices.h"
 #include "widgets/formgrid.h"
-#include "widgets/helperlib.h"
 #include "widgets/numberedit.h"
 #include "widgets/prompts.h"
 #include <QApplication>

@@ -1,5 +1,4 @@
 #include "reference/imagedisp.h"
-#include "widgets/helperlib.h"
 #include "widgets/liststatusbar.h"
 #include "widgets/windowhelpers.h"
 #include "widgets/prompts.h"

@@ -1,9 +1,10 @@
 #include "reference/treecodeman.h"
-#include "widgets/helperlib.h"
 #include "widgets/dataservices.h"
 #include "reference/dlgentercaption.h"
 #include "reference/services/categorytree.h"
 #include "widgets/liststatusbar.h"
+#include "widgets/prompts.h"
+#include "widgets/windowhelpers.h"
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>

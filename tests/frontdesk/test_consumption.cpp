@@ -3,6 +3,7 @@
 #include "data/configini.h"
 #include "widgets/datagrid.h"
 #include "widgets/numberedit.h"
+#include "widgets/prompts.h"
 #include "widgets/recordlistmodel.h"
 #include "output/reportlayer.h"
 #include "frontdesk/consumptionmodels.h"
@@ -12,7 +13,6 @@
 #include "frontdesk/dlgxmzhuant.h"
 #include "frontdesk/services/consumption.h"
 #include "frontdeskfixture.h"
-#include "widgets/helperlib.h"
 #include "data/database.h"
 #include <QSqlDatabase>
 #include <QSqlQuery>
