@@ -1,9 +1,9 @@
 #include "admin/aboutinfo.h"
-#include "widgets/helperlib.h"
 #include "data/appinfo.h"
 #include "data/apppaths.h"
 #include "data/database.h"
 #include "widgets/prompts.h"
+#include "widgets/windowhelpers.h"
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,9 +2,9 @@
 #include "data/apppaths.h"
 #include "data/clock.h"
 #include "widgets/dataservices.h"
-#include "widgets/helperlib.h"
 #include "widgets/longwork.h"
 #include "data/helperlib.h"
+#include "widgets/prompts.h"
 #include <QDir>
 #include <QFileInfo>
 

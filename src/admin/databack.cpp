@@ -7,7 +7,6 @@
 #include "data/database.h"
 #include "data/session.h"
 #include "widgets/dataservices.h"
-#include "widgets/helperlib.h"
 #include "widgets/prompts.h"
 #include "widgets/radiogroup.h"
 #include "widgets/dialogbuttons.h"

@@ -1,8 +1,8 @@
 #include "admin/dataclear.h"
 #include "admin/services/dataclearing.h"
 #include "widgets/longwork.h"
-#include "widgets/helperlib.h"
 #include "widgets/dialogbuttons.h"
+#include "widgets/prompts.h"
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>

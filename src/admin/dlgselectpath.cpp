@@ -1,6 +1,6 @@
 #include "admin/dlgselectpath.h"
-#include "widgets/helperlib.h"
 #include "widgets/dialogbuttons.h"
+#include "widgets/windowhelpers.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFileSystemModel>

@@ -1,8 +1,8 @@
 #include "admin/dlgzhixingsql.h"
 #include "admin/services/enterprise.h"
 #include "widgets/dataservices.h"
-#include "widgets/helperlib.h"
 #include "widgets/dialogbuttons.h"
+#include "widgets/windowhelpers.h"
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -5,9 +5,9 @@
 #include "admin/importsamples.h"
 #include "admin/services/sheetreader.h"
 #include "widgets/dataservices.h"
-#include "widgets/helperlib.h"
 #include "widgets/prompts.h"
 #include "widgets/dialogbuttons.h"
+#include "widgets/windowhelpers.h"
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>

@@ -2,8 +2,8 @@
 #include "admin/opergl.h"
 #include "widgets/dataservices.h"
 #include "widgets/entertab.h"
-#include "widgets/helperlib.h"
 #include "widgets/dialogbuttons.h"
+#include "widgets/prompts.h"
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -3,8 +3,8 @@
 #include "data/session.h"
 #include "widgets/dataservices.h"
 #include "widgets/entertab.h"
-#include "widgets/helperlib.h"
 #include "widgets/dialogbuttons.h"
+#include "widgets/prompts.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,8 +3,9 @@
 #include "admin/services/operators.h"
 #include "widgets/datagrid.h"
 #include "widgets/dataservices.h"
-#include "widgets/helperlib.h"
 #include "widgets/dialogbuttons.h"
+#include "widgets/prompts.h"
+#include "widgets/windowhelpers.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>

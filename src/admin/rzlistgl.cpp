@@ -7,9 +7,10 @@
 #include "widgets/datecheckedit.h"
 #include "widgets/dataservices.h"
 #include "widgets/entertab.h"
-#include "widgets/helperlib.h"
+#include "widgets/formgrid.h"
 #include "widgets/dialogbuttons.h"
 #include "widgets/listkeys.h"
+#include "widgets/prompts.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -151,13 +152,12 @@ TfrmRZlistGL::TfrmRZlistGL(QWidget* parent) : ListScreen(screenSpec(), parent)
     dtpToTime = timeEdit(logFilter, "dtpToTime");
     cbbEmpName = choiceBox(logFilter, "cbbEmpName");
     auto* logGrid = new QGridLayout(logFilter);
-    logGrid->addWidget(new QLabel(QStringLiteral("操作日期："), logFilter), 0, 0);
-    logGrid->addLayout(dateRange(logFilter, dtpFromDate, dtpFromTime, dtpToDate, dtpToTime), 0, 1);
-    logGrid->addWidget(new QLabel(QStringLiteral("操 作 员："), logFilter), 1, 0);
+    AddCaptioned(logGrid, 0, 0, QStringLiteral("操作日期："),
+                 dateRange(logFilter, dtpFromDate, dtpFromTime, dtpToDate, dtpToTime), 1, {});
     auto* operRow = new QHBoxLayout;
     operRow->addWidget(cbbEmpName);
     operRow->addStretch(1);
-    logGrid->addLayout(operRow, 1, 1);
+    AddCaptioned(logGrid, 1, 0, QStringLiteral("操 作 员："), operRow, 1, {});
     DBGridEh1->setLayoutName("rzlistgl");
     DBGridEh1->setSortable(true);
     auto* logLayout = new QVBoxLayout(logPage);
@@ -182,10 +182,9 @@ TfrmRZlistGL::TfrmRZlistGL(QWidget* parent) : ListScreen(screenSpec(), parent)
     who->addWidget(new QLabel(QStringLiteral("交班员工："), shiftFilter));
     who->addWidget(cbbJBemp);
     who->addStretch(1);
-    shiftGrid->addWidget(new QLabel(QStringLiteral("班次："), shiftFilter), 0, 0);
-    shiftGrid->addLayout(who, 0, 1);
-    shiftGrid->addWidget(new QLabel(QStringLiteral("操作日期："), shiftFilter), 1, 0);
-    shiftGrid->addLayout(dateRange(shiftFilter, dtpFromDate1, dtpFromTime1, dtpToDate1, dtpToTime1), 1, 1);
+    AddCaptioned(shiftGrid, 0, 0, QStringLiteral("班次："), who, 1, {});
+    AddCaptioned(shiftGrid, 1, 0, QStringLiteral("操作日期："),
+                 dateRange(shiftFilter, dtpFromDate1, dtpFromTime1, dtpToDate1, dtpToTime1), 1, {});
     m_shifts = new QSqlQueryModel(this);
     DBGridEh2 = new DataGrid(shiftPage);
     DBGridEh2->setObjectName("DBGridEh2");

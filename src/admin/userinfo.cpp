@@ -2,7 +2,6 @@
 #include "admin/services/enterprise.h"
 #include "widgets/dataservices.h"
 #include "widgets/entertab.h"
-#include "widgets/helperlib.h"
 #include "widgets/prompts.h"
 #include "widgets/dialogbuttons.h"
 #include <QEvent>

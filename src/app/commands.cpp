@@ -30,7 +30,7 @@
 #include "reports/goodtotaltj.h"
 #include "reports/yingyedetailtj.h"
 #include "reports/yingyetotaltj.h"
-#include "widgets/helperlib.h"
+#include "widgets/windowhelpers.h"
 
 // The screens behind the menu commands. One line per screen, for example
 //

@@ -1,6 +1,6 @@
 #include "app/configwarnings.h"
 #include "data/configini.h"
-#include "widgets/helperlib.h"
+#include "widgets/prompts.h"
 #include <QDir>
 
 namespace ConfigWarnings {

@@ -1,6 +1,6 @@
 #include "app/dlgserverconnect.h"
 #include "data/configini.h"
-#include "widgets/helperlib.h"
+#include "widgets/prompts.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,7 +4,6 @@
 #include "admin/services/backupfiles.h"
 #include "app/appcontrol.h"
 #include "app/commandicons.h"
-#include "widgets/helperlib.h"
 #include "app/operlogin.h"
 #include "data/appinfo.h"
 #include "data/apppaths.h"
@@ -13,9 +12,11 @@
 #include "data/database.h"
 #include "data/notifications.h"
 #include "widgets/dataservices.h"
+#include "widgets/liststatusbar.h"
 #include "widgets/prompts.h"
 #include "data/session.h"
 #include "data/tablestate.h"
+#include "widgets/windowhelpers.h"
 #include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
@@ -28,7 +29,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStandardPaths>
-#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -108,30 +108,20 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
 
-    auto* bar = new QStatusBar(this);
-    bar->setObjectName("StatusBar1");
-    setStatusBar(bar);
-    const int widths[4] = {120, 120, 120, 160};
-    for (int i = 0; i < 5; ++i) {
-        m_panels[i] = new QLabel(this);
-        m_panels[i]->setObjectName(QString("StatusPanel%1").arg(i));
-        m_panels[i]->setFrameShape(QFrame::StyledPanel);
-        if (i < 4) {
-            m_panels[i]->setFixedWidth(widths[i]);
-            bar->addWidget(m_panels[i]);
-        } else {
-            m_panels[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            bar->addWidget(m_panels[i], 1);
-        }
-    }
-    m_panels[0]->setText(QStringLiteral(" 当前用户"));
-    m_panels[2]->setText(QStringLiteral(" 当前日期时间"));
-    m_panels[4]->setText(kSupportText);
+    const auto fixedPanel = [](int width, const QString& text = {}) {
+        return ListStatusBar::Panel{.minWidth = width, .text = text, .fixed = true, .framed = true};
+    };
+    m_status = new ListStatusBar({fixedPanel(120, QStringLiteral(" 当前用户")), fixedPanel(120),
+                                  fixedPanel(120, QStringLiteral(" 当前日期时间")), fixedPanel(160),
+                                  {.stretch = 1, .text = kSupportText, .right = true, .framed = true}},
+                                 this);
+    m_status->setSizeGripEnabled(true);
+    setStatusBar(m_status);
     // On a server: while the connection is lost the last panel says so, until the notifier has
     // connected again.
     connect(Db::notifier(), &Db::Notifier::connectionChanged, this, [this](bool connected) {
-        m_panels[4]->setText(connected ? kSupportText : kServerLostText);
-        m_panels[4]->setStyleSheet(connected ? QString() : QStringLiteral("color: #b00000; font-weight: bold;"));
+        m_status->setText(4, connected ? kSupportText : kServerLostText);
+        m_status->panel(4)->setStyleSheet(connected ? QString() : QStringLiteral("color: #b00000; font-weight: bold;"));
     });
 
     Timer1 = new QTimer(this);
@@ -420,8 +410,8 @@ int TFrmMain::openModal(QDialog* dialog, int placement)
 // ---------------------------------------------------------------------------------------------
 // Status bar, showing, closing
 
-QString TFrmMain::panelText(int panel) const { return m_panels[panel]->text(); }
-void TFrmMain::setPanelText(int panel, const QString& text) { m_panels[panel]->setText(text); }
+QString TFrmMain::panelText(int panel) const { return m_status->text(panel); }
+void TFrmMain::setPanelText(int panel, const QString& text) { m_status->setText(panel, text); }
 
 void TFrmMain::showEvent(QShowEvent* e)
 {

@@ -7,7 +7,7 @@
 
 class QAction;
 class QDialog;
-class QLabel;
+class ListStatusBar;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -130,7 +130,7 @@ private:
     void tileChildren(bool rows);
 
     QMdiArea* m_mdi;
-    QLabel* m_panels[5];
+    ListStatusBar* m_status;
     QTimer* Timer1;
     QToolBar* ToolBar1 = nullptr;
     QMenu* m_windowMenu = nullptr;

@@ -1,10 +1,11 @@
 #include "app/operlogin.h"
 #include "app/appcontrol.h"
-#include "widgets/helperlib.h"
 #include "data/configini.h"
 #include "admin/services/operators.h"
 #include "widgets/dataservices.h"
 #include "data/session.h"
+#include "widgets/prompts.h"
+#include "widgets/windowhelpers.h"
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>

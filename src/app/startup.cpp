@@ -8,7 +8,6 @@
 #include "data/configini.h"
 #include "data/database.h"
 #include "data/schema.h"
-#include "widgets/helperlib.h"
 #include "widgets/prompts.h"
 #include <QApplication>
 #include <QDir>

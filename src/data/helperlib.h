@@ -3,8 +3,8 @@
 
 class WorkProgress;
 
-// The helper library's data half: operators' passwords and compaction. Message boxes and window
-// placement are its other half, in widgets/helperlib.h.
+// Operators' passwords and compaction. (Message boxes are widgets/prompts.h, window placement
+// widgets/windowhelpers.h.)
 
 // The stored form of a password for OperList.F_PassWord: a salted Argon2id hash made by
 // libsodium's crypto_pwhash_str (about 100 characters, starting "$argon2id$"), from which the

@@ -1,5 +1,5 @@
 #include "frontdesk/addxiaofeiedit.h"
-#include "widgets/helperlib.h"
+#include "widgets/formgrid.h"
 #include "widgets/buttonedit.h"
 #include "data/clock.h"
 #include "data/configini.h"
@@ -7,6 +7,7 @@
 #include "widgets/dataservices.h"
 #include "data/money.h"
 #include "widgets/numberedit.h"
+#include "widgets/prompts.h"
 #include "widgets/recordlistmodel.h"
 #include "output/receiptwidth.h"
 #include "output/reportlayer.h"
@@ -17,6 +18,7 @@
 #include "data/session.h"
 #include "frontdesk/dlgxmmem.h"
 #include "frontdesk/dlgxmzhuant.h"
+#include "widgets/windowhelpers.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -215,18 +217,12 @@ TfrmAddXiaoFeiEdit::TfrmAddXiaoFeiEdit(QWidget* parent) : QDialog(parent)
     DBGridEh2->addAction(Action1);
 
     auto* header = new QGridLayout;
-    auto pair = [&](int row, int col, const QString& caption, QWidget* w) {
-        header->addWidget(new QLabel(caption, this), row, col * 2, Qt::AlignRight);
-        header->addWidget(w, row, col * 2 + 1);
-    };
-    pair(0, 0, QStringLiteral("餐桌编号："), edtCZcode);
-    pair(0, 1, QStringLiteral("单    号："), edtKDcode);
-    pair(1, 0, QStringLiteral("宾客姓名："), edtKHname);
-    pair(1, 1, QStringLiteral("联系电话："), edtKHphone);
-    header->addWidget(new QLabel(QStringLiteral("备    注："), this), 2, 0, Qt::AlignRight | Qt::AlignTop);
-    header->addWidget(Memo1, 2, 1, 1, 3);
-    header->setColumnStretch(1, 1);
-    header->setColumnStretch(3, 1);
+    AddCaptioned(header, 0, 0, QStringLiteral("餐桌编号："), edtCZcode);
+    AddCaptioned(header, 0, 1, QStringLiteral("单    号："), edtKDcode);
+    AddCaptioned(header, 1, 0, QStringLiteral("宾客姓名："), edtKHname);
+    AddCaptioned(header, 1, 1, QStringLiteral("联系电话："), edtKHphone);
+    AddCaptioned(header, 2, 0, QStringLiteral("备    注："), Memo1, 3, Qt::AlignRight | Qt::AlignTop);
+    StretchFields(header, 2);
     auto* tools = new QHBoxLayout;
     for (QToolButton* b : {sbDel, sbZS, sbZT, sbMem})
         tools->addWidget(b);

@@ -1,6 +1,6 @@
 #include "frontdesk/canzhuojzedit.h"
 #include "output/receiptwidth.h"
-#include "widgets/helperlib.h"
+#include "widgets/formgrid.h"
 #include "widgets/buttonedit.h"
 #include "data/clock.h"
 #include "data/codes.h"
@@ -9,6 +9,7 @@
 #include "data/money.h"
 #include "widgets/numberedit.h"
 #include "data/numberformat.h"
+#include "widgets/prompts.h"
 #include "widgets/radiogroup.h"
 #include "widgets/recordlistmodel.h"
 #include "output/reportlayer.h"
@@ -22,6 +23,7 @@
 #include "frontdesk/services/settlements.h"
 #include "reference/services/codelists.h"
 #include "reference/services/employees.h"
+#include "widgets/windowhelpers.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -176,26 +178,21 @@ void TfrmCanZhuoJZedit::buildUi()
     // Order.
     auto* order = new QGroupBox(QStringLiteral(" 开单信息 "), this);
     auto* og = new QGridLayout(order);
-    auto pair = [this](QGridLayout* g, int row, int col, const QString& caption, QWidget* w, int span = 1) {
-        g->addWidget(new QLabel(caption, this), row, col * 2, Qt::AlignRight);
-        g->addWidget(w, row, col * 2 + 1, 1, span);
-    };
-    pair(og, 0, 0, QStringLiteral("餐桌编号："), edtCZcode);
-    pair(og, 0, 1, QStringLiteral("开单单号："), edtKDcode);
-    pair(og, 0, 2, QStringLiteral("开单时间："), edtKDtime);
-    pair(og, 1, 0, QStringLiteral("顾客姓名："), edtKHname);
-    pair(og, 1, 1, QStringLiteral("联系电话："), edtKHphone);
-    pair(og, 1, 2, QStringLiteral("结帐时间："), edtJZtime);
-    pair(og, 2, 0, QStringLiteral("备    注："), Memo1, 5);
-    for (int c : {1, 3, 5})
-        og->setColumnStretch(c, 1);
+    AddCaptioned(og, 0, 0, QStringLiteral("餐桌编号："), edtCZcode);
+    AddCaptioned(og, 0, 1, QStringLiteral("开单单号："), edtKDcode);
+    AddCaptioned(og, 0, 2, QStringLiteral("开单时间："), edtKDtime);
+    AddCaptioned(og, 1, 0, QStringLiteral("顾客姓名："), edtKHname);
+    AddCaptioned(og, 1, 1, QStringLiteral("联系电话："), edtKHphone);
+    AddCaptioned(og, 1, 2, QStringLiteral("结帐时间："), edtJZtime);
+    AddCaptioned(og, 2, 0, QStringLiteral("备    注："), Memo1, 5);
+    StretchFields(og, 3);
 
     // Settlement.
     auto* pay = new QGroupBox(QStringLiteral(" 结帐信息 "), this);
     auto* pg = new QGridLayout(pay);
-    pair(pg, 0, 0, QStringLiteral("消费金额合计："), ceXFprice);
-    pair(pg, 0, 1, QStringLiteral("抹零金额："), ceMLprice);
-    pair(pg, 0, 2, QStringLiteral("应收金额："), ceYSprice);
+    AddCaptioned(pg, 0, 0, QStringLiteral("消费金额合计："), ceXFprice);
+    AddCaptioned(pg, 0, 1, QStringLiteral("抹零金额："), ceMLprice);
+    AddCaptioned(pg, 0, 2, QStringLiteral("应收金额："), ceYSprice);
     auto* memberLabel = new QWidget(this);
     auto* ml = new QHBoxLayout(memberLabel);
     ml->setContentsMargins(0, 0, 0, 0);
@@ -209,15 +206,14 @@ void TfrmCanZhuoJZedit::buildUi()
     rl->setContentsMargins(0, 0, 0, 0);
     rl->addWidget(cbbXFtype, 1);
     rl->addWidget(new QLabel(QStringLiteral("元积1分"), this));
-    pair(pg, 1, 1, QStringLiteral("消    费："), ratio);
-    pair(pg, 1, 2, QStringLiteral("增加积分："), rceAddJF);
-    pair(pg, 2, 0, QStringLiteral("付款方式："), rgJZstatus);
-    pair(pg, 2, 1, QStringLiteral("收款方式："), cbbSKtype);
-    pair(pg, 2, 2, QStringLiteral("收 款 人："), cbbSKemp);
-    pair(pg, 3, 0, QStringLiteral("备    注："), Memo2, 3);
-    pair(pg, 3, 2, QStringLiteral("操 作 员："), edtOperEmp);
-    for (int c : {1, 3, 5})
-        pg->setColumnStretch(c, 1);
+    AddCaptioned(pg, 1, 1, QStringLiteral("消    费："), ratio);
+    AddCaptioned(pg, 1, 2, QStringLiteral("增加积分："), rceAddJF);
+    AddCaptioned(pg, 2, 0, QStringLiteral("付款方式："), rgJZstatus);
+    AddCaptioned(pg, 2, 1, QStringLiteral("收款方式："), cbbSKtype);
+    AddCaptioned(pg, 2, 2, QStringLiteral("收 款 人："), cbbSKemp);
+    AddCaptioned(pg, 3, 0, QStringLiteral("备    注："), Memo2, 3);
+    AddCaptioned(pg, 3, 2, QStringLiteral("操 作 员："), edtOperEmp);
+    StretchFields(pg, 3);
 
     // Lines and member.
     PageControl1 = new QTabWidget(this);
@@ -259,16 +255,15 @@ void TfrmCanZhuoJZedit::buildUi()
     ratel->addWidget(rceRate, 1);
     ratel->addWidget(new QLabel(QStringLiteral("折"), this));
     ratel->addSpacing(16);
-    pair(mg, 0, 0, QStringLiteral("会员卡号："), edtHYcode);
-    pair(mg, 0, 1, QStringLiteral("会员姓名："), edtName);
-    pair(mg, 0, 2, QStringLiteral("会员级别："), edtJibie);
-    pair(mg, 1, 0, QStringLiteral("折 扣 率："), rate);
-    pair(mg, 1, 1, QStringLiteral("卡内余额："), ceBeginJE);
-    pair(mg, 1, 2, QStringLiteral("会员积分："), rceHyJf);
-    pair(mg, 2, 0, QStringLiteral("累计消费："), ceHyXf);
+    AddCaptioned(mg, 0, 0, QStringLiteral("会员卡号："), edtHYcode);
+    AddCaptioned(mg, 0, 1, QStringLiteral("会员姓名："), edtName);
+    AddCaptioned(mg, 0, 2, QStringLiteral("会员级别："), edtJibie);
+    AddCaptioned(mg, 1, 0, QStringLiteral("折 扣 率："), rate);
+    AddCaptioned(mg, 1, 1, QStringLiteral("卡内余额："), ceBeginJE);
+    AddCaptioned(mg, 1, 2, QStringLiteral("会员积分："), rceHyJf);
+    AddCaptioned(mg, 2, 0, QStringLiteral("累计消费："), ceHyXf);
     mg->setRowStretch(3, 1);
-    for (int c : {1, 3, 5})
-        mg->setColumnStretch(c, 1);
+    StretchFields(mg, 3);
     PageControl1->addTab(memberPage, QStringLiteral(" 会员信息 "));
 
     auto button = [this](const char* name, const QString& text) {

@@ -1,5 +1,4 @@
 #include "frontdesk/canzhuopicker.h"
-#include "widgets/helperlib.h"
 #include "widgets/dataservices.h"
 #include "reference/services/employees.h"
 #include "widgets/radiogroup.h"

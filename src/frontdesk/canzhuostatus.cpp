@@ -13,7 +13,7 @@
 #include "reference/services/halls.h"
 #include "widgets/datagrid.h"
 #include "widgets/dataservices.h"
-#include "widgets/helperlib.h"
+#include "widgets/prompts.h"
 #include "widgets/tableicons.h"
 #include <QAction>
 #include <QCheckBox>

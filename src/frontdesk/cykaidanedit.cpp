@@ -1,5 +1,4 @@
 #include "frontdesk/cykaidanedit.h"
-#include "widgets/helperlib.h"
 #include "widgets/buttonedit.h"
 #include "widgets/dataservices.h"
 #include "widgets/numberedit.h"
@@ -14,6 +13,8 @@
 #include "frontdesk/services/reservations.h"
 #include "frontdesk/services/tables.h"
 #include "reference/services/employees.h"
+#include "widgets/prompts.h"
+#include "widgets/windowhelpers.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "frontdesk/cykaidanman.h"
-#include "widgets/helperlib.h"
 #include "frontdesk/services/orders.h"
 #include "frontdesk/cykaidanedit.h"
+#include "widgets/windowhelpers.h"
 
 namespace {
 FrontListSpec orderListSpec()

@@ -1,5 +1,4 @@
 #include "frontdesk/cyyudingedit.h"
-#include "widgets/helperlib.h"
 #include "widgets/buttonedit.h"
 #include "data/clock.h"
 #include "data/codes.h"
@@ -10,6 +9,8 @@
 #include "frontdesk/services/reservations.h"
 #include "members/dlgmemxz.h"
 #include "frontdesk/services/tables.h"
+#include "widgets/prompts.h"
+#include "widgets/windowhelpers.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>

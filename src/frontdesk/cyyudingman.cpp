@@ -1,7 +1,7 @@
 #include "frontdesk/cyyudingman.h"
-#include "widgets/helperlib.h"
 #include "frontdesk/services/reservations.h"
 #include "frontdesk/cyyudingedit.h"
+#include "widgets/windowhelpers.h"
 
 namespace {
 FrontListSpec reservationListSpec()

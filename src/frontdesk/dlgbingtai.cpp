@@ -1,5 +1,4 @@
 #include "frontdesk/dlgbingtai.h"
-#include "widgets/windowhelpers.h"
 #include "data/clock.h"
 #include "data/numberformat.h"
 #include "data/session.h"
@@ -8,7 +7,9 @@
 #include "frontdesk/services/tablemoves.h"
 #include "widgets/buttonedit.h"
 #include "widgets/dataservices.h"
-#include "widgets/helperlib.h"
+#include "widgets/formgrid.h"
+#include "widgets/prompts.h"
+#include "widgets/windowhelpers.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

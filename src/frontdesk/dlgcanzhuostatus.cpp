@@ -2,8 +2,9 @@
 #include "data/session.h"
 #include "frontdesk/services/tables.h"
 #include "widgets/dataservices.h"
-#include "widgets/helperlib.h"
+#include "widgets/prompts.h"
 #include "widgets/tableicons.h"
+#include "widgets/windowhelpers.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -5,7 +5,8 @@
 #include "frontdesk/services/tablemoves.h"
 #include "widgets/buttonedit.h"
 #include "widgets/dataservices.h"
-#include "widgets/helperlib.h"
+#include "widgets/prompts.h"
+#include "widgets/windowhelpers.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>

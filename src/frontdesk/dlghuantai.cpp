@@ -1,5 +1,4 @@
 #include "frontdesk/dlghuantai.h"
-#include "widgets/windowhelpers.h"
 #include "data/session.h"
 #include "frontdesk/dlgcanzhuoxz.h"
 #include "frontdesk/services/orders.h"
@@ -7,7 +6,9 @@
 #include "frontdesk/services/tables.h"
 #include "widgets/buttonedit.h"
 #include "widgets/dataservices.h"
-#include "widgets/helperlib.h"
+#include "widgets/formgrid.h"
+#include "widgets/prompts.h"
+#include "widgets/windowhelpers.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,5 +1,5 @@
 #include "frontdesk/dlgjiaobanedit.h"
-#include "widgets/helperlib.h"
+#include "widgets/formgrid.h"
 #include "widgets/buttonedit.h"
 #include "data/clock.h"
 #include "widgets/dataservices.h"
@@ -9,6 +9,8 @@
 #include "data/session.h"
 #include "frontdesk/services/handovers.h"
 #include "reference/services/codelists.h"
+#include "widgets/prompts.h"
+#include "widgets/windowhelpers.h"
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -70,10 +72,6 @@ TdlgJiaoBanEdit::TdlgJiaoBanEdit(QWidget* parent, std::function<void(QWidget*)> 
 
     auto* page = new QWidget(this);
     auto* grid = new QGridLayout(page);
-    auto pair = [&](int row, int col, const QString& caption, QWidget* w, int span = 1) {
-        grid->addWidget(new QLabel(caption, page), row, col * 2, Qt::AlignRight);
-        grid->addWidget(w, row, col * 2 + 1, 1, span);
-    };
     auto* period = new QWidget(page);
     auto* pl = new QHBoxLayout(period);
     pl->setContentsMargins(0, 0, 0, 0);
@@ -81,17 +79,16 @@ TdlgJiaoBanEdit::TdlgJiaoBanEdit(QWidget* parent, std::function<void(QWidget*)> 
     pl->addWidget(new QLabel(QStringLiteral("至"), page));
     pl->addWidget(lblToDate);
     pl->addStretch();
-    pair(0, 0, QStringLiteral("当班时间："), period, 3);
-    pair(1, 0, QStringLiteral("前班余额："), ceBeginPrice);
-    pair(1, 1, QStringLiteral("本班收入："), ceEnterPrice);
-    pair(2, 0, QStringLiteral("上交营业款："), ceSJprice);
-    pair(2, 1, QStringLiteral("补充营业款："), ceBCprice);
-    pair(3, 0, QStringLiteral("交班金额："), ceEndPrice);
-    pair(3, 1, QStringLiteral("班    次："), cbbBanCI);
-    pair(4, 0, QStringLiteral("交班员工："), edtJBemp);
-    pair(5, 0, QStringLiteral("备    注："), Memo1, 3);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
+    AddCaptioned(grid, 0, 0, QStringLiteral("当班时间："), period, 3);
+    AddCaptioned(grid, 1, 0, QStringLiteral("前班余额："), ceBeginPrice);
+    AddCaptioned(grid, 1, 1, QStringLiteral("本班收入："), ceEnterPrice);
+    AddCaptioned(grid, 2, 0, QStringLiteral("上交营业款："), ceSJprice);
+    AddCaptioned(grid, 2, 1, QStringLiteral("补充营业款："), ceBCprice);
+    AddCaptioned(grid, 3, 0, QStringLiteral("交班金额："), ceEndPrice);
+    AddCaptioned(grid, 3, 1, QStringLiteral("班    次："), cbbBanCI);
+    AddCaptioned(grid, 4, 0, QStringLiteral("交班员工："), edtJBemp);
+    AddCaptioned(grid, 5, 0, QStringLiteral("备    注："), Memo1, 3);
+    StretchFields(grid, 2);
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName("PageControl1");
     tabs->addTab(page, QStringLiteral(" 当次交班信息 "));

@@ -1,6 +1,6 @@
 #include "frontdesk/dlgxmmem.h"
-#include "widgets/helperlib.h"
 #include "widgets/buttonedit.h"
+#include "widgets/windowhelpers.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,9 +1,10 @@
 #include "frontdesk/dlgxmzhuant.h"
-#include "widgets/windowhelpers.h"
-#include "widgets/helperlib.h"
+#include "widgets/formgrid.h"
 #include "widgets/buttonedit.h"
 #include "widgets/dataservices.h"
 #include "frontdesk/dlgcanzhuokdxz.h"
+#include "widgets/prompts.h"
+#include "widgets/windowhelpers.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,8 +1,9 @@
 #include "frontdesk/fkman.h"
-#include "widgets/helperlib.h"
+#include "widgets/formgrid.h"
 #include "widgets/buttonedit.h"
 #include "data/money.h"
 #include "widgets/numberedit.h"
+#include "widgets/windowhelpers.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,8 +39,6 @@ TFrmFKman::TFrmFKman(double amountDue, QWidget* parent) : QDialog(parent)
     ceZLprice = amount("ceZLprice");
     ceZLprice->setAllowNegative(true);
     SetDisplayOnly(ceZLprice);
-    lblKHZFprice = new QLabel(amountDue < 0 ? QStringLiteral("退客户款：") : QStringLiteral("客户付款："), this);
-    lblKHZFprice->setObjectName("lblKHZFprice");
     bbOK = new QPushButton(QStringLiteral("确定"), this);
     bbOK->setObjectName("bbOK");
     bbClose = new QPushButton(QStringLiteral("关闭"), this);
@@ -48,12 +47,11 @@ TFrmFKman::TFrmFKman(double amountDue, QWidget* parent) : QDialog(parent)
     bbClose->setAutoDefault(false);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("消费金额："), this), 0, 0, Qt::AlignRight);
-    grid->addWidget(ceXFtotal, 0, 1);
-    grid->addWidget(lblKHZFprice, 1, 0, Qt::AlignRight);
-    grid->addWidget(ceKHZFprice, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("找零金额："), this), 2, 0, Qt::AlignRight);
-    grid->addWidget(ceZLprice, 2, 1);
+    AddCaptioned(grid, 0, 0, QStringLiteral("消费金额："), ceXFtotal);
+    lblKHZFprice = AddCaptioned(grid, 1, 0, amountDue < 0 ? QStringLiteral("退客户款：") : QStringLiteral("客户付款："),
+                                ceKHZFprice);
+    lblKHZFprice->setObjectName("lblKHZFprice");
+    AddCaptioned(grid, 2, 0, QStringLiteral("找零金额："), ceZLprice);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(bbOK);

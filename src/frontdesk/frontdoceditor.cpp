@@ -1,5 +1,4 @@
 #include "frontdesk/frontdoceditor.h"
-#include "widgets/helperlib.h"
 #include "widgets/buttonedit.h"
 #include "widgets/dataservices.h"
 #include "widgets/dialogbuttons.h"
@@ -13,6 +12,7 @@
 #include "members/dlgmemxz.h"
 #include "members/services/memberrecords.h"
 #include "reference/services/halls.h"
+#include "widgets/prompts.h"
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "output/listreports.h"
 #include "widgets/dataservices.h"
 #include "widgets/datecheckedit.h"
-#include "widgets/helperlib.h"
+#include "widgets/prompts.h"
 #include "widgets/radiogroup.h"
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -6,6 +6,7 @@
 #include "widgets/dataservices.h"
 #include "widgets/dialogbuttons.h"
 #include "widgets/entertab.h"
+#include "widgets/formgrid.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -84,26 +85,20 @@ TDlgEmpCX::TDlgEmpCX(QWidget* parent) : QDialog(parent)
 
     auto* fields = new QGridLayout;
     fields->setHorizontalSpacing(6);
-    auto add = [&](int row, int col, const QString& caption, QWidget* w) {
-        fields->addWidget(new QLabel(caption, this), row, col * 2, Qt::AlignRight);
-        fields->addWidget(w, row, col * 2 + 1);
-    };
-    add(0, 0, QStringLiteral("姓    名："), edtName);
-    add(0, 1, QStringLiteral("性    别："), cbbSex);
-    add(1, 0, QStringLiteral("手    机："), edtMovePhone);
-    fields->addWidget(new QLabel(QStringLiteral("会员类别："), this), 1, 2, Qt::AlignRight);
-    fields->addLayout(typeBox, 1, 3);
-    add(2, 0, QStringLiteral("民    族："), cbbMinzu);
-    add(2, 1, QStringLiteral("单位名称："), edtUnit);
-    add(3, 0, QStringLiteral("邮    编："), edtPostcode);
-    add(3, 1, QStringLiteral("地    址："), edtAddress);
-    add(4, 0, QStringLiteral("联系电话："), edtHomePhone);
-    add(4, 1, QStringLiteral("电子信箱："), edtEmail);
-    add(5, 0, QStringLiteral("会员卡号："), edtHYcode);
-    add(5, 1, QStringLiteral("会员级别："), cbbJibie);
-    add(6, 0, QStringLiteral("办卡类型："), cbbIFnew);
-    fields->setColumnStretch(1, 1);
-    fields->setColumnStretch(3, 1);
+    AddCaptioned(fields, 0, 0, QStringLiteral("姓    名："), edtName);
+    AddCaptioned(fields, 0, 1, QStringLiteral("性    别："), cbbSex);
+    AddCaptioned(fields, 1, 0, QStringLiteral("手    机："), edtMovePhone);
+    AddCaptioned(fields, 1, 1, QStringLiteral("会员类别："), typeBox);
+    AddCaptioned(fields, 2, 0, QStringLiteral("民    族："), cbbMinzu);
+    AddCaptioned(fields, 2, 1, QStringLiteral("单位名称："), edtUnit);
+    AddCaptioned(fields, 3, 0, QStringLiteral("邮    编："), edtPostcode);
+    AddCaptioned(fields, 3, 1, QStringLiteral("地    址："), edtAddress);
+    AddCaptioned(fields, 4, 0, QStringLiteral("联系电话："), edtHomePhone);
+    AddCaptioned(fields, 4, 1, QStringLiteral("电子信箱："), edtEmail);
+    AddCaptioned(fields, 5, 0, QStringLiteral("会员卡号："), edtHYcode);
+    AddCaptioned(fields, 5, 1, QStringLiteral("会员级别："), cbbJibie);
+    AddCaptioned(fields, 6, 0, QStringLiteral("办卡类型："), cbbIFnew);
+    StretchFields(fields, 2);
     auto* criteriaBox = new QGroupBox(QStringLiteral(" 查询条件 "), this);
     criteriaBox->setLayout(fields);
 

@@ -6,11 +6,11 @@
 #include "widgets/dataservices.h"
 #include "widgets/dialogbuttons.h"
 #include "widgets/entertab.h"
-#include "widgets/helperlib.h"
+#include "widgets/formgrid.h"
+#include "widgets/prompts.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -48,11 +48,9 @@ TDLGhyHuanKa::TDLGhyHuanKa(const MemberRecord& member, QWidget* parent) : QDialo
                                                     {QStringLiteral("会员卡号："), edtNewHyCode},
                                                     {QStringLiteral("新 密 码："), edtPSword1},
                                                     {QStringLiteral("确认密码："), edtPSword2}};
-    for (int i = 0; i < rows.size(); ++i) {
-        inputs->addWidget(new QLabel(rows[i].first, this), i, 0, Qt::AlignRight);
-        inputs->addWidget(rows[i].second, i, 1);
-    }
-    inputs->setColumnStretch(1, 1);
+    for (int i = 0; i < rows.size(); ++i)
+        AddCaptioned(inputs, i, 0, rows[i].first, rows[i].second);
+    StretchFields(inputs, 1);
     auto* newCardBox = new QGroupBox(QStringLiteral(" 新卡信息 "), this);
     newCardBox->setLayout(inputs);
 

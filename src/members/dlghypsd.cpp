@@ -2,7 +2,9 @@
 #include "members/services/membercards.h"
 #include "widgets/dataservices.h"
 #include "widgets/dialogbuttons.h"
-#include "widgets/helperlib.h"
+#include "widgets/formgrid.h"
+#include "widgets/prompts.h"
+#include "widgets/windowhelpers.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -35,7 +37,6 @@ TDLGhyPSD::TDLGhyPSD(const MemberRecord& member, const QString& caption, const Q
     lblHYcode->setObjectName("lblHYcode");
     lblName = new QLabel(member.name, this);
     lblName->setObjectName("lblName");
-    lblPSword = new QLabel(passwordCaption, this);
     edtPSword = new QLineEdit(this);
     edtPSword->setObjectName("edtPSword");
     edtPSword->setEchoMode(QLineEdit::Password);
@@ -43,13 +44,10 @@ TDLGhyPSD::TDLGhyPSD(const MemberRecord& member, const QString& caption, const Q
 
     auto* box = new QGroupBox(this);
     auto* grid = new QGridLayout(box);
-    grid->addWidget(new QLabel(QStringLiteral("会员卡号："), this), 0, 0, Qt::AlignRight);
-    grid->addWidget(lblHYcode, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("姓    名："), this), 1, 0, Qt::AlignRight);
-    grid->addWidget(lblName, 1, 1);
-    grid->addWidget(lblPSword, 2, 0, Qt::AlignRight);
-    grid->addWidget(edtPSword, 2, 1);
-    grid->setColumnStretch(1, 1);
+    AddCaptioned(grid, 0, 0, QStringLiteral("会员卡号："), lblHYcode);
+    AddCaptioned(grid, 1, 0, QStringLiteral("姓    名："), lblName);
+    lblPSword = AddCaptioned(grid, 2, 0, passwordCaption, edtPSword);
+    StretchFields(grid, 1);
 
     lblHint = new QLabel(QStringLiteral("用admin登录时，在些输入admin用户密码也可以进入"), this);
     lblHint->setObjectName("lblHint");

@@ -1,5 +1,5 @@
 #include "members/dlghypsd1.h"
-#include "widgets/helperlib.h"
+#include "widgets/windowhelpers.h"
 
 TDLGhyPSD1::TDLGhyPSD1(const MemberRecord& member, QWidget* parent)
     : TDLGhyPSD(member, QStringLiteral("会员挂失"), QStringLiteral("会员卡密码："), parent)

@@ -5,11 +5,11 @@
 #include "widgets/dialogbuttons.h"
 #include "widgets/entertab.h"
 #include "widgets/dataservices.h"
-#include "widgets/helperlib.h"
+#include "widgets/formgrid.h"
 #include "widgets/numberedit.h"
+#include "widgets/prompts.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -46,13 +46,10 @@ TDLGhyXuFei::TDLGhyXuFei(const MemberRecord& member, QWidget* parent) : QDialog(
     Memo1->setFixedHeight(60);
 
     auto* inputs = new QGridLayout;
-    inputs->addWidget(new QLabel(QStringLiteral("付款金额："), this), 0, 0, Qt::AlignRight);
-    inputs->addWidget(cePrice, 0, 1);
-    inputs->addWidget(new QLabel(QStringLiteral("实际增加金额："), this), 1, 0, Qt::AlignRight);
-    inputs->addWidget(ceAddPrice, 1, 1);
-    inputs->addWidget(new QLabel(QStringLiteral("备    注："), this), 2, 0, Qt::AlignRight | Qt::AlignTop);
-    inputs->addWidget(Memo1, 2, 1);
-    inputs->setColumnStretch(1, 1);
+    AddCaptioned(inputs, 0, 0, QStringLiteral("付款金额："), cePrice);
+    AddCaptioned(inputs, 1, 0, QStringLiteral("实际增加金额："), ceAddPrice);
+    AddCaptioned(inputs, 2, 0, QStringLiteral("备    注："), Memo1, 1, Qt::AlignRight | Qt::AlignTop);
+    StretchFields(inputs, 1);
 
     bbOk = NamedButton(this, "bbOk", QStringLiteral("确定"));
     bbCancel = NamedButton(this, "bbCancel", QStringLiteral("取消"));

@@ -5,9 +5,10 @@
 #include "widgets/dataservices.h"
 #include "widgets/dialogbuttons.h"
 #include "widgets/entertab.h"
-#include "widgets/helperlib.h"
 #include "widgets/numberedit.h"
+#include "widgets/prompts.h"
 #include "widgets/radiogroup.h"
+#include "widgets/windowhelpers.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>

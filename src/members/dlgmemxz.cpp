@@ -6,8 +6,9 @@
 #include "widgets/datagrid.h"
 #include "widgets/dataservices.h"
 #include "widgets/dialogbuttons.h"
-#include "widgets/helperlib.h"
+#include "widgets/formgrid.h"
 #include "widgets/numberedit.h"
+#include "widgets/windowhelpers.h"
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -81,17 +82,14 @@ TdlgMemXz::TdlgMemXz(int mode, const Boxes& boxes, QWidget* parent)
     connect(edtQryCode, &QLineEdit::returnPressed, this, &TdlgMemXz::runQuery);
 
     auto* filters = new QGridLayout;
-    filters->addWidget(new QLabel(QStringLiteral("按会员类型过滤："), this), 0, 0);
-    filters->addWidget(cbbIFnew, 0, 1);
-    filters->addWidget(new QLabel(QStringLiteral("会员级别："), this), 0, 2);
-    filters->addWidget(cbbJibie, 0, 3);
+    AddCaptioned(filters, 0, 0, QStringLiteral("按会员类型过滤："), cbbIFnew, 1, {});
+    AddCaptioned(filters, 0, 1, QStringLiteral("会员级别："), cbbJibie, 1, {});
     filters->addWidget(new QLabel(QStringLiteral("请输入会员卡号、姓名、手机、电话、单位名称或居住地址："), this), 1, 0, 1, 4);
     auto* text = new QHBoxLayout;
     text->addWidget(edtQryCode, 1);
     text->addWidget(bbQuery);
     filters->addLayout(text, 2, 0, 1, 4);
-    filters->setColumnStretch(1, 1);
-    filters->setColumnStretch(3, 1);
+    StretchFields(filters, 2);
 
     DBGridEh1 = new DataGrid(this);
     DBGridEh1->setObjectName("DBGridEh1");

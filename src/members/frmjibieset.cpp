@@ -4,12 +4,13 @@
 #include "widgets/dataservices.h"
 #include "widgets/dialogbuttons.h"
 #include "widgets/entertab.h"
-#include "widgets/helperlib.h"
+#include "widgets/formgrid.h"
 #include "widgets/numberedit.h"
+#include "widgets/prompts.h"
+#include "widgets/windowhelpers.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQueryModel>
@@ -47,18 +48,12 @@ TfrmJiBieSet::TfrmJiBieSet(QWidget* parent) : QDialog(parent), m_model(new QSqlQ
         e->setDecimals(2);
     }
     auto* fields = new QGridLayout;
-    fields->addWidget(new QLabel(QStringLiteral("级别编号："), this), 0, 0, Qt::AlignRight);
-    fields->addWidget(edtCode, 0, 1);
-    fields->addWidget(new QLabel(QStringLiteral("级别名称："), this), 0, 2, Qt::AlignRight);
-    fields->addWidget(edtName, 0, 3);
-    fields->addWidget(new QLabel(QStringLiteral("折扣率："), this), 1, 0, Qt::AlignRight);
-    fields->addWidget(rceRate, 1, 1);
-    fields->addWidget(new QLabel(QStringLiteral("积分区间(上)："), this), 2, 0, Qt::AlignRight);
-    fields->addWidget(ceBegin, 2, 1);
-    fields->addWidget(new QLabel(QStringLiteral("积分区间(下)："), this), 2, 2, Qt::AlignRight);
-    fields->addWidget(ceEnd, 2, 3);
-    fields->setColumnStretch(1, 1);
-    fields->setColumnStretch(3, 1);
+    AddCaptioned(fields, 0, 0, QStringLiteral("级别编号："), edtCode);
+    AddCaptioned(fields, 0, 1, QStringLiteral("级别名称："), edtName);
+    AddCaptioned(fields, 1, 0, QStringLiteral("折扣率："), rceRate);
+    AddCaptioned(fields, 2, 0, QStringLiteral("积分区间(上)："), ceBegin);
+    AddCaptioned(fields, 2, 1, QStringLiteral("积分区间(下)："), ceEnd);
+    StretchFields(fields, 2);
     auto* box = new QGroupBox(QStringLiteral(" 级别信息 "), this);
     box->setLayout(fields);
 

@@ -10,8 +10,8 @@
 #include "widgets/datecheckedit.h"
 #include "widgets/dialogbuttons.h"
 #include "widgets/entertab.h"
-#include "widgets/helperlib.h"
 #include "widgets/numberedit.h"
+#include "widgets/prompts.h"
 #include "widgets/radiogroup.h"
 #include "widgets/recordcursor.h"
 #include <QCheckBox>

@@ -14,8 +14,8 @@
 #include "output/reportlayer.h"
 #include "widgets/datagrid.h"
 #include "widgets/dataservices.h"
-#include "widgets/helperlib.h"
 #include "widgets/prompts.h"
+#include "widgets/windowhelpers.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,4 @@
 #include "output/gridexport.h"
-#include "widgets/helperlib.h"
 #include "output/biffwriter.h"
 #include "data/clock.h"
 #include "widgets/datagrid.h"

@@ -1,5 +1,4 @@
 #include "output/reportdesigner.h"
-#include "widgets/helperlib.h"
 #include "widgets/prompts.h"
 #include <QAbstractItemModel>
 #include <QFontDatabase>

@@ -1,5 +1,5 @@
 #include "reference/catalogkeys.h"
-#include "widgets/helperlib.h"
+#include "widgets/prompts.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>

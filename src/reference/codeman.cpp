@@ -1,19 +1,18 @@
 #include "reference/codeman.h"
 #include "widgets/dataservices.h"
-#include "widgets/helperlib.h"
 #include "widgets/datagrid.h"
 #include "output/gridexport.h"
+#include "widgets/liststatusbar.h"
 #include "widgets/prompts.h"
 #include "reference/codelistmodel.h"
+#include "widgets/windowhelpers.h"
 #include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
-#include <QStatusBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolBar>
@@ -122,17 +121,12 @@ TFrmCodeMan::TFrmCodeMan(QWidget* parent) : QDialog(parent), m_model(new CodeLis
     gridBox->addWidget(DBGridEh1);
     root->addLayout(gridBox, 1);
 
-    auto* status = new QStatusBar(this);
-    status->setSizeGripEnabled(false);
-    const int stretches[4] = {1, 1, 1, 2};
-    for (int i = 0; i < 4; ++i) {
-        m_panels[i] = new QLabel(status);
-        m_panels[i]->setObjectName(QString("panel%1").arg(i));
-        status->addWidget(m_panels[i], stretches[i]);
-    }
-    m_panels[3]->setText(QString::fromUtf8(kVendorText) + "  ");
-    m_panels[3]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    root->addWidget(status);
+    m_status = new ListStatusBar({{.stretch = 1},
+                                  {.stretch = 1},
+                                  {.stretch = 1},
+                                  {.stretch = 2, .text = QString::fromUtf8(kVendorText) + "  ", .right = true}},
+                                 this);
+    root->addWidget(m_status);
 
     connect(tbNew, &QToolButton::clicked, this, &TFrmCodeMan::tbNewClick);
     connect(tbEdit, &QToolButton::clicked, this, &TFrmCodeMan::tbEditClick);
@@ -159,7 +153,7 @@ QString TFrmCodeMan::listKey() const { return m_model->listKey(); }
 
 QString TFrmCodeMan::pageCaption() const { return QString::fromUtf8(pages()[m_page].caption); }
 
-QString TFrmCodeMan::panelText(int panel) const { return panel >= 0 && panel < 4 ? m_panels[panel]->text() : QString(); }
+QString TFrmCodeMan::panelText(int panel) const { return m_status->text(panel); }
 
 void TFrmCodeMan::choosePage(int index)
 {
@@ -187,7 +181,7 @@ void TFrmCodeMan::openList()
 
 void TFrmCodeMan::updateCount()
 {
-    m_panels[0]->setText(QStringLiteral("记录数：%1").arg(m_model->rowCount()));
+    m_status->setText(0, QStringLiteral("记录数：%1").arg(m_model->rowCount()));
 }
 
 void TFrmCodeMan::setEditing(bool on)
@@ -205,7 +199,7 @@ void TFrmCodeMan::setEditing(bool on)
                                             | QAbstractItemView::AnyKeyPressed
                                       : QAbstractItemView::NoEditTriggers);
     }
-    m_panels[1]->setText(on ? QStringLiteral("编辑状态") : QStringLiteral("浏览状态"));
+    m_status->setText(1, on ? QStringLiteral("编辑状态") : QStringLiteral("浏览状态"));
 }
 
 // Takes the text of an open cell editor into the row.

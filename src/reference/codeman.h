@@ -4,8 +4,8 @@
 
 class CodeListModel;
 class DataGrid;
+class ListStatusBar;
 class QButtonGroup;
-class QLabel;
 class QStyledItemDelegate;
 class QToolButton;
 class CodeNameDelegate;
@@ -65,7 +65,7 @@ private:
     CodeListModel* m_model;
     CodeNameDelegate* m_delegate;
     QButtonGroup* m_pageButtons;
-    QLabel* m_panels[4];
+    ListStatusBar* m_status;
     int m_page = 0;
     QString m_title;
     bool m_editing = false;

@@ -1,5 +1,6 @@
 #include "reference/dlgentercaption.h"
-#include "widgets/helperlib.h"
+#include "widgets/prompts.h"
+#include "widgets/windowhelpers.h"
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -7,7 +7,7 @@
 #include "widgets/dataservices.h"
 #include "widgets/datecheckedit.h"
 #include "widgets/dialogbuttons.h"
-#include "widgets/helperlib.h"
+#include "widgets/prompts.h"
 #include "widgets/recordcursor.h"
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 #include "reference/empedit.h"
 #include "reference/services/employees.h"
 #include "widgets/dataservices.h"
-#include "widgets/helperlib.h"
 #include "widgets/prompts.h"
+#include "widgets/windowhelpers.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 #include "widgets/datagrid.h"
 #include "widgets/dataservices.h"
 #include "widgets/entertab.h"
-#include "widgets/helperlib.h"
+#include "widgets/prompts.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -5,7 +5,7 @@
 #include "widgets/datagrid.h"
 #include "widgets/dataservices.h"
 #include "widgets/entertab.h"
-#include "widgets/helperlib.h"
+#include "widgets/prompts.h"
 #include "widgets/radiogroup.h"
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,15 +6,15 @@
 #include "reference/services/halls.h"
 #include "widgets/datagrid.h"
 #include "widgets/dataservices.h"
-#include "widgets/helperlib.h"
+#include "widgets/liststatusbar.h"
+#include "widgets/prompts.h"
+#include "widgets/windowhelpers.h"
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSqlQueryModel>
-#include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -92,19 +92,10 @@ TfrmFangTaiSet::TfrmFangTaiSet(QWidget* parent) : QDialog(parent)
     bbEditCZ = button("bbEditCZ", QStringLiteral("修改"), this);
     bbDelCZ = button("bbDelCZ", QStringLiteral("删除"), this);
 
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName("StatusBar1");
-    StatusBar1->setSizeGripEnabled(false);
-    for (int i = 0; i < 3; ++i) {
-        panels[i] = new QLabel(this);
-        panels[i]->setObjectName(QString("panel%1").arg(i));
-        panels[i]->setMinimumWidth(150);
-        if (i < 2)
-            StatusBar1->addWidget(panels[i]);
-        else
-            StatusBar1->addPermanentWidget(panels[i]);
-    }
-    panels[2]->setText(Login().CompanyName + QStringLiteral("  "));
+    StatusBar1 = new ListStatusBar({{.minWidth = 150},
+                                    {.minWidth = 150},
+                                    {.minWidth = 150, .text = Login().CompanyName + QStringLiteral("  "), .permanent = true}},
+                                   this);
 
     auto* main = new QVBoxLayout(this);
     main->addWidget(listBox(QStringLiteral("餐厅设置"), DBGridEh1, {bbAddCT, bbEditCT, bbDelCT}, this), 2);
@@ -202,8 +193,8 @@ bool TfrmFangTaiSet::locateTable(const QString& code)
 
 void TfrmFangTaiSet::showCounts()
 {
-    panels[0]->setText(QStringLiteral("餐厅记录数：%1").arg(DBGridEh1->recordCount()));
-    panels[1]->setText(QStringLiteral("餐桌记录数：%1").arg(DBGridEh2->recordCount()));
+    StatusBar1->setText(0, QStringLiteral("餐厅记录数：%1").arg(DBGridEh1->recordCount()));
+    StatusBar1->setText(1, QStringLiteral("餐桌记录数：%1").arg(DBGridEh2->recordCount()));
 }
 
 void TfrmFangTaiSet::addHall()

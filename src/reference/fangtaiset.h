@@ -2,10 +2,9 @@
 #include <QDialog>
 
 class DataGrid;
-class QLabel;
+class ListStatusBar;
 class QPushButton;
 class QSqlQueryModel;
-class QStatusBar;
 
 // Dining halls (upper list) and the tables of the selected hall (lower list).
 class TfrmFangTaiSet : public QDialog {
@@ -23,8 +22,7 @@ public:
     QPushButton* bbAddCZ;
     QPushButton* bbEditCZ;
     QPushButton* bbDelCZ;
-    QStatusBar* StatusBar1;
-    QLabel* panels[3];
+    ListStatusBar* StatusBar1;
 
     QString currentHallName() const;
     // Reopens the hall list (and with it the table list) and moves to the hall of that name;

@@ -3,8 +3,8 @@
 #include "reference/services/codelists.h"
 #include "widgets/datagrid.h"
 #include "widgets/dataservices.h"
-#include "widgets/helperlib.h"
 #include "widgets/numberedit.h"
+#include "widgets/prompts.h"
 #include "widgets/recordcursor.h"
 #include <QApplication>
 #include <QCheckBox>

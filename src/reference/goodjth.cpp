@@ -7,7 +7,7 @@
 #include "reference/services/catalogue.h"
 #include "widgets/datagrid.h"
 #include "widgets/dataservices.h"
-#include "widgets/helperlib.h"
+#include "widgets/formgrid.h"
 #include "widgets/numberedit.h"
 #include "widgets/prompts.h"
 #include <QApplication>
@@ -67,10 +67,8 @@ TDLGgoodJTH::TDLGgoodJTH(TfrmGoodSet* list) : CatalogDialog(list), m_list(list)
         {QStringLiteral("单    位："), edtUnit},  {QStringLiteral("预售单价："), edtPrice1},
         {QStringLiteral("进货价格："), edtPrice2}, {QStringLiteral("库存数量："), edtAmount},
     };
-    for (int i = 0; i < rows.size(); ++i) {
-        info->addWidget(new QLabel(rows[i].first, this), i / 2, (i % 2) * 2);
-        info->addWidget(rows[i].second, i / 2, (i % 2) * 2 + 1);
-    }
+    for (int i = 0; i < rows.size(); ++i)
+        AddCaptioned(info, i / 2, i % 2, rows[i].first, rows[i].second, 1, {});
     info->setColumnMinimumWidth(1, 150);
     info->setColumnMinimumWidth(3, 150);
     root->addLayout(info);

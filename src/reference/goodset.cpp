@@ -4,8 +4,9 @@
 #include "reference/goodjth.h"
 #include "reference/services/catalogue.h"
 #include "widgets/dataservices.h"
-#include "widgets/helperlib.h"
+#include "widgets/prompts.h"
 #include "widgets/toolicons.h"
+#include "widgets/windowhelpers.h"
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,5 +1,5 @@
 #include "reference/imagedisp.h"
-#include "widgets/helperlib.h"
+#include "widgets/liststatusbar.h"
 #include "widgets/windowhelpers.h"
 #include "widgets/prompts.h"
 #include "widgets/toolicons.h"
@@ -14,7 +14,6 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -114,15 +113,8 @@ TfrmImageDisp::TfrmImageDisp(QWidget* parent)
     m_scroll->installEventFilter(this);
     m_scroll->viewport()->installEventFilter(this);
 
-    m_status = new QStatusBar(this);
-    m_status->setSizeGripEnabled(false);
-    for (int i = 0; i < 3; ++i) {
-        m_panels[i] = new QLabel;
-        m_panels[i]->setObjectName(QString("StatusPanel%1").arg(i));
-        m_status->addWidget(m_panels[i], i == 0 ? 1 : 0);
-    }
-    m_panels[1]->setMinimumWidth(90);
-    m_panels[2]->setMinimumWidth(70);
+    // the file, the picture's size, the zoom
+    m_status = new ListStatusBar({{.stretch = 1}, {.minWidth = 90}, {.minWidth = 70}}, this);
 
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -191,7 +183,7 @@ QString TfrmImageDisp::choose(QWidget* parent, const QString& path, const QImage
 
 QString TfrmImageDisp::panelText(int panel) const
 {
-    return panel >= 0 && panel < 3 ? m_panels[panel]->text() : QString();
+    return m_status->text(panel);
 }
 
 void TfrmImageDisp::loadFile()
@@ -319,9 +311,9 @@ void TfrmImageDisp::layoutPicture()
 
 void TfrmImageDisp::updateStatus()
 {
-    m_panels[0]->setText(m_path);
-    m_panels[1]->setText(QString::number(m_picture.width()) + "x" + QString::number(m_picture.height()));
-    m_panels[2]->setText(QString::number(std::lround(zoomFactor(m_step) * 100)) + "%");
+    m_status->setText(0, m_path);
+    m_status->setText(1, QString::number(m_picture.width()) + "x" + QString::number(m_picture.height()));
+    m_status->setText(2, QString::number(std::lround(zoomFactor(m_step) * 100)) + "%");
 }
 
 void TfrmImageDisp::showEvent(QShowEvent* e)

@@ -3,10 +3,10 @@
 #include <QImage>
 
 class QAction;
+class ListStatusBar;
 class QLabel;
 class QMenuBar;
 class QScrollArea;
-class QStatusBar;
 class QToolBar;
 
 // "图像显示": looks at a photo, loads another picture file, zooms, shows full screen,
@@ -62,8 +62,7 @@ private:
     QToolBar* m_tools;
     QScrollArea* m_scroll;
     QLabel* m_view;
-    QStatusBar* m_status;
-    QLabel* m_panels[3];
+    ListStatusBar* m_status;
     QAction* actLoad;
     QAction* actOutput;
     QAction* actClear;

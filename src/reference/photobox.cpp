@@ -1,7 +1,7 @@
 #include "reference/photobox.h"
 #include "reference/imagedisp.h"
 #include "widgets/dialogbuttons.h"
-#include "widgets/helperlib.h"
+#include "widgets/prompts.h"
 #include "widgets/windowhelpers.h"
 #include <QBuffer>
 #include <QEvent>

@@ -1,8 +1,10 @@
 #include "reference/treecodeman.h"
-#include "widgets/helperlib.h"
 #include "widgets/dataservices.h"
 #include "reference/dlgentercaption.h"
 #include "reference/services/categorytree.h"
+#include "widgets/liststatusbar.h"
+#include "widgets/prompts.h"
+#include "widgets/windowhelpers.h"
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,7 +12,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -162,11 +163,7 @@ TFrmTreeCodeMan::TFrmTreeCodeMan(QWidget* parent)
     middle->addWidget(tvTree, 1);
     middle->addLayout(commands);
 
-    auto* status = new QStatusBar(this);
-    status->setObjectName("StatusBar1");
-    status->setSizeGripEnabled(false);
-    for (int i = 0; i < 4; ++i)
-        status->addWidget(new QLabel(status), i == 0 ? 0 : 1);
+    auto* status = new ListStatusBar({{}, {.stretch = 1}, {.stretch = 1}, {.stretch = 1}}, this);
 
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(8, 8, 8, 0);

@@ -11,10 +11,10 @@
 #include "widgets/dataservices.h"
 #include "widgets/datecheckedit.h"
 #include "widgets/entertab.h"
-#include "widgets/helperlib.h"
 #include "widgets/listkeys.h"
 #include "widgets/liststatusbar.h"
 #include "widgets/longwork.h"
+#include "widgets/prompts.h"
 #include "widgets/toolicons.h"
 #include "widgets/windowhelpers.h"
 #include <QApplication>

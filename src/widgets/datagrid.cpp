@@ -1,11 +1,11 @@
 #include "widgets/datagrid.h"
 #include "data/gridlayouts.h"
-#include "widgets/helperlib.h"
 #include "widgets/dataservices.h"
 #include "widgets/dispfieldxz.h"
 #include "data/numberformat.h"
 #include "data/sqlpagemodel.h"
 #include "widgets/longwork.h"
+#include "widgets/prompts.h"
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #include "widgets/dataservices.h"
 #include "widgets/datecheckedit.h"
-#include "widgets/helperlib.h"
+#include "widgets/prompts.h"
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFocusEvent>

@@ -1,7 +1,7 @@
 #include "widgets/listscreen.h"
 #include "data/codes.h"
 #include "widgets/dataservices.h"
-#include "widgets/helperlib.h"
+#include "widgets/prompts.h"
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QHBoxLayout>

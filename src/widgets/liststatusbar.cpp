@@ -8,12 +8,20 @@ ListStatusBar::ListStatusBar(const QList<Panel>& panels, QWidget* parent) : QSta
     for (const Panel& p : panels) {
         auto* label = new QLabel(p.text, this);
         label->setObjectName(QStringLiteral("panel%1").arg(m_panels.size()));
-        label->setMinimumWidth(p.minWidth);
+        if (p.fixed)
+            label->setFixedWidth(p.minWidth);
+        else
+            label->setMinimumWidth(p.minWidth);
         if (p.margin)
             label->setContentsMargins(p.margin, 0, p.margin, 0);
         if (p.right)
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        addWidget(label, p.stretch);
+        if (p.framed)
+            label->setFrameShape(QFrame::StyledPanel);
+        if (p.permanent)
+            addPermanentWidget(label, p.stretch);
+        else
+            addWidget(label, p.stretch);
         m_panels << label;
     }
 }
@@ -27,6 +35,11 @@ void ListStatusBar::setText(int panel, const QString& text)
 {
     if (panel >= 0 && panel < m_panels.size())
         m_panels[panel]->setText(text);
+}
+
+QLabel* ListStatusBar::panel(int panel) const
+{
+    return panel >= 0 && panel < m_panels.size() ? m_panels[panel] : nullptr;
 }
 
 QString ProgramPanelText() { return QStringLiteral("禾梧餐饮娱乐管理软件  "); }

@@ -1,7 +1,7 @@
 #include "widgets/numberedit.h"
 #include "data/money.h"
 #include "data/numberformat.h"
-#include "widgets/helperlib.h"
+#include "widgets/prompts.h"
 #include <QKeyEvent>
 #include <cmath>
 #include <limits>

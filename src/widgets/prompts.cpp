@@ -1,6 +1,5 @@
 #include "widgets/prompts.h"
 #include "data/appinfo.h"
-#include "widgets/helperlib.h"
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -15,6 +14,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QUrl>
+
+int ShowMess(const QString& text, int kind) { return Prompts::instance().message(text, kind); }
 
 namespace {
 Prompts* g_installed = nullptr;

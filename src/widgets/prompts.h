@@ -6,6 +6,25 @@
 class QWidget;
 class QPrinter;
 
+// Kinds of message box.
+namespace MessageKind {
+enum Kind : int {
+    Information = 0,  // successes, validation refusals
+    Confirmation = 1, // answered Answer::Yes or Answer::No
+    Warning = 2,      // wrong passwords, refused card operations
+    Error = 3,        // failed database work
+};
+}
+
+// Answers of a confirmation.
+namespace Answer {
+enum Value : int { Yes = 1, No = 2 };
+}
+
+// Shows text in a modal message box of that kind through the installed prompts; a
+// confirmation returns Answer::Yes or Answer::No, the other kinds 0.
+int ShowMess(const QString& text, int kind);
+
 // Every message box and platform prompt of the program goes through this one object:
 // message boxes, file and folder choosers, text input, opening files with their program,
 // starting outside programs, print previews. Tests install a scripted one.
@@ -13,7 +32,7 @@ class Prompts {
 public:
     virtual ~Prompts() = default;
 
-    // kind: a MessageKind (widgets/helperlib.h); a confirmation returns Answer::Yes or Answer::No.
+    // kind: a MessageKind; a confirmation returns Answer::Yes or Answer::No.
     virtual int message(const QString& text, int kind) = 0;
     // The platform's plain error box with its own title.
     virtual void errorBox(const QString& text, const QString& title) = 0;

@@ -1,9 +1,9 @@
 #include "widgets/windowhelpers.h"
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QLabel>
+#include <QLayout>
+#include <QScreen>
 #include <QWidget>
 
 int PictureKind(const QString& fileName)
@@ -37,17 +37,57 @@ void EnableListNavigation(QWidget* window, bool on)
     }
 }
 
-QGroupBox* LabelledGroup(QWidget* parent, const QString& title, const QList<QPair<QString, QWidget*>>& rows)
+namespace {
+QRect availableArea(QWidget* form)
 {
-    auto* g = new QGroupBox(title, parent);
-    auto* grid = new QGridLayout(g);
-    int i = 0;
-    for (const auto& [caption, w] : rows) {
-        grid->addWidget(new QLabel(caption, g), i / 2, (i % 2) * 2, Qt::AlignRight);
-        grid->addWidget(w, i / 2, (i % 2) * 2 + 1);
-        ++i;
+    QScreen* screen = form->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+}
+
+QWidget* mainWindowFor(QWidget* form)
+{
+    QWidget* owner = form->parentWidget() ? form->parentWidget()->window() : nullptr;
+    if (owner && owner != form && owner->isVisible())
+        return owner;
+    return nullptr;
+}
+}
+
+void DispFormPos(QWidget* form, int placement)
+{
+    if (!form)
+        return;
+    // A window laid out but never resized has no real size until it is shown: take the
+    // size its layout asks for, so that centring uses the size the window will have.
+    if (form->layout())
+        form->layout()->activate();
+    if (!form->testAttribute(Qt::WA_Resized))
+        form->adjustSize();
+    const QRect area = availableArea(form);
+    QSize size = form->size().boundedTo(area.size());
+    QRect target;
+    if (placement == FormPlacement::Large) {
+        size = QSize(area.width() * 9 / 10, area.height() * 9 / 10).expandedTo(form->minimumSize());
+        target = QRect(QPoint(0, 0), size.boundedTo(area.size()));
+        target.moveCenter(area.center());
+    } else if (placement == FormPlacement::OverMainWindow && mainWindowFor(form)) {
+        target = QRect(QPoint(0, 0), size);
+        target.moveCenter(mainWindowFor(form)->frameGeometry().center());
+    } else {
+        target = QRect(QPoint(0, 0), size);
+        target.moveCenter(area.center());
     }
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
-    return g;
+    // keep the whole window on the screen
+    if (target.right() > area.right())
+        target.moveRight(area.right());
+    if (target.bottom() > area.bottom())
+        target.moveBottom(area.bottom());
+    if (target.left() < area.left())
+        target.moveLeft(area.left());
+    if (target.top() < area.top())
+        target.moveTop(area.top());
+    form->resize(target.size());
+    form->move(target.topLeft());
 }

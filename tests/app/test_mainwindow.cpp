@@ -7,7 +7,7 @@
 #include "app/appcontrol.h"
 #include "app/mainwindow.h"
 #include "app/operlogin.h"
-#include "widgets/helperlib.h"
+#include "widgets/prompts.h"
 #include "widgets/windowhelpers.h"
 #include "data/apppaths.h"
 #include "data/clock.h"

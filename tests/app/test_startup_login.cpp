@@ -1,10 +1,10 @@
 #include "app/appcontrol.h"
-#include "widgets/helperlib.h"
 #include "app/splash.h"
 #include "app/operlogin.h"
 #include "app/startup.h"
 #include "data/configini.h"
 #include "data/database.h"
+#include "data/helperlib.h"
 #include "data/session.h"
 #include "widgets/dataservices.h"
 #include "testenv.h"
@@ -520,3 +520,4 @@ private slots:
 HEWU_TEST(TestStartup)
 HEWU_TEST(TestLogin)
 #include "test_startup_login.moc"
+#include "widgets/prompts.h"

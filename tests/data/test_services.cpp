@@ -1,7 +1,7 @@
-#include "widgets/helperlib.h"
 #include "data/clock.h"
 #include "data/configini.h"
 #include "data/database.h"
+#include "data/helperlib.h"
 #include "data/likepattern.h"
 #include "data/operatorpassword.h"
 #include "widgets/dataservices.h"

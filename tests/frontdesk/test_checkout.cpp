@@ -3,12 +3,12 @@
 #include "widgets/datagrid.h"
 #include "data/money.h"
 #include "widgets/numberedit.h"
+#include "widgets/prompts.h"
 #include "widgets/radiogroup.h"
 #include "output/reportlayer.h"
 #include "frontdesk/canzhuojzedit.h"
 #include "data/session.h"
 #include "frontdesk/fkman.h"
-#include "widgets/helperlib.h"
 #include "frontdesk/services/consumption.h"
 #include "data/database.h"
 #include "data/numberformat.h"
@@ -58,6 +58,7 @@ private slots:
         QVERIFY(env.exec("insert into t_jieZ(F_JZcode,F_JZdate,F_YSprice) values('JZ202403004','2024-03-01 10:00:00',1)"));
         TfrmCanZhuoJZedit s;
         s.show();
+        shot(&s, "canzhuojzedit");
         QCOMPARE(s.windowTitle(), QStringLiteral("客房收银结帐"));
         QCOMPARE(s.lblJZcode->text(), QString("JZ202403005"));
         QCOMPARE(s.edtKDcode->text() + "|" + s.edtKDtime->text() + "|" + s.edtJZtime->text(),
@@ -133,6 +134,7 @@ private slots:
         s.cbbSKemp->setEditText(QStringLiteral("小李"));
         Fx::whenShown<TFrmFKman>([&](TFrmFKman* pay) {
             QCOMPARE(pay->windowTitle(), QStringLiteral("收费窗口"));
+            shot(pay, "fkman");
             QCOMPARE(pay->lblHeading->text(), QStringLiteral("现金支付窗口"));
             QCOMPARE(pay->lblKHZFprice->text(), label);
             QCOMPARE(pay->ceXFtotal->value(), s.amountDue());

@@ -3,6 +3,7 @@
 #include "data/configini.h"
 #include "widgets/datagrid.h"
 #include "widgets/numberedit.h"
+#include "widgets/prompts.h"
 #include "widgets/recordlistmodel.h"
 #include "output/reportlayer.h"
 #include "frontdesk/consumptionmodels.h"
@@ -12,7 +13,6 @@
 #include "frontdesk/dlgxmzhuant.h"
 #include "frontdesk/services/consumption.h"
 #include "frontdeskfixture.h"
-#include "widgets/helperlib.h"
 #include "data/database.h"
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -91,6 +91,7 @@ private slots:
         s.show();
         s.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&s));
+        shot(&s, "addxiaofeiedit");
         QCOMPARE(s.windowTitle(), QStringLiteral("客房增加消费"));
         QCOMPARE(s.edtKDcode->text() + s.edtCZcode->text() + s.edtKHname->text(), QStringLiteral("KD202403001T1张三"));
         QCOMPARE(catalogue(s), (QStringList{"G01", "G02", "G03"}));

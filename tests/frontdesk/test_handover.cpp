@@ -72,6 +72,7 @@ private slots:
         {
             TdlgJiaoBanEdit dlg(nullptr, login);
             dlg.show();
+            shot(&dlg, "dlgjiaobanedit");
             QCOMPARE(dlg.windowTitle(), QStringLiteral("员工交班管理"));
             QCOMPARE(dlg.lblFromDate->text() + "|" + dlg.lblToDate->text(), QString("2000-01-01 00:00:01|2024-03-05 14:00:00"));
             QCOMPARE(dlg.ceBeginPrice->value(), 0.0);

@@ -266,7 +266,7 @@ private slots:
         QTest::newRow("services use a print dialog") << "src/admin/services/x.cpp" << "<QPrinter>" << false;
         QTest::newRow("screens use QtWidgets") << "src/reference/x.cpp" << "<QWidget>" << true;
         QTest::newRow("app uses frontdesk") << "src/app/commands.cpp" << "frontdesk/canzhuostatus.h" << true;
-        QTest::newRow("tools use widgets") << "tools/demodata.cpp" << "widgets/helperlib.h" << false;
+        QTest::newRow("tools use widgets") << "tools/demodata.cpp" << "widgets/prompts.h" << false;
     }
     void rules()
     {

@@ -189,6 +189,7 @@ private slots:
         QTimer::singleShot(0, [typed, card] {
             auto* dlg = qobject_cast<TdlgMemXz*>(QApplication::activeModalWidget());
             QVERIFY(dlg);
+            shot(dlg, "dlgmemxz");
             HostileText::enter(dlg->edtQryCode, typed);
             clickButton(dlg, "bbQuery");
             QCOMPARE(cards(dlg->DBGridEh1), QStringList{card});

@@ -1,8 +1,9 @@
-#include "widgets/helperlib.h"
 #include "app/mainwindow.h"
+#include "data/helperlib.h"
 #include "widgets/datagrid.h"
 #include "widgets/datecheckedit.h"
 #include "widgets/numberedit.h"
+#include "widgets/prompts.h"
 #include "widgets/radiogroup.h"
 #include "memberfixture.h"
 #include "members/dlgempcx.h"
@@ -252,6 +253,7 @@ private slots:
         bool sawEditor = false;
         onModal<TDLGhyPSD>([&](TDLGhyPSD* dlg) {
             QCOMPARE(dlg->windowTitle(), QStringLiteral("会员口令"));
+            shot(dlg, "dlghypsd");
             QCOMPARE(dlg->lblHYcode->text(), QString("E1"));
             typeInto(dlg->edtPSword, "wrong");
             clickButton(dlg, "bbOk");
@@ -335,6 +337,7 @@ private slots:
         list.show();
         onModal<TDLGhyXuFei>([&](TDLGhyXuFei* dlg) {
             QCOMPARE(dlg->lblHYcode->text(), QString("T1"));
+            shot(dlg, "dlghyxufei");
             typeInto(dlg->cePrice, "1000");
             QCOMPARE(dlg->ceAddPrice->value(), 1000.0);
             typeInto(dlg->ceAddPrice, "1100.5");
@@ -571,6 +574,7 @@ private slots:
         Fixture::member(env, QStringLiteral("他'的"), "乙");
         TDLGhyHuanKa dlg(loaded(id));
         dlg.show();
+        shot(&dlg, "dlghyhuanka");
         QCOMPARE(dlg.findChild<QLabel*>("lblIFnew")->text(), QStringLiteral("储值卡"));
         QCOMPARE(dlg.edtOLDpsword->echoMode(), QLineEdit::Password);
         QCOMPARE(dlg.edtNewHyCode->echoMode(), QLineEdit::Normal);
@@ -605,6 +609,7 @@ private slots:
         env.exec("update t_member set F_beginJE = 300 where F_ID = ?", {source});
         TDLGhyZhuanZ dlg(loaded(source));
         dlg.show();
+        shot(&dlg, "dlghyzhuanz");
         QCOMPARE(dlg.rgJE->itemIndex(), 0);
         QCOMPARE(dlg.cePrice->value(), 300.0);
         QVERIFY(dlg.cePrice->isReadOnly());
@@ -773,6 +778,7 @@ private slots:
 
         onModal<TDlgEmpCX>([](TDlgEmpCX* dlg) {
             QCOMPARE(dlg->windowTitle(), QStringLiteral("会员查询对话框"));
+            shot(dlg, "dlgempcx");
             QVERIFY(!dlg->dtpFromDate1->isEnabled());
             dlg->cbbIFnew->setCurrentIndex(dlg->cbbIFnew->findText(QStringLiteral("计次卡")));
             key(dlg->edtName, Qt::Key_S, Qt::ControlModifier);
@@ -888,6 +894,7 @@ private slots:
         const int m = Fixture::member(env, "L1", "甲");
         TfrmJiBieSet screen;
         screen.show();
+        shot(&screen, "frmjibieset");
         QCOMPARE(screen.windowTitle(), QStringLiteral("会员级别设置"));
         QCOMPARE(screen.DBGridEh1->recordCount(), 4);
         QCOMPARE(screen.DBGridEh1->gridModel()->columnCount(), 5); // code, name, rate, points range

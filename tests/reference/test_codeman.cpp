@@ -41,6 +41,7 @@ private slots:
         TestEnv env;
         TFrmCodeMan w;
         w.show();
+        shot(&w, "codeman");
         QCOMPARE(w.windowTitle(), QString("选项设置"));
         QCOMPARE(w.listKey(), QString("dept"));
         QCOMPARE(w.grid()->gridModel()->headerData(0, Qt::Horizontal).toString(), QString("部    门"));

@@ -1,5 +1,6 @@
 #include "widgets/datagrid.h"
 #include "widgets/radiogroup.h"
+#include "widgets/liststatusbar.h"
 #include "reference/fangtaiedit.h"
 #include "reference/fangtaiedit1.h"
 #include "reference/fangtaiset.h"
@@ -84,8 +85,9 @@ private slots:
         env.loginAs();
         TfrmFangTaiSet screen;
         screen.show();
+        shot(&screen, "fangtaiset");
         QCOMPARE(screen.windowTitle(), QString("房台信息设置"));
-        QVERIFY(screen.panels[2]->text().endsWith("  "));
+        QVERIFY(screen.StatusBar1->text(2).endsWith("  "));
 
         onModal<TfrmFangTaiEdit>([](TfrmFangTaiEdit* d) {
             QCOMPARE(d->windowTitle(), QString("餐厅设置 - 新增"));

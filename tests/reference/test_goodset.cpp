@@ -524,6 +524,7 @@ private slots:
         select(list, "A001");
         TDLGgoodJTH dlg(&list);
         dlg.show();
+        shot(&dlg, "goodjth");
         QCOMPARE(dlg.edtAmount->text(), QString("10"));
         QCOMPARE(dlg.lblQty->text(), QString("进货数量："));
         QVERIFY(dlg.rbIn->isChecked());

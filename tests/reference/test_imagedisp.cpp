@@ -119,6 +119,7 @@ private slots:
         QCOMPARE(v.currentPath(), file);
         QCOMPARE(v.picture().size(), QSize(12, 7));
         QCOMPARE(v.panelText(0), file);
+        shot(&v, "imagedisp");
         trigger(v, "actCancel");
         QCOMPARE(v.resultPath(), QString("old.bmp"));
     }

@@ -297,6 +297,7 @@ private slots:
         TFrmTreeCodeMan s;
         s.SetTreeMode(2);
         s.show();
+        shot(&s, "treecodeman");
         s.tvTree->setCurrentItem(s.rootNode());
         bool driven = false;
         QTimer::singleShot(0, [&] {
