@@ -68,7 +68,7 @@ bool RunCompaction(QWidget* parent, const QString& databaseFile)
 
 bool AutoBackup()
 {
-    const QString folder = Dm::ValueOr(BackupFolder(), QString());
+    const QString folder = DmShow::ValueOr(BackupFolder(), QString());
     // No folder set: the backup has nowhere to go, which the user must learn.
     if (folder.isEmpty()) {
         ShowMess(QStringLiteral("数据备份失败！"), MessageKind::Error);

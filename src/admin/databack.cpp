@@ -105,7 +105,7 @@ TFrmDataBack::TFrmDataBack(int backupOnClose, QWidget* parent) : QDialog(parent)
     main->setSizeConstraint(QLayout::SetFixedSize);
     edtBackPath->setMinimumWidth(360);
 
-    edtBackPath->setText(Dm::ValueOr(BackupFolder(), QString()));
+    edtBackPath->setText(DmShow::ValueOr(BackupFolder(), QString()));
 }
 
 void TFrmDataBack::choosePath()
@@ -128,7 +128,7 @@ void TFrmDataBack::saveSettings()
     const int ibak = RadioGroup1->itemIndex();
     ConfigIni::shared().writeInteger("config", "ibak", ibak);
     emit backupOnCloseChanged(ibak);
-    if (!Dm::Report(SetBackupFolder(folder)))
+    if (!DmShow::Report(SetBackupFolder(folder)))
         return;
     ShowMess(QStringLiteral("数据保存成功！"), MessageKind::Information);
 }

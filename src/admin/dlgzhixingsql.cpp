@@ -65,5 +65,5 @@ void TDlgZhiXingSQL::execute()
     if (statement.trimmed().isEmpty())
         return;
     const SqlStatus s = SqlConsole::execute(statement);
-    Memo2->setPlainText(s ? QStringLiteral("语句执行成功！") : Dm::FailureText(QStringLiteral("语句执行失败！"), s.error));
+    Memo2->setPlainText(s ? QStringLiteral("语句执行成功！") : DmShow::FailureText(QStringLiteral("语句执行失败！"), s.error));
 }

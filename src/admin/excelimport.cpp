@@ -338,7 +338,7 @@ void TfrmExcelImport::loadMapping()
     // Coming back from the preview keeps the choices made for this sheet.
     if (m_mappedSheet == m_openSheet && m_mapping->rowCount() > 0)
         return;
-    m_mapping->setMapping(Dm::ValueOr(Import::mapping(m_table), QList<ImportMapping>()));
+    m_mapping->setMapping(DmShow::ValueOr(Import::mapping(m_table), QList<ImportMapping>()));
     m_mappedSheet = m_openSheet;
 }
 

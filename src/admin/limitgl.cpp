@@ -104,7 +104,7 @@ TFrmLimitGl::TFrmLimitGl(TfrmOperGl* list, int operatorId) : QDialog(list), m_li
     // Enter moves on in every field but the description.
     InstallEnterAsTab(this, true);
 
-    for (const OfferedPermission& p : Dm::ValueOr(Operators::offered(), QList<OfferedPermission>())) {
+    for (const OfferedPermission& p : DmShow::ValueOr(Operators::offered(), QList<OfferedPermission>())) {
         auto* item = new QListWidgetItem(p.name, clbOperLimt);
         item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
         item->setCheckState(Qt::Unchecked);
@@ -113,10 +113,10 @@ TFrmLimitGl::TFrmLimitGl(TfrmOperGl* list, int operatorId) : QDialog(list), m_li
     clbOperLimt->setFixedHeight(qMax(4, rows) * (clbOperLimt->fontMetrics().height() + 12) + 2 * clbOperLimt->frameWidth() + 4);
     clbOperLimt->setMinimumWidth(300);
     if (operatorId > 0) {
-        m_op = Dm::ValueOr(Operators::load(operatorId), Operator());
+        m_op = DmShow::ValueOr(Operators::load(operatorId), Operator());
         edtName->setText(m_op.name);
         Mem1->setPlainText(m_op.mem);
-        const QStringList granted = Dm::ValueOr(Operators::granted(m_op.name), QStringList());
+        const QStringList granted = DmShow::ValueOr(Operators::granted(m_op.name), QStringList());
         for (int i = 0; i < clbOperLimt->count(); ++i)
             if (granted.contains(clbOperLimt->item(i)->text(), Qt::CaseInsensitive))
                 clbOperLimt->item(i)->setCheckState(Qt::Checked);
@@ -188,7 +188,7 @@ void TFrmLimitGl::save()
         edtName->setFocus();
         return;
     }
-    if (!Dm::Report(s, Dm::kSaveFailed))
+    if (!DmShow::Report(s, DmShow::kSaveFailed))
         return;
     m_list->reload(name);
     if (isNew())

@@ -63,7 +63,7 @@ void TfrmModPass::confirm()
 {
     const SqlValue<Operators::PasswordChange> result = Operators::changePassword(
         Login().OperName, edtOldPass->text(), edtNewPass->text(), edtAdjustPass->text());
-    if (Dm::Report(result) && result.value) {
+    if (DmShow::Report(result) && result.value) {
         switch (*result.value) {
         case Operators::PasswordChange::WrongOld:
             ShowMess(QStringLiteral("旧口令输入错误，不能更改！"), MessageKind::Warning);

@@ -70,7 +70,7 @@ TfrmOperGl::TfrmOperGl(QWidget* parent) : QDialog(parent)
 
 void TfrmOperGl::reload(const QString& selectName)
 {
-    Dm::OpenQuery(m_model, Operators::kListSql);
+    DmShow::OpenQuery(m_model, Operators::kListSql);
     DBGridEh1->refresh();
     int row = DBGridEh1->recordCount() > 0 ? 0 : -1;
     for (int r = 0; r < DBGridEh1->recordCount() && !selectName.isEmpty(); ++r)
@@ -121,7 +121,7 @@ void TfrmOperGl::deleteOperator()
         != Answer::Yes)
         return;
     const int row = DBGridEh1->currentRecord();
-    if (!Dm::Report(Operators::remove(DBGridEh1->value("F_ID").toInt()), Dm::kDeleteFailed))
+    if (!DmShow::Report(Operators::remove(DBGridEh1->value("F_ID").toInt()), DmShow::kDeleteFailed))
         return;
     reload();
     if (DBGridEh1->recordCount() > 0)

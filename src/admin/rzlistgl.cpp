@@ -227,9 +227,9 @@ TfrmRZlistGL::TfrmRZlistGL(QWidget* parent) : ListScreen(screenSpec(), parent)
     const std::pair<QComboBox*, SqlValue<QStringList> (*)()> choices[] = {
         {cbbEmpName, WorkLog::operatorNames}, {cbbBanCI, WorkLog::shiftNames}, {cbbJBemp, WorkLog::shiftEmployees}};
     for (const auto& [box, names] : choices) {
-        Dm::FillCombo(box, Dm::ValueOr(names(), QStringList()));
+        DmShow::FillCombo(box, DmShow::ValueOr(names(), QStringList()));
         box->setCurrentIndex(-1);
-        Dm::RefillComboOnFocus(box, names);
+        DmShow::RefillComboOnFocus(box, names);
     }
     connect(PageControl1, &QTabWidget::currentChanged, this, &TfrmRZlistGL::query);
     connect(DBGridEh1, &DataGrid::recordChanged, this, &TfrmRZlistGL::updateButtons);
@@ -270,7 +270,7 @@ void TfrmRZlistGL::query()
         s = WorkLog::openShifts(m_shifts, f);
         m_shiftsQueried = m_shiftsQueried || s.ok;
     }
-    Dm::Report(s, Dm::kOpenFailed);
+    DmShow::Report(s, DmShow::kOpenFailed);
     DataGrid* grid = shownGrid();
     grid->refresh();
     if (grid->recordCount() > 0)
@@ -285,7 +285,7 @@ void TfrmRZlistGL::clearLog()
         return;
     if (ShowMess(QStringLiteral("真的要清除当前所有工作日志记录吗？"), MessageKind::Confirmation) != Answer::Yes)
         return;
-    Dm::Report(WorkLog::clear());
+    DmShow::Report(WorkLog::clear());
     query();
 }
 

@@ -98,7 +98,7 @@ TFrmUserInfo::TFrmUserInfo(QWidget* parent) : QDialog(parent)
 
 void TFrmUserInfo::reload()
 {
-    const EnterpriseInfo i = Dm::ValueOr(Enterprise::load(), EnterpriseInfo());
+    const EnterpriseInfo i = DmShow::ValueOr(Enterprise::load(), EnterpriseInfo());
     edtCode->setText(i.code);
     edtName->setText(i.name);
     edtManager->setText(i.manager);
@@ -129,7 +129,7 @@ void TFrmUserInfo::save()
     i.email = edtEmail->text();
     i.enroler = edtEnroler->text();
     i.mem = Mem->toPlainText();
-    if (!Dm::Report(Enterprise::save(i), Dm::kSaveFailed))
+    if (!DmShow::Report(Enterprise::save(i), DmShow::kSaveFailed))
         return;
     ShowMess(QStringLiteral("当前更改成功！"), MessageKind::Information);
 }

@@ -644,7 +644,7 @@ void TFrmMain::compactDatabase()
     else
         ShowMess(QStringLiteral("压缩数据库失败！"), MessageKind::Error);
     if (!reopened) {
-        ShowMess(QString::fromUtf8(Dm::kDbFailed), MessageKind::Error);
+        ShowMess(QString::fromUtf8(DmShow::kDbFailed), MessageKind::Error);
         return;
     }
     Dm::WriteLog(QStringLiteral("压缩数据库！"));

@@ -112,7 +112,7 @@ TfrmOperLogin::TfrmOperLogin(int loginMode, QWidget* parent)
 
     // Opening the window.
     m_wrong = 0;
-    Dm::FillCombo(cbbOperName, Operators::names());
+    DmShow::FillCombo(cbbOperName, Operators::names());
     cbbOperName->setCurrentIndex(-1);
     cbbOperName->setEditText(ConfigIni::shared().readString("Config", "CurOperName"));
     // The last operator is offered, so the password comes next; otherwise start with the name.
@@ -183,7 +183,7 @@ void TfrmOperLogin::btnOkClick()
     // A lookup that fails is reported and refuses the login: an operator is never let in on a
     // password that could not be read.
     const SqlValue<Operators::LoginCheck> check = Operators::authenticate(name, edtPassWord->text());
-    if (!Dm::Report(check))
+    if (!DmShow::Report(check))
         return;
     if (check.value == Operators::LoginCheck::NoOperator) {
         ShowMess(QStringLiteral("此操作员并不存在，请重新选择操作员！"), MessageKind::Information);
@@ -229,5 +229,5 @@ void TfrmOperLogin::loginSetup(const QString& name)
     ConfigIni::shared().writeString("Config", "CurOperName", lv.OperName);
     Dm::WriteLog(QStringLiteral("操作员登录成功！"));
 
-    Dm::Report(lv.loadSettings(), Dm::kOpenFailed);
+    DmShow::Report(lv.loadSettings(), DmShow::kOpenFailed);
 }

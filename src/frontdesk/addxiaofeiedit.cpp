@@ -302,7 +302,7 @@ TfrmAddXiaoFeiEdit::TfrmAddXiaoFeiEdit(QWidget* parent) : QDialog(parent)
 
     // The header: the table's latest order.
     const SqlValue<Order> latest = Orders::latest(CurTable().sCurCZcode);
-    Dm::Report(latest, Dm::kOpenFailed);
+    DmShow::Report(latest, DmShow::kOpenFailed);
     m_order = latest.valueOr(Order{});
     edtCZcode->setText(m_order.czCode);
     edtKDcode->setText(m_order.kdCode);
@@ -310,7 +310,7 @@ TfrmAddXiaoFeiEdit::TfrmAddXiaoFeiEdit(QWidget* parent) : QDialog(parent)
     edtKHphone->setText(m_order.khPhone);
     Memo1->setPlainText(m_order.memo1);
     m_lines->setLines(
-        Dm::ValueOr(Orders::lines(edtCZcode->text(), edtKDcode->text()), QList<OrderLine>(), Dm::kOpenFailed));
+        DmShow::ValueOr(Orders::lines(edtCZcode->text(), edtKDcode->text()), QList<OrderLine>(), DmShow::kOpenFailed));
     DBGridEh2->refresh();
     refreshCatalogue();
 }
@@ -341,7 +341,7 @@ void TfrmAddXiaoFeiEdit::showEvent(QShowEvent* e)
         return;
     m_shown = true;
     QSqlQuery q;
-    if (Dm::Report(Catalogue::openAll(q), Dm::kOpenFailed))
+    if (DmShow::Report(Catalogue::openAll(q), DmShow::kOpenFailed))
         m_catalogue->load(q);
     LoadGridLayout(DBGridEh1, "AddXiaoFeiEdit");
     LoadGridLayout(DBGridEh2, "AddXiaoFeiEdit1");
@@ -359,7 +359,7 @@ int TfrmAddXiaoFeiEdit::currentLineRow() const { return DBGridEh2->gridModel()->
 void TfrmAddXiaoFeiEdit::refreshCatalogue()
 {
     QSqlQuery q;
-    if (Dm::Report(Catalogue::openMatching(q, edtXMmem->text()), Dm::kOpenFailed))
+    if (DmShow::Report(Catalogue::openMatching(q, edtXMmem->text()), DmShow::kOpenFailed))
         m_catalogue->load(q);
     DBGridEh1->refresh();
     if (DBGridEh1->recordCount() > 0 && DBGridEh1->currentRecord() < 0)
@@ -401,7 +401,7 @@ void TfrmAddXiaoFeiEdit::deleteLine()
                                    {"F_name", line.goodName},
                                    {"F_unit", line.unit},
                                    {"F_price1", line.price},
-                                   {"F_amount", Dm::ValueOr(Catalogue::stock(line.goodCode), 0.0)}});
+                                   {"F_amount", DmShow::ValueOr(Catalogue::stock(line.goodCode), 0.0)}});
         DBGridEh1->refresh();
     }
     m_lines->removeLine(row);
@@ -462,8 +462,8 @@ void TfrmAddXiaoFeiEdit::moveLine()
         ShowMess(TDlgXMzhuanT::notOpenText(target.kdCode), MessageKind::Information);
     } else {
         // A line moved meanwhile (LineGone) is refused as a failed save: nothing was written.
-        Dm::Report(moved.failure.ok ? SqlStatus::failure(QStringLiteral("the line is gone")) : moved.failure,
-                   Dm::kSaveFailed);
+        DmShow::Report(moved.failure.ok ? SqlStatus::failure(QStringLiteral("the line is gone")) : moved.failure,
+                   DmShow::kSaveFailed);
     }
     m_busy = false;
 }
@@ -498,7 +498,7 @@ bool TfrmAddXiaoFeiEdit::doSave()
         ShowMess(orderGoneText(m_order.kdCode), MessageKind::Information);
         return false;
     }
-    if (!Dm::Report(saved.failure, Dm::kSaveFailed))
+    if (!DmShow::Report(saved.failure, DmShow::kSaveFailed))
         return false;
     // The receipt shows what was stored; printing never fails the save.
     if (CheckBox1->isChecked() && m_lines->rowCount() > 0)

@@ -81,7 +81,7 @@ TfrmCanZhuoJZedit::TfrmCanZhuoJZedit(QWidget* parent) : QDialog(parent)
     m_lines = new RecordListModel(this);
     buildUi();
     edtJZtime->setText(FormatDateTime("yyyy-mm-dd hh:nn:ss", Clock::now()));
-    lblJZcode->setText(Dm::ValueOr(Settlements::nextCode(), QString()));
+    lblJZcode->setText(DmShow::ValueOr(Settlements::nextCode(), QString()));
     LoadGridLayout(DBGridEh1, "canZhuoJZedit");
     edtOperEmp->setText(Login().OperName);
     loadOrder();
@@ -150,7 +150,7 @@ void TfrmCanZhuoJZedit::buildUi()
     cbbXFtype->lineEdit()->setValidator(
         new QRegularExpressionValidator(QRegularExpression("(0|[1-9][0-9]{0,5})?"), cbbXFtype));
     cbbXFtype->lineEdit()->installEventFilter(this);
-    Dm::RefillComboOnFocus(cbbXFtype, [] { return CodeLists::names("xftype"); });
+    DmShow::RefillComboOnFocus(cbbXFtype, [] { return CodeLists::names("xftype"); });
     rceAddJF = new NumberEdit(this);
     rceAddJF->setObjectName("rceAddJF");
     rceAddJF->setDisplayFormat("0.##");
@@ -167,8 +167,8 @@ void TfrmCanZhuoJZedit::buildUi()
     };
     cbbSKtype = combo("cbbSKtype");
     cbbSKemp = combo("cbbSKemp");
-    Dm::RefillComboOnFocus(cbbSKtype, [] { return CodeLists::names("sktype"); });
-    Dm::RefillComboOnFocus(cbbSKemp, [] { return Employees::workingNames(); });
+    DmShow::RefillComboOnFocus(cbbSKtype, [] { return CodeLists::names("sktype"); });
+    DmShow::RefillComboOnFocus(cbbSKemp, [] { return Employees::workingNames(); });
     Memo2 = new QPlainTextEdit(this);
     Memo2->setObjectName("Memo2");
     Memo2->setTabChangesFocus(true);
@@ -333,7 +333,7 @@ void TfrmCanZhuoJZedit::buildUi()
 void TfrmCanZhuoJZedit::loadOrder()
 {
     const SqlValue<Order> found = Orders::latest(CurTable().sCurCZcode);
-    Dm::Report(found, Dm::kOpenFailed);
+    DmShow::Report(found, DmShow::kOpenFailed);
     if (found.found()) {
         const Order& o = *found.value;
         edtCZcode->setText(o.czCode);
@@ -356,7 +356,7 @@ void TfrmCanZhuoJZedit::loadLines()
 {
     // The bill prints the lines after they were archived: the screen keeps its own copy.
     QSqlQuery lines;
-    if (Dm::Report(Orders::openLines(lines, edtCZcode->text(), edtKDcode->text()), Dm::kOpenFailed))
+    if (DmShow::Report(Orders::openLines(lines, edtCZcode->text(), edtKDcode->text()), DmShow::kOpenFailed))
         m_lines->load(lines);
     DBGridEh1->refresh();
     double sum = 0;
@@ -379,7 +379,7 @@ void TfrmCanZhuoJZedit::recompute()
 bool TfrmCanZhuoJZedit::loadMember(const QString& hyCode)
 {
     const SqlValue<MemberRecord> found = Settlements::findCard(hyCode);
-    if (!Dm::Report(found) || !found.found())
+    if (!DmShow::Report(found) || !found.found())
         return false;
     const MemberRecord& m = *found.value;
     edtHYcode->setText(m.card);
@@ -535,7 +535,7 @@ bool TfrmCanZhuoJZedit::doSettle()
     // A card reported lost (or no card at all) cannot pay from its balance.
     const QString card = cbeHYcode->text().trimmed();
     const SqlValue<bool> canPay = fromCard ? Settlements::cardCanPay(card) : SqlValue<bool>(true);
-    if (!Dm::Report(canPay))
+    if (!DmShow::Report(canPay))
         return false;
     if (!canPay.valueOr(false)) {
         ShowMess(cardUnusableText(card), MessageKind::Warning);
@@ -588,7 +588,7 @@ bool TfrmCanZhuoJZedit::doSettle()
         loadLines();
         return false;
     case Settlements::Status::Failed:
-        Dm::Report(result.failure, Dm::kSaveFailed);
+        DmShow::Report(result.failure, DmShow::kSaveFailed);
         return false;
     }
     m_settled = true;

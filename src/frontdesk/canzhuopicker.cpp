@@ -74,7 +74,7 @@ CanZhuoPicker::CanZhuoPicker(const CanZhuoPickerSpec& spec, QWidget* parent) : Q
         cbbFWemp = comboBox(spec.secondName, this);
         filters->addWidget(new QLabel(spec.secondLabel, this), 0, 2);
         filters->addWidget(cbbFWemp, 0, 3, 1, 2);
-        Dm::FillCombo(cbbFWemp, Employees::workingNames());
+        DmShow::FillCombo(cbbFWemp, Employees::workingNames());
         break;
     }
     filters->addWidget(new QLabel(spec.searchLabel, this), 1, 0, 1, 2);
@@ -110,9 +110,9 @@ CanZhuoPicker::CanZhuoPicker(const CanZhuoPickerSpec& spec, QWidget* parent) : Q
 
     const Halls::Order hallOrder = spec.hallOrder;
     auto halls = [hallOrder] { return Halls::names(hallOrder); };
-    Dm::FillCombo(cbbCTname, halls());
+    DmShow::FillCombo(cbbCTname, halls());
     cbbCTname->setEditText(QString());
-    Dm::RefillComboOnFocus(cbbCTname, halls, Dm::kDbFailed);
+    DmShow::RefillComboOnFocus(cbbCTname, halls, DmShow::kDbFailed);
 }
 
 void CanZhuoPicker::openList()
@@ -132,7 +132,7 @@ void CanZhuoPicker::runQuery()
     const PickerLists::Statement s = PickerLists::statement(m_spec.list, filters);
     m_lastSql = s.sql;
     m_lastParams = s.params;
-    if (!Dm::OpenQuery(qryList, s.sql, s.params))
+    if (!DmShow::OpenQuery(qryList, s.sql, s.params))
         qryList->clear();
     if (DBGridEh1->recordCount() > 0)
         DBGridEh1->setCurrentRecord(0);

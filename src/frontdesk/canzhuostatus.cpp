@@ -540,9 +540,9 @@ void TfrmCanZhuoStatus::runAction(int i)
 void TfrmCanZhuoStatus::applyPermissions()
 {
     // Moving a party and merging bills are governed like adding consumption.
-    const bool addXF = Dm::Allowed(Permission::AddConsumption);
-    const bool allowed[kActions] = {Dm::Allowed(Permission::Reserve), Dm::Allowed(Permission::OpenTable), addXF,
-                                    Dm::Allowed(Permission::Checkout), true, addXF, addXF};
+    const bool addXF = DmShow::Allowed(Permission::AddConsumption);
+    const bool allowed[kActions] = {DmShow::Allowed(Permission::Reserve), DmShow::Allowed(Permission::OpenTable), addXF,
+                                    DmShow::Allowed(Permission::Checkout), true, addXF, addXF};
     const QList<QAction*> actions = actionList();
     const QList<QPushButton*> buttons = buttonList();
     for (int i = 0; i < kActions; ++i) {
@@ -613,7 +613,7 @@ void TfrmCanZhuoStatus::loadFailed(const SqlStatus& status, const char* message)
         pnlServerLost->show();
         return;
     }
-    Dm::Report(status, message ? message : Dm::kOpenFailed);
+    DmShow::Report(status, message ? message : DmShow::kOpenFailed);
 }
 
 void TfrmCanZhuoStatus::Count()
@@ -621,7 +621,7 @@ void TfrmCanZhuoStatus::Count()
     const SqlValue<TableCounts> counts =
         Tables::count(cbTotal->isChecked() ? std::nullopt : std::optional<QString>(currentHall()));
     if (!counts) {
-        loadFailed(counts, Dm::kDbFailed);
+        loadFailed(counts, DmShow::kDbFailed);
         return; // the last figures stay, never zeros that look real
     }
     vleRoomTotal->setRowCount(0);
@@ -636,7 +636,7 @@ void TfrmCanZhuoStatus::Count()
 
 QString TfrmCanZhuoStatus::latestOrder(const QString& czCode) const
 {
-    return Dm::ValueOr(Orders::latestCode(czCode), QString());
+    return DmShow::ValueOr(Orders::latestCode(czCode), QString());
 }
 
 void TfrmCanZhuoStatus::selectItem(QListWidgetItem* item)
@@ -646,7 +646,7 @@ void TfrmCanZhuoStatus::selectItem(QListWidgetItem* item)
     CurrentTable& cur = CurTable();
     cur.iCurCZstatus = item->data(StatusRole).toInt();
     cur.sCurCZstatus = TableState::captionWord(cur.iCurCZstatus);
-    cur.sCurCZcode = Dm::ValueOr(Tables::storedCode(item->data(CodeRole).toString()), QString());
+    cur.sCurCZcode = DmShow::ValueOr(Tables::storedCode(item->data(CodeRole).toString()), QString());
     if (cur.iCurCZstatus == TableState::Occupied) {
         cur.sCurKDcode = latestOrder(cur.sCurCZcode);
         LoadConsumption(cur.sCurKDcode);
@@ -659,7 +659,7 @@ void TfrmCanZhuoStatus::selectItem(QListWidgetItem* item)
 
 void TfrmCanZhuoStatus::closeConsumption()
 {
-    Dm::Report(Orders::openNoLines(m_consumption), Dm::kOpenFailed);
+    DmShow::Report(Orders::openNoLines(m_consumption), DmShow::kOpenFailed);
     if (DBGridEh1->sourceModel())
         DBGridEh1->refresh();
 }
@@ -669,7 +669,7 @@ void TfrmCanZhuoStatus::LoadConsumption(const QString& kdCode)
     const QString table = CurTable().sCurCZcode;
     if (table.isEmpty())
         return;
-    Dm::Report(Orders::openLines(m_consumption, table, kdCode), Dm::kOpenFailed);
+    DmShow::Report(Orders::openLines(m_consumption, table, kdCode), DmShow::kOpenFailed);
     DBGridEh1->refresh();
 }
 
@@ -681,7 +681,7 @@ void TfrmCanZhuoStatus::ShowDetails()
     case TableState::Free:
     case TableState::OutOfService: {
         const SqlValue<DiningTableRow> found = Tables::row(cur.sCurCZcode);
-        Dm::Report(found, Dm::kOpenFailed);
+        DmShow::Report(found, DmShow::kOpenFailed);
         const DiningTableRow t = found.valueOr(DiningTableRow{});
         vleRoomList->setRowCount(0);
         addPair(vleRoomList, QStringLiteral("餐桌编号"), t.code);
@@ -694,7 +694,7 @@ void TfrmCanZhuoStatus::ShowDetails()
     }
     case TableState::Reserved: {
         const SqlValue<Reservation> found = Reservations::firstForTable(cur.sCurCZcode);
-        Dm::Report(found, Dm::kOpenFailed);
+        DmShow::Report(found, DmShow::kOpenFailed);
         const Reservation r = found.valueOr(Reservation{});
         vleRoomList->setRowCount(0);
         addPair(vleRoomList, QStringLiteral("预订编号"), r.ydCode);
@@ -715,9 +715,9 @@ void TfrmCanZhuoStatus::ShowDetails()
     case TableState::Occupied: {
         // The order whose lines the consumption grid shows: the table's latest.
         const SqlValue<Order> found = Orders::latest(cur.sCurCZcode);
-        Dm::Report(found, Dm::kOpenFailed);
+        DmShow::Report(found, DmShow::kOpenFailed);
         const Order o = found.valueOr(Order{});
-        const double total = Dm::ValueOr(Orders::total(o.czCode, o.kdCode), 0.0);
+        const double total = DmShow::ValueOr(Orders::total(o.czCode, o.kdCode), 0.0);
         vleRoomList->setRowCount(0);
         addPair(vleRoomList, QStringLiteral("消费总额"), FormatFloat("0.00##", total));
         addPair(vleRoomList, QStringLiteral("开单编号"), o.kdCode);
@@ -822,7 +822,7 @@ bool TfrmCanZhuoStatus::followCurrentTable()
     if (cur.sCurCZcode.isEmpty())
         return false;
     const SqlValue<DiningTableRow> row = Tables::row(cur.sCurCZcode);
-    if (!Dm::Report(row, Dm::kOpenFailed) || !row.found())
+    if (!DmShow::Report(row, DmShow::kOpenFailed) || !row.found())
         return false;
     const int status = row.value->status;
     const QString order = status == TableState::Occupied ? latestOrder(cur.sCurCZcode) : QString();

@@ -108,7 +108,7 @@ private:
     bool fillTabs(); // false when the halls could not be read: the tabs stay
     void fillTabs(const QStringList& halls);
     // A read failed: the board keeps what it shows and says why (see pnlServerLost).
-    // Otherwise the failure is shown with message (Dm::kOpenFailed when none is given).
+    // Otherwise the failure is shown with message (DmShow::kOpenFailed when none is given).
     void loadFailed(const SqlStatus& status, const char* message = nullptr);
     void applyPermissions();
     void enableActions(int status);

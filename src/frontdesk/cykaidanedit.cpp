@@ -65,7 +65,7 @@ TfrmCyKaiDanEdit::TfrmCyKaiDanEdit(RecordCursor* cursor, int mode, QWidget* pare
     cbbFWemp->setObjectName("cbbFWemp");
     cbbFWemp->setEditable(true);
     cbbFWemp->setInsertPolicy(QComboBox::NoInsert);
-    Dm::RefillComboOnFocus(cbbFWemp, [] { return Employees::workingNames(); });
+    DmShow::RefillComboOnFocus(cbbFWemp, [] { return Employees::workingNames(); });
     cbeYDcode = new ButtonEdit(this);
     cbeYDcode->setObjectName("cbeYDcode");
     Memo1 = new QPlainTextEdit(this);
@@ -143,11 +143,11 @@ TfrmCyKaiDanEdit::TfrmCyKaiDanEdit(RecordCursor* cursor, int mode, QWidget* pare
         loadCurrentRow();
     } else {
         clearFields();
-        setCode(Dm::ValueOr(Orders::nextCode(), QString()));
+        setCode(DmShow::ValueOr(Orders::nextCode(), QString()));
         const QString table = CurTable().sCurCZcode;
         if (mode == EditorMode::NewForBoardTable && !table.isEmpty()) {
             const SqlValue<DiningTableRow> free = Tables::freeTable(table);
-            Dm::Report(free);
+            DmShow::Report(free);
             if (free.found()) {
                 cbeCZcode->setText(table);
                 cbbCTname->setEditText(free.value->hall);
@@ -158,7 +158,7 @@ TfrmCyKaiDanEdit::TfrmCyKaiDanEdit(RecordCursor* cursor, int mode, QWidget* pare
             }
         } else if (mode == EditorMode::FromReservation && !table.isEmpty()) {
             // A reserved table with more than one live reservation opens unfilled.
-            const QList<Reservation> found = Dm::ValueOr(Reservations::pendingForTable(table), QList<Reservation>());
+            const QList<Reservation> found = DmShow::ValueOr(Reservations::pendingForTable(table), QList<Reservation>());
             if (found.size() == 1) {
                 const Reservation& r = found.first();
                 edtKHname->setText(r.khName);
@@ -191,7 +191,7 @@ void TfrmCyKaiDanEdit::setCode(const QString& code) { lblKDcode->setText(code); 
 double TfrmCyKaiDanEdit::minCharge(const QString& table) const
 {
     const SqlValue<DiningTableRow> row = Tables::row(table.trimmed());
-    Dm::Report(row);
+    DmShow::Report(row);
     return row.found() ? row.value->minCharge.toDouble() : 0;
 }
 
@@ -220,7 +220,7 @@ void TfrmCyKaiDanEdit::clearFields()
 void TfrmCyKaiDanEdit::loadRecord(int id)
 {
     const SqlValue<Order> found = Orders::load(id);
-    if (Dm::Report(found, Dm::kOpenFailed) && found.found())
+    if (DmShow::Report(found, DmShow::kOpenFailed) && found.found())
         fromRecord(*found.value);
 }
 
@@ -255,7 +255,7 @@ void TfrmCyKaiDanEdit::tableEnter()
         return;
     }
     const SqlValue<DiningTableRow> free = Tables::freeTable(code);
-    if (!Dm::Report(free))
+    if (!DmShow::Report(free))
         return;
     if (free.found()) {
         cbbCTname->setEditText(free.value->hall);
@@ -276,7 +276,7 @@ void TfrmCyKaiDanEdit::reservationEnter()
         return;
     }
     const SqlValue<Reservation> found = Reservations::pending(code);
-    if (!Dm::Report(found))
+    if (!DmShow::Report(found))
         return;
     if (!found.found()) {
         ShowMess(QStringLiteral("预订单号 \"%1\"不存在，请检查输入？").arg(code), MessageKind::Information);
@@ -322,7 +322,7 @@ void TfrmCyKaiDanEdit::pickReservation()
 void TfrmCyKaiDanEdit::startNext()
 {
     clearFields();
-    setCode(Dm::ValueOr(Orders::nextCode(), QString()));
+    setCode(DmShow::ValueOr(Orders::nextCode(), QString()));
     cbeCZcode->setFocus();
 }
 
@@ -351,7 +351,7 @@ bool TfrmCyKaiDanEdit::doSave()
         return false;
     }
     if (result.status != Orders::SaveStatus::Saved) {
-        Dm::Report(result.failure, Dm::kSaveFailed);
+        DmShow::Report(result.failure, DmShow::kSaveFailed);
         return false;
     }
     m_savedCode = result.code;

@@ -145,11 +145,11 @@ TfrmCYyudingEdit::TfrmCYyudingEdit(RecordCursor* cursor, int mode, QWidget* pare
         loadCurrentRow();
     } else {
         clearFields();
-        setCode(Dm::ValueOr(Reservations::nextCode(), QString()));
+        setCode(DmShow::ValueOr(Reservations::nextCode(), QString()));
         const QString table = CurTable().sCurCZcode;
         if (mode == EditorMode::NewForBoardTable && !table.isEmpty()) {
             const SqlValue<DiningTableRow> free = Tables::freeTable(table);
-            Dm::Report(free);
+            DmShow::Report(free);
             if (free.found()) {
                 cbeCZcode->setText(table);
                 cbbCTname->setEditText(free.value->hall);
@@ -191,7 +191,7 @@ void TfrmCYyudingEdit::clearFields()
 void TfrmCYyudingEdit::loadRecord(int id)
 {
     const SqlValue<Reservation> found = Reservations::load(id);
-    if (Dm::Report(found, Dm::kOpenFailed) && found.found())
+    if (DmShow::Report(found, DmShow::kOpenFailed) && found.found())
         fromRecord(*found.value);
 }
 
@@ -227,7 +227,7 @@ void TfrmCYyudingEdit::tableEnter()
         return;
     }
     const SqlValue<DiningTableRow> free = Tables::freeTable(code);
-    if (!Dm::Report(free))
+    if (!DmShow::Report(free))
         return;
     if (free.found()) {
         cbbCTname->setEditText(free.value->hall);
@@ -252,7 +252,7 @@ void TfrmCYyudingEdit::pickTable()
 void TfrmCYyudingEdit::startNext()
 {
     clearFields();
-    setCode(Dm::ValueOr(Reservations::nextCode(), QString()));
+    setCode(DmShow::ValueOr(Reservations::nextCode(), QString()));
     cbeCZcode->setFocus();
 }
 
@@ -275,7 +275,7 @@ bool TfrmCYyudingEdit::doSave()
         cbeCZcode->setFocus();
         return false;
     }
-    if (!Dm::Report(result.status, Dm::kSaveFailed))
+    if (!DmShow::Report(result.status, DmShow::kSaveFailed))
         return false;
     // A code taken meanwhile was replaced by the next free one: show what was stored.
     setCode(result.code);

@@ -21,7 +21,7 @@
 namespace {
 QString totalText(const QString& kdCode)
 {
-    return FormatFloat("0.00##", Dm::ValueOr(Orders::linesTotal(kdCode), 0.0));
+    return FormatFloat("0.00##", DmShow::ValueOr(Orders::linesTotal(kdCode), 0.0));
 }
 }
 
@@ -73,7 +73,7 @@ TDlgBingTai::TDlgBingTai(QWidget* parent) : QDialog(parent)
     setMinimumWidth(560);
 
     const SqlValue<Order> order = Orders::latest(CurTable().sCurCZcode);
-    Dm::Report(order, Dm::kOpenFailed);
+    DmShow::Report(order, DmShow::kOpenFailed);
     edtCZcode->setText(CurTable().sCurCZcode);
     if (order.found()) {
         edtKDcode->setText(order.value->kdCode);
@@ -123,7 +123,7 @@ bool TDlgBingTai::lookupTyped()
     if (code.isEmpty() || code.compare(edtKDcode->text().trimmed(), Qt::CaseInsensitive) == 0)
         return false;
     const SqlValue<Order> found = Orders::findOpen(code);
-    if (!Dm::Report(found))
+    if (!DmShow::Report(found))
         return false;
     if (!found.found()) {
         for (QLineEdit* e : {edtCZcode1, edtKHname1, edtTotal1})
@@ -173,7 +173,7 @@ bool TDlgBingTai::save()
         reject();
         return false;
     default:
-        Dm::Report(r.failure, Dm::kSaveFailed);
+        DmShow::Report(r.failure, DmShow::kSaveFailed);
         return false;
     }
 }

@@ -75,7 +75,7 @@ void TDlgCanZhuoStatus::makeFree()
         == Answer::No)
         return;
     // The table and the archive move of its reservations succeed or fail together.
-    if (!Dm::Report(Tables::makeFree(code, CurTable().iCurCZstatus == TableState::Reserved)))
+    if (!DmShow::Report(Tables::makeFree(code, CurTable().iCurCZstatus == TableState::Reserved)))
         return;
     m_code = TableState::Free;
     accept();
@@ -87,7 +87,7 @@ void TDlgCanZhuoStatus::takeOutOfService()
     if (ShowMess(QStringLiteral("房间 \"%1\" 改为停用，不再接客户了吗？").arg(code), MessageKind::Confirmation)
         == Answer::No)
         return;
-    if (!Dm::Report(Tables::takeOutOfService(code)))
+    if (!DmShow::Report(Tables::takeOutOfService(code)))
         return;
     m_code = TableState::OutOfService;
     accept();

@@ -45,7 +45,7 @@ void TDlgCanZhuoYdXz::fillPick(CanZhuoPick* out) const
     out->ydCode = DBGridEh1->value("F_YDcode").toString();
     out->khName = DBGridEh1->value("F_KHname").toString();
     out->khPhone = DBGridEh1->value("F_KHphone").toString();
-    out->minPrice = Dm::ValueOr(DiningTables::minCharge(out->czCode, out->ctName), 0.0);
+    out->minPrice = DmShow::ValueOr(DiningTables::minCharge(out->czCode, out->ctName), 0.0);
 }
 
 QString TDlgCanZhuoYdXz::PickReservation(QWidget* parent, const QString& initial, int mode, CanZhuoPick* out)

@@ -116,7 +116,7 @@ bool TDlgChaiDan::run(QWidget* parent, const QString& kdCode, const QString& czC
 void TDlgChaiDan::loadLines()
 {
     const SqlValue<QList<OrderLine>> lines = Orders::allLines(edtKDcode->text());
-    Dm::Report(lines, Dm::kOpenFailed);
+    DmShow::Report(lines, DmShow::kOpenFailed);
     m_lines = lines.valueOr({});
     m_filling = true;
     sgLines->setRowCount(0);
@@ -232,7 +232,7 @@ bool TDlgChaiDan::save()
         loadLines();
         return false;
     case TableMoves::Status::Failed:
-        Dm::Report(r.failure, Dm::kSaveFailed);
+        DmShow::Report(r.failure, DmShow::kSaveFailed);
         return false;
     default:
         ShowMess(QStringLiteral("开单单号 \"%1\"已经结帐，不能拆单！").arg(edtKDcode->text()), MessageKind::Warning);

@@ -62,7 +62,7 @@ TDlgHuanTai::TDlgHuanTai(QWidget* parent) : QDialog(parent)
 
     const CurrentTable& cur = CurTable();
     const SqlValue<Order> order = Orders::latest(cur.sCurCZcode);
-    Dm::Report(order, Dm::kOpenFailed);
+    DmShow::Report(order, DmShow::kOpenFailed);
     edtCZcode->setText(cur.sCurCZcode);
     if (order.found()) {
         edtCTname->setText(order.value->ctName);
@@ -113,7 +113,7 @@ bool TDlgHuanTai::save()
     const TableMoves::Result r = TableMoves::changeTable(order, from, to);
     switch (r.status) {
     case TableMoves::Status::Done:
-        m_moved = Dm::ValueOr(Tables::storedCode(to), to);
+        m_moved = DmShow::ValueOr(Tables::storedCode(to), to);
         accept();
         return true;
     case TableMoves::Status::SameTable:
@@ -131,7 +131,7 @@ bool TDlgHuanTai::save()
         reject();
         return false;
     default:
-        Dm::Report(r.failure, Dm::kSaveFailed);
+        DmShow::Report(r.failure, DmShow::kSaveFailed);
         return false;
     }
     cbeCZcode1->setFocus();

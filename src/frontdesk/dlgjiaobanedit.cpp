@@ -55,7 +55,7 @@ TdlgJiaoBanEdit::TdlgJiaoBanEdit(QWidget* parent, std::function<void(QWidget*)> 
     cbbBanCI->setObjectName("cbbBanCI");
     cbbBanCI->setEditable(true);
     cbbBanCI->setInsertPolicy(QComboBox::NoInsert);
-    Dm::RefillComboOnFocus(cbbBanCI, [] { return CodeLists::names("banci"); });
+    DmShow::RefillComboOnFocus(cbbBanCI, [] { return CodeLists::names("banci"); });
     edtJBemp = new QLineEdit(this);
     edtJBemp->setObjectName("edtJBemp");
     SetDisplayOnly(edtJBemp);
@@ -115,11 +115,11 @@ TdlgJiaoBanEdit::TdlgJiaoBanEdit(QWidget* parent, std::function<void(QWidget*)> 
 
 void TdlgJiaoBanEdit::loadShift()
 {
-    const ShiftStart shift = Dm::ValueOr(Handovers::currentShift(m_chain, Login().OperName), ShiftStart{});
+    const ShiftStart shift = DmShow::ValueOr(Handovers::currentShift(m_chain, Login().OperName), ShiftStart{});
     m_from = shift.from;
     m_to = Clock::now();
     m_to = m_to.addMSecs(-m_to.time().msec());
-    const double takings = Dm::ValueOr(Handovers::takings(m_chain, m_from, m_to, Login().OperName), 0.0);
+    const double takings = DmShow::ValueOr(Handovers::takings(m_chain, m_from, m_to, Login().OperName), 0.0);
     lblFromDate->setText(FormatDateTime("yyyy-mm-dd hh:nn:ss", m_from));
     lblToDate->setText(FormatDateTime("yyyy-mm-dd hh:nn:ss", m_to));
     ceBeginPrice->setValue(shift.beginPrice);
@@ -184,7 +184,7 @@ bool TdlgJiaoBanEdit::doHandOver()
         loadShift();
         return false;
     }
-    if (!Dm::Report(saved.failure, Dm::kSaveFailed))
+    if (!DmShow::Report(saved.failure, DmShow::kSaveFailed))
         return false;
     Dm::WriteLog(QStringLiteral("员工交班！"));
     if (m_changeOperator)

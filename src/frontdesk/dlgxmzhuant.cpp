@@ -104,7 +104,7 @@ bool TDlgXMzhuanT::lookupTyped()
     if (code.isEmpty() || code.compare(edtKDcode->text().trimmed(), Qt::CaseInsensitive) == 0)
         return false;
     const SqlValue<Order> found = Orders::findOpen(code);
-    if (!Dm::Report(found))
+    if (!DmShow::Report(found))
         return false;
     if (!found.found()) {
         for (QLineEdit* e : {edtCZcode1, edtKHname1, edtKHphone1})

@@ -118,7 +118,7 @@ void FrontDocEditor::memberEnter(QLineEdit* name, QLineEdit* phone, QWidget* nex
     const QString code = cbeHYcode->text().trimmed();
     const SqlValue<MemberRecord> found =
         code.isEmpty() ? SqlValue<MemberRecord>(SqlStatus{}) : MemberRecords::findByCard(code);
-    if (!Dm::Report(found))
+    if (!DmShow::Report(found))
         return;
     if (found.found() && !found.value->withdrawn) {
         name->setText(found.value->name);
@@ -132,7 +132,7 @@ void FrontDocEditor::memberEnter(QLineEdit* name, QLineEdit* phone, QWidget* nex
 
 void FrontDocEditor::fillHallsOnFocus(QComboBox* hall)
 {
-    Dm::RefillComboOnFocus(hall, [] { return Halls::names(); });
+    DmShow::RefillComboOnFocus(hall, [] { return Halls::names(); });
 }
 
 void FrontDocEditor::navigate(int step)

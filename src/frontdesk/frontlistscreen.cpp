@@ -139,9 +139,9 @@ SqlStatus FrontListScreen::fillList(QSqlQueryModel* model)
 
 bool FrontListScreen::confirmDelete() { return ShowMess(deleteQuestion(), MessageKind::Confirmation) != Answer::No; }
 
-bool FrontListScreen::deleteCurrent(int id) { return Dm::Report(removeRecord(id), Dm::kDeleteFailed); }
+bool FrontListScreen::deleteCurrent(int id) { return DmShow::Report(removeRecord(id), DmShow::kDeleteFailed); }
 
 QMap<QString, QString> FrontListScreen::reportVariables() const
 {
-    return {{"memoDate", Dm::DateRangeText(dtpFrom, dtpTo, QString())}, {"sCurKHname", Login().CompanyName}};
+    return {{"memoDate", DmShow::DateRangeText(dtpFrom, dtpTo, QString())}, {"sCurKHname", Login().CompanyName}};
 }

@@ -62,7 +62,7 @@ TDlgEmpCX::TDlgEmpCX(QWidget* parent) : QDialog(parent)
     btnType->setFocusPolicy(Qt::NoFocus);
     connect(btnType, &QToolButton::clicked, this, &TDlgEmpCX::pickType);
     cbbMinzu = listBox(this, "cbbMinzu");
-    Dm::FillCombo(cbbMinzu, CodeLists::distinctNames("minzu"));
+    DmShow::FillCombo(cbbMinzu, CodeLists::distinctNames("minzu"));
     edtUnit = line("edtUnit");
     edtPostcode = line("edtPostcode");
     edtAddress = line("edtAddress");
@@ -70,9 +70,9 @@ TDlgEmpCX::TDlgEmpCX(QWidget* parent) : QDialog(parent)
     edtEmail = line("edtEmail");
     edtHYcode = line("edtHYcode");
     cbbJibie = listBox(this, "cbbJibie");
-    Dm::FillCombo(cbbJibie, MemberLevels::names());
+    DmShow::FillCombo(cbbJibie, MemberLevels::names());
     cbbIFnew = listBox(this, "cbbIFnew");
-    Dm::FillCombo(cbbIFnew, CodeLists::names("ifnew"));
+    DmShow::FillCombo(cbbIFnew, CodeLists::names("ifnew"));
     for (QComboBox* c : {cbbSex, cbbMinzu, cbbJibie, cbbIFnew}) {
         c->setCurrentIndex(0);
         c->setEditText(QString());

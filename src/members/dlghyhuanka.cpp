@@ -117,7 +117,7 @@ void TDLGhyHuanKa::confirm()
         ShowMess(QStringLiteral("当前会员已不存在！"), MessageKind::Information);
         return;
     default:
-        ShowMess(QString::fromUtf8(Dm::kSaveFailed), MessageKind::Error);
+        ShowMess(QString::fromUtf8(DmShow::kSaveFailed), MessageKind::Error);
         return;
     }
 }

@@ -72,7 +72,7 @@ TDLGhyPSD::TDLGhyPSD(const MemberRecord& member, const QString& caption, const Q
 void TDLGhyPSD::confirm()
 {
     const SqlValue<bool> accepted = MemberCards::passwordAccepted(m_password, edtPSword->text());
-    if (!Dm::Report(accepted))
+    if (!DmShow::Report(accepted))
         return;
     if (*accepted.value) {
         accept();

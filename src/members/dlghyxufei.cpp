@@ -99,7 +99,7 @@ void TDLGhyXuFei::confirm()
         ShowMess(QStringLiteral("当前会员已不存在！"), MessageKind::Information);
         return;
     default:
-        ShowMess(Dm::FailureText(QString::fromUtf8(Dm::kSaveFailed), r.failure.error), MessageKind::Error);
+        ShowMess(DmShow::FailureText(QString::fromUtf8(DmShow::kSaveFailed), r.failure.error), MessageKind::Error);
         return;
     }
 }

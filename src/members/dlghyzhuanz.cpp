@@ -111,7 +111,7 @@ void TDLGhyZhuanZ::search()
 {
     const QString text = edtQryHYcode->text().trimmed();
     const SqlValue<QList<MemberCards::CardInfo>> cards = MemberCards::searchCards(text);
-    if (!Dm::Report(cards, Dm::kOpenFailed))
+    if (!DmShow::Report(cards, DmShow::kOpenFailed))
         return;
     const QList<MemberCards::CardInfo>& found = *cards.value;
     setTarget({});
@@ -179,7 +179,7 @@ void TDLGhyZhuanZ::confirm()
         ShowMess(QStringLiteral("当前会员没有会员卡号，不能转帐！"), MessageKind::Information);
         return;
     default:
-        ShowMess(Dm::FailureText(QString::fromUtf8(Dm::kSaveFailed), r.failure.error), MessageKind::Error);
+        ShowMess(DmShow::FailureText(QString::fromUtf8(DmShow::kSaveFailed), r.failure.error), MessageKind::Error);
         return;
     }
 }

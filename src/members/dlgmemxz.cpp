@@ -67,9 +67,9 @@ TdlgMemXz::TdlgMemXz(int mode, const Boxes& boxes, QWidget* parent)
     setWindowTitle(QStringLiteral("会员选择"));
 
     cbbIFnew = listBox(this, "cbbIFnew");
-    Dm::FillCombo(cbbIFnew, CodeLists::names("ifnew"));
+    DmShow::FillCombo(cbbIFnew, CodeLists::names("ifnew"));
     cbbJibie = listBox(this, "cbbJibie");
-    Dm::FillCombo(cbbJibie, MemberLevels::names());
+    DmShow::FillCombo(cbbJibie, MemberLevels::names());
     for (QComboBox* c : {cbbIFnew, cbbJibie}) {
         c->setCurrentIndex(0);
         c->setEditText(QString());
@@ -123,7 +123,7 @@ void TdlgMemXz::showEvent(QShowEvent* e)
 void TdlgMemXz::runQuery()
 {
     const MemberStatement s = MemberQuery::picker(cbbIFnew->currentText(), cbbJibie->currentText(), edtQryCode->text());
-    Dm::OpenQuery(m_model, s.sql, s.params);
+    DmShow::OpenQuery(m_model, s.sql, s.params);
     DBGridEh1->refresh();
     if (DBGridEh1->recordCount() > 0)
         DBGridEh1->setCurrentRecord(0);
@@ -135,7 +135,7 @@ void TdlgMemXz::takeCurrent()
         return;
     const int id = DBGridEh1->value("F_ID").toInt();
     const SqlValue<MemberRecord> member = MemberRecords::load(id);
-    if (!Dm::Report(member, Dm::kOpenFailed) || !member.value)
+    if (!DmShow::Report(member, DmShow::kOpenFailed) || !member.value)
         return;
     m_chosen = *member.value;
     fillBoxes();

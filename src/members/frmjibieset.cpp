@@ -76,7 +76,7 @@ TfrmJiBieSet::TfrmJiBieSet(QWidget* parent) : QDialog(parent), m_model(new QSqlQ
 
 void TfrmJiBieSet::openList(int selectId)
 {
-    Dm::Report(MemberLevels::openList(m_model), Dm::kOpenFailed);
+    DmShow::Report(MemberLevels::openList(m_model), DmShow::kOpenFailed);
     DBGridEh1->refresh();
     int row = DBGridEh1->recordCount() > 0 ? 0 : -1;
     for (int r = 0; r < DBGridEh1->recordCount(); ++r)
@@ -145,7 +145,7 @@ bool TfrmJiBieSet::saveLevel()
     case E::BadRange:
         return refuse(QStringLiteral("积分区间不正确，请重新输入！"), ceBegin);
     default:
-        ShowMess(QString::fromUtf8(Dm::kSaveFailed), MessageKind::Error);
+        ShowMess(QString::fromUtf8(DmShow::kSaveFailed), MessageKind::Error);
         return false;
     }
 }
@@ -164,7 +164,7 @@ void TfrmJiBieSet::deleteLevel()
         return;
     }
     if (!r.ok()) {
-        ShowMess(QString::fromUtf8(Dm::kDeleteFailed), MessageKind::Error);
+        ShowMess(QString::fromUtf8(DmShow::kDeleteFailed), MessageKind::Error);
         return;
     }
     openList();

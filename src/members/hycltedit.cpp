@@ -101,7 +101,7 @@ TfrmHYcltEdit::TfrmHYcltEdit(RecordCursor* cursor, Mode mode, QWidget* parent)
     edtZJname = line("edtZJname");
     edtZJcode = line("edtZJcode");
     cbbjibie = listBox(this, "cbbjibie", false);
-    Dm::FillCombo(cbbjibie, MemberLevels::names());
+    DmShow::FillCombo(cbbjibie, MemberLevels::names());
     connect(cbbjibie, &QComboBox::currentIndexChanged, this, &TfrmHYcltEdit::levelChanged);
     rceRate = number("rceRate", QStringLiteral("0.##"));
     rceRate->setMaximumWidth(70);
@@ -227,10 +227,10 @@ TfrmHYcltEdit::TfrmHYcltEdit(RecordCursor* cursor, Mode mode, QWidget* parent)
     setStyleSheet("QLineEdit:read-only { background: palette(window); }");
     InstallEnterAsTab(this, true);
     // The lists are filled again when entered: a code list may have changed meanwhile.
-    Dm::FillCombo(cbbIFnew, cardKinds());
-    Dm::FillCombo(cbbminzu, nations());
-    Dm::RefillComboOnFocus(cbbIFnew, cardKinds, Dm::kDbFailed);
-    Dm::RefillComboOnFocus(cbbminzu, nations, Dm::kDbFailed);
+    DmShow::FillCombo(cbbIFnew, cardKinds());
+    DmShow::FillCombo(cbbminzu, nations());
+    DmShow::RefillComboOnFocus(cbbIFnew, cardKinds, DmShow::kDbFailed);
+    DmShow::RefillComboOnFocus(cbbminzu, nations, DmShow::kDbFailed);
     edttype->installEventFilter(this); // after Enter-as-Tab: Enter in the empty box picks
     resize(760, sizeHint().height());
 
@@ -242,7 +242,7 @@ TfrmHYcltEdit::TfrmHYcltEdit(RecordCursor* cursor, Mode mode, QWidget* parent)
 
 void TfrmHYcltEdit::levelChanged()
 {
-    rceRate->setValue(Dm::ValueOr(MemberLevels::rateOf(cbbjibie->currentText()), 0.0));
+    rceRate->setValue(DmShow::ValueOr(MemberLevels::rateOf(cbbjibie->currentText()), 0.0));
 }
 
 void TfrmHYcltEdit::startAdd()
@@ -283,7 +283,7 @@ void TfrmHYcltEdit::loadCurrentRow()
     if (id <= 0)
         return;
     const SqlValue<MemberRecord> member = MemberRecords::load(id);
-    if (Dm::Report(member, Dm::kOpenFailed) && member.value)
+    if (DmShow::Report(member, DmShow::kOpenFailed) && member.value)
         loadMember(*member.value);
 }
 
@@ -309,7 +309,7 @@ void TfrmHYcltEdit::loadMember(const MemberRecord& m)
     edtaddress->setText(m.address);
     edtpostcode->setText(m.postcode);
     cbbminzu->setCurrentIndex(-1);
-    Dm::SelectComboText(m.minzu, cbbminzu);
+    DmShow::SelectComboText(m.minzu, cbbminzu);
     cbbminzu->setEditText(m.minzu);
     edtemail->setText(m.email);
     edtZJname->setText(m.zjName);
@@ -317,10 +317,10 @@ void TfrmHYcltEdit::loadMember(const MemberRecord& m)
     {
         const QSignalBlocker block(cbbjibie);
         cbbjibie->setCurrentIndex(0);
-        Dm::SelectComboText(m.level, cbbjibie);
+        DmShow::SelectComboText(m.level, cbbjibie);
     }
     cbbIFnew->setCurrentIndex(-1);
-    Dm::SelectComboText(m.kind, cbbIFnew);
+    DmShow::SelectComboText(m.kind, cbbIFnew);
     cbbIFnew->setEditText(m.kind);
     {
         const QSignalBlocker block(cbbHYstatus);
@@ -402,7 +402,7 @@ bool TfrmHYcltEdit::save()
     case E::DuplicateCard:
         return refuse(QStringLiteral("会员卡号重复，请重新输入！"), MessageKind::Information, edthycode);
     default:
-        ShowMess(QString::fromUtf8(Dm::kSaveFailed), MessageKind::Error);
+        ShowMess(QString::fromUtf8(DmShow::kSaveFailed), MessageKind::Error);
         return false;
     }
     if (m_cursor)

@@ -259,10 +259,10 @@ void TfrmHYcltMan::firstShown()
 
 void TfrmHYcltMan::applyPermissions()
 {
-    actCZ->setVisible(Dm::Allowed(Permission::CardTopUp));
-    actGS->setVisible(Dm::Allowed(Permission::CardLost));
-    actHK->setVisible(Dm::Allowed(Permission::CardReplace));
-    actZZ->setVisible(Dm::Allowed(Permission::CardTransfer));
+    actCZ->setVisible(DmShow::Allowed(Permission::CardTopUp));
+    actGS->setVisible(DmShow::Allowed(Permission::CardLost));
+    actHK->setVisible(DmShow::Allowed(Permission::CardReplace));
+    actZZ->setVisible(DmShow::Allowed(Permission::CardTransfer));
     btnCZ->setVisible(actCZ->isVisible());
     bbQT->setVisible(actGS->isVisible() || actHK->isVisible() || actZZ->isVisible());
 }
@@ -314,7 +314,7 @@ bool TfrmHYcltMan::currentMember(MemberRecord* member) const
     if (id <= 0)
         return false;
     const SqlValue<MemberRecord> found = MemberRecords::load(id);
-    if (!Dm::Report(found, Dm::kOpenFailed) || !found.value)
+    if (!DmShow::Report(found, DmShow::kOpenFailed) || !found.value)
         return false;
     *member = *found.value;
     return true;
@@ -344,7 +344,7 @@ void TfrmHYcltMan::currentChanged()
     const bool lost = any && DBGridEh1->value("F_HYstatus").toString() == Members::kUnusable;
     actGS->setText(lost ? QStringLiteral("取消挂失") : QStringLiteral("会员卡挂失"));
     const MemberStatement history = MemberQuery::cardHistory(currentCard());
-    Dm::OpenQuery(m_history, history.sql, history.params);
+    DmShow::OpenQuery(m_history, history.sql, history.params);
     DBGridEh2->refresh();
     updateNavigation();
 }
@@ -402,7 +402,7 @@ bool TfrmHYcltMan::confirmDelete()
     return Prompts::instance().okCancelQuestion(question, QStringLiteral("系统提示")) == Answer::Yes;
 }
 
-bool TfrmHYcltMan::deleteCurrent(int id) { return Dm::Report(MemberRecords::remove(id), Dm::kSaveFailed); }
+bool TfrmHYcltMan::deleteCurrent(int id) { return DmShow::Report(MemberRecords::remove(id), DmShow::kSaveFailed); }
 
 void TfrmHYcltMan::afterDelete()
 {
@@ -452,7 +452,7 @@ void TfrmHYcltMan::reportLoss()
         return;
     }
     if (!r.ok()) {
-        ShowMess(Dm::FailureText(QString::fromUtf8(Dm::kSaveFailed), r.failure.error), MessageKind::Error);
+        ShowMess(DmShow::FailureText(QString::fromUtf8(DmShow::kSaveFailed), r.failure.error), MessageKind::Error);
         return;
     }
     reopenAt(member.id);

@@ -11,7 +11,7 @@ CodeListModel::CodeListModel(QObject* parent) : QAbstractTableModel(parent) {}
 bool CodeListModel::load(const QString& listKey)
 {
     const SqlValue<QList<CodeEntry>> stored = CodeLists::entries(listKey);
-    Dm::Report(stored, Dm::kOpenFailed);
+    DmShow::Report(stored, DmShow::kOpenFailed);
     beginResetModel();
     m_key = listKey;
     m_rows.clear();

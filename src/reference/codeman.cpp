@@ -256,7 +256,7 @@ void TFrmCodeMan::tbDelClick()
     QString error;
     if (!m_model->submitAll(&error)) {
         m_model->revertAll();
-        Prompts::instance().errorBox(Dm::FailureText(QString::fromUtf8(Dm::kSaveFailed), error), windowTitle());
+        Prompts::instance().errorBox(DmShow::FailureText(QString::fromUtf8(DmShow::kSaveFailed), error), windowTitle());
         return;
     }
     DBGridEh1->setCurrentRecord(qMin(row, m_model->rowCount() - 1));
@@ -274,7 +274,7 @@ void TFrmCodeMan::tbSaveClick()
     if (!m_model->submitAll(&error)) {
         // The changes stay in the grid; the user may save again or cancel.
         setEditing(true);
-        Prompts::instance().errorBox(Dm::FailureText(QString::fromUtf8(Dm::kSaveFailed), error), windowTitle());
+        Prompts::instance().errorBox(DmShow::FailureText(QString::fromUtf8(DmShow::kSaveFailed), error), windowTitle());
         return;
     }
     DBGridEh1->setCurrentRecord(qMin(row, m_model->rowCount() - 1));

@@ -52,9 +52,9 @@ TfrmEmpEdit::TfrmEmpEdit(RecordCursor* cursor, Mode mode, QWidget* parent)
     cbbsex = combo("cbbsex");
     cbbsex->addItems({QString(), QStringLiteral("男"), QStringLiteral("女")});
     cbbdept = combo("cbbdept");
-    Dm::FillCombo(cbbdept, CodeLists::names("dept"));
+    DmShow::FillCombo(cbbdept, CodeLists::names("dept"));
     cbbduty = combo("cbbduty");
-    Dm::FillCombo(cbbduty, CodeLists::names("empduty"));
+    DmShow::FillCombo(cbbduty, CodeLists::names("empduty"));
     edtphone = line("edtphone");
     edtAddress = line("edtAddress");
     dtpBirthday = new DateCheckEdit(this);
@@ -146,7 +146,7 @@ TfrmEmpEdit::TfrmEmpEdit(RecordCursor* cursor, Mode mode, QWidget* parent)
         loadCurrentRow();
 }
 
-QString TfrmEmpEdit::nextNumber() const { return Dm::ValueOr(Employees::nextCode(), QString()); }
+QString TfrmEmpEdit::nextNumber() const { return DmShow::ValueOr(Employees::nextCode(), QString()); }
 
 void TfrmEmpEdit::startAdd()
 {
@@ -186,7 +186,7 @@ void TfrmEmpEdit::loadCurrentRow()
     if (m_id <= 0)
         return;
     const SqlValue<Employee> loaded = Employees::load(m_id);
-    if (Dm::Report(loaded, Dm::kOpenFailed) && loaded.found())
+    if (DmShow::Report(loaded, DmShow::kOpenFailed) && loaded.found())
         fromRecord(*loaded.value);
 }
 
@@ -251,7 +251,7 @@ bool TfrmEmpEdit::save()
         }
         return false;
     }
-    if (!Dm::Report(saved, Dm::kSaveFailed))
+    if (!DmShow::Report(saved, DmShow::kSaveFailed))
         return false;
 
     if (m_cursor)

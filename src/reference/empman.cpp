@@ -85,9 +85,9 @@ void TfrmEmpMan::queryTypeChanged()
     if (type == Employees::Search::Sex)
         ComboBox2->addItems({QStringLiteral("男"), QStringLiteral("女")});
     else if (type == Employees::Search::Dept)
-        Dm::FillCombo(ComboBox2, Dm::ValueOr(Employees::depts(), QStringList()));
+        DmShow::FillCombo(ComboBox2, DmShow::ValueOr(Employees::depts(), QStringList()));
     else if (type == Employees::Search::Duty)
-        Dm::FillCombo(ComboBox2, Dm::ValueOr(Employees::duties(), QStringList()));
+        DmShow::FillCombo(ComboBox2, DmShow::ValueOr(Employees::duties(), QStringList()));
     ComboBox2->setCurrentIndex(-1);
     ComboBox2->setEditText(QString());
     Edit1->setVisible(!dropDown);
@@ -119,7 +119,7 @@ bool TfrmEmpMan::confirmDelete()
         != Answer::No;
 }
 
-bool TfrmEmpMan::deleteCurrent(int id) { return Dm::Report(Employees::remove(id), Dm::kDeleteFailed); }
+bool TfrmEmpMan::deleteCurrent(int id) { return DmShow::Report(Employees::remove(id), DmShow::kDeleteFailed); }
 
 void OpenEmpMan(QWidget* parent)
 {

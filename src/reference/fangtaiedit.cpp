@@ -98,7 +98,7 @@ void TfrmFangTaiEdit::save()
         edtName->setFocus();
         return;
     }
-    if (!Dm::Report(seats, Dm::kSaveFailed))
+    if (!DmShow::Report(seats, DmShow::kSaveFailed))
         return;
     rceNum->setValue(*seats.value);
     m_owner->openHalls(name);

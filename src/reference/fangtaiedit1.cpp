@@ -82,7 +82,7 @@ TfrmFangTaiEdit1::TfrmFangTaiEdit1(TfrmFangTaiSet* owner, int mode) : QDialog(ow
     cbbCTname->setEditable(true);
     cbbCTname->setInsertPolicy(QComboBox::NoInsert);
     cbbCTname->lineEdit()->setMaxLength(kHallLength);
-    Dm::RefillComboOnFocus(cbbCTname, [] { return Halls::names(); }, Dm::kDbFailed);
+    DmShow::RefillComboOnFocus(cbbCTname, [] { return Halls::names(); }, DmShow::kDbFailed);
     rceNum = new QSpinBox(this);
     rceNum->setObjectName("rceNum");
     rceNum->setRange(0, 9999);
@@ -153,7 +153,7 @@ TfrmFangTaiEdit1::TfrmFangTaiEdit1(TfrmFangTaiSet* owner, int mode) : QDialog(ow
     connect(nbLast, &QToolButton::clicked, this, [this, tables] { moveTo(tables->recordCount() - 1); });
     InstallEnterAsTab(this);
 
-    Dm::FillCombo(cbbCTname, Halls::names());
+    DmShow::FillCombo(cbbCTname, Halls::names());
     if (mode == AddMode) {
         clearForAdding();
     } else {
@@ -216,7 +216,7 @@ void TfrmFangTaiEdit1::save()
     }
     // A table belongs to a hall that exists; it takes the hall's own spelling of the name.
     const SqlValue<QString> hallName = Halls::storedName(hall);
-    if (!Dm::Report(hallName))
+    if (!DmShow::Report(hallName))
         return;
     if (!hallName.found()) {
         ShowMess(QStringLiteral("餐厅 \"%1\" 不存在，请选择已有的餐厅！").arg(hall), MessageKind::Information);
@@ -239,7 +239,7 @@ void TfrmFangTaiEdit1::save()
         edtCZcode->setFocus();
         return;
     }
-    if (!Dm::Report(saved, Dm::kSaveFailed))
+    if (!DmShow::Report(saved, DmShow::kSaveFailed))
         return;
     m_owner->openHalls(hall, m_owner->DBGridEh1->currentRecord());
     m_owner->locateTable(code);

@@ -123,9 +123,9 @@ TfrmFangTaiSet::TfrmFangTaiSet(QWidget* parent) : QDialog(parent)
     key(QKeySequence(Qt::CTRL | Qt::Key_E), &TfrmFangTaiSet::editHall, &TfrmFangTaiSet::editTable);
     key(QKeySequence(Qt::Key_Delete), &TfrmFangTaiSet::deleteHall, &TfrmFangTaiSet::deleteTable);
 
-    Dm::Report(Halls::openList(qryHalls), Dm::kOpenFailed);
+    DmShow::Report(Halls::openList(qryHalls), DmShow::kOpenFailed);
     DBGridEh1->setSourceModel(qryHalls);
-    Dm::Report(DiningTables::openForHall(qryTables, QString()), Dm::kOpenFailed);
+    DmShow::Report(DiningTables::openForHall(qryTables, QString()), DmShow::kOpenFailed);
     DBGridEh2->setSourceModel(qryTables);
     // The lists open with their own columns; stored layouts are only written ("保存当前设置").
     DBGridEh1->setLayoutName("fangtaiset1");
@@ -150,7 +150,7 @@ void TfrmFangTaiSet::openHalls(const QString& hallName, int fallbackRow)
 {
     {
         const QSignalBlocker block(DBGridEh1);
-        Dm::Report(Halls::openList(qryHalls), Dm::kOpenFailed);
+        DmShow::Report(Halls::openList(qryHalls), DmShow::kOpenFailed);
     }
     // Without the hall, the row at the same place (or the last one); an empty list has none.
     const int last = DBGridEh1->recordCount() - 1;
@@ -161,7 +161,7 @@ void TfrmFangTaiSet::openHalls(const QString& hallName, int fallbackRow)
 
 void TfrmFangTaiSet::openTables(const QString& code)
 {
-    Dm::Report(DiningTables::openForHall(qryTables, currentHallName()), Dm::kOpenFailed);
+    DmShow::Report(DiningTables::openForHall(qryTables, currentHallName()), DmShow::kOpenFailed);
     if (!locateTable(code))
         DBGridEh2->setCurrentRecord(0);
     showCounts();
@@ -222,7 +222,7 @@ void TfrmFangTaiSet::deleteHall()
         == Answer::No)
         return;
     const int row = DBGridEh1->currentRecord();
-    if (Dm::Report(Halls::remove(DBGridEh1->value("F_ID").toInt()), Dm::kDeleteFailed))
+    if (DmShow::Report(Halls::remove(DBGridEh1->value("F_ID").toInt()), DmShow::kDeleteFailed))
         openHalls({}, row);
 }
 
@@ -253,7 +253,7 @@ void TfrmFangTaiSet::deleteTable()
     const int id = DBGridEh2->value("F_ID").toInt();
     const QString hall = DBGridEh2->value("F_CTname").toString();
     const int row = DBGridEh2->currentRecord();
-    if (!Dm::Report(DiningTables::remove(id, hall), Dm::kDeleteFailed))
+    if (!DmShow::Report(DiningTables::remove(id, hall), DmShow::kDeleteFailed))
         return;
     openHalls(currentHallName(), DBGridEh1->currentRecord());
     DBGridEh2->setCurrentRecord(qMin(row, DBGridEh2->recordCount() - 1));

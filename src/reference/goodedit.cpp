@@ -199,8 +199,8 @@ TfrmGoodEdit::TfrmGoodEdit(RecordCursor* cursor, Mode mode, QWidget* parent)
     connect(nbNext, &QToolButton::clicked, this, [this] { navigate(RecordStep::Next); });
     connect(nbLast, &QToolButton::clicked, this, [this] { navigate(RecordStep::Last); });
     // The pick lists are re-read each time their field is entered.
-    Dm::RefillComboOnFocus(cbbType, [] { return CodeLists::distinctNames("goodtype"); }, Dm::kDbFailed);
-    Dm::RefillComboOnFocus(cbbUnit, [] { return CodeLists::distinctNames("unit"); }, Dm::kDbFailed);
+    DmShow::RefillComboOnFocus(cbbType, [] { return CodeLists::distinctNames("goodtype"); }, DmShow::kDbFailed);
+    DmShow::RefillComboOnFocus(cbbUnit, [] { return CodeLists::distinctNames("unit"); }, DmShow::kDbFailed);
     // The dialog sees its keys and the clicks on the discount note before its controls do.
     qApp->installEventFilter(this);
 
@@ -245,7 +245,7 @@ void TfrmGoodEdit::loadCurrent()
     if (m_id <= 0)
         return;
     const SqlValue<Good> loaded = Catalogue::load(m_id);
-    if (Dm::Report(loaded, Dm::kOpenFailed) && loaded.found())
+    if (DmShow::Report(loaded, DmShow::kOpenFailed) && loaded.found())
         fromRecord(*loaded.value);
 }
 
@@ -330,7 +330,7 @@ void TfrmGoodEdit::bbOkClick()
         refuse(QStringLiteral("商品编号重复，请重新输入！"), edtCode);
         return;
     }
-    if (!Dm::Report(saved, Dm::kSaveFailed))
+    if (!DmShow::Report(saved, DmShow::kSaveFailed))
         return;
 
     if (m_cursor)

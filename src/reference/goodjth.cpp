@@ -163,7 +163,7 @@ void TDLGgoodJTH::bbOkClick()
     booking.newStock = newStock;
     const SqlStatus booked = Catalogue::book(booking);
     if (!booked) {
-        Prompts::instance().errorBox(Dm::FailureText(QString::fromUtf8(Dm::kSaveFailed), booked.error), windowTitle());
+        Prompts::instance().errorBox(DmShow::FailureText(QString::fromUtf8(DmShow::kSaveFailed), booked.error), windowTitle());
         return;
     }
     m_list->runQuery();

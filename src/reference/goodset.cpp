@@ -129,7 +129,7 @@ TfrmGoodSet::TfrmGoodSet(QWidget* parent) : ListScreen(screenSpec(), parent)
     connect(DBGridEh1, &QWidget::customContextMenuRequested, this, &TfrmGoodSet::gridMenu);
 
     // The kinds are re-read each time the filter is entered.
-    Dm::RefillComboOnFocus(cbbType, Catalogue::kinds, Dm::kDbFailed);
+    DmShow::RefillComboOnFocus(cbbType, Catalogue::kinds, DmShow::kDbFailed);
 }
 
 SqlStatus TfrmGoodSet::fillList(QSqlQueryModel* model)
@@ -161,7 +161,7 @@ bool TfrmGoodSet::confirmDelete()
     return ShowMess(QStringLiteral("真的要删除当前商品服务 \"%1\" 吗？").arg(name), MessageKind::Confirmation) != Answer::No;
 }
 
-bool TfrmGoodSet::deleteCurrent(int id) { return Dm::Report(Catalogue::remove(id), Dm::kDeleteFailed); }
+bool TfrmGoodSet::deleteCurrent(int id) { return DmShow::Report(Catalogue::remove(id), DmShow::kDeleteFailed); }
 
 void TfrmGoodSet::sbFindClick() { runQuery(); }
 

@@ -268,7 +268,7 @@ void TFrmTreeCodeMan::loadTree()
     tvTree->addTopLevelItem(root);
     root->setExpanded(true);
     const SqlValue<QList<CategoryNode>> nodes = CategoryTree::nodes(m_key);
-    if (!Dm::Report(nodes))
+    if (!DmShow::Report(nodes))
         return;
     const QList<int> parents = CategoryTree::parents(*nodes.value);
     QList<QTreeWidgetItem*> items;
@@ -289,7 +289,7 @@ QString TFrmTreeCodeMan::parentPathOf(const QTreeWidgetItem* node) const
 
 QString TFrmTreeCodeMan::nextCode(const QString& code, int place)
 {
-    return Dm::ValueOr(CategoryTree::nextCode(code, m_key, CategoryTree::NewPlace(place)), QString());
+    return DmShow::ValueOr(CategoryTree::nextCode(code, m_key, CategoryTree::NewPlace(place)), QString());
 }
 
 bool TFrmTreeCodeMan::written(const SqlStatus& status)
@@ -387,7 +387,7 @@ void TFrmTreeCodeMan::deleteNode()
         return;
     const QString code = codeOf(node);
     // the node and every descendant: all codes that begin with its code, in this tree only
-    if (!Dm::Report(CategoryTree::removeWithChildren(m_key, code)))
+    if (!DmShow::Report(CategoryTree::removeWithChildren(m_key, code)))
         return;
     delete node;
     updateImages();

@@ -345,7 +345,7 @@ QWidget* StatScreen::addField(StatField field)
         auto* combo = new QComboBox(this);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
-        Dm::RefillComboOnFocus(combo, info.pickList, Dm::kDbFailed);
+        DmShow::RefillComboOnFocus(combo, info.pickList, DmShow::kDbFailed);
         w = combo;
     } else {
         w = new QLineEdit(this);
@@ -387,7 +387,7 @@ StatReports::Filters StatScreen::filters() const
     return f;
 }
 
-QString StatScreen::periodText() const { return Dm::DateRangeText(dtpFromDate, dtpToDate, QString()); }
+QString StatScreen::periodText() const { return DmShow::DateRangeText(dtpFromDate, dtpToDate, QString()); }
 
 QString StatScreen::panelText(int panel) const { return m_status->text(panel); }
 
@@ -398,7 +398,7 @@ bool StatScreen::runQuery()
     const StatReports::Filters f = filters();
     auto failed = [&](bool opening) {
         qWarning("%s: %s", qPrintable(m_spec.objectName), qPrintable(error));
-        ShowMess(opening ? Dm::kOpenFailed : Dm::kDbFailed, MessageKind::Error);
+        ShowMess(opening ? DmShow::kOpenFailed : DmShow::kDbFailed, MessageKind::Error);
         return false;
     };
     // The rows are read on a worker with a connection of its own while a progress dialog names

@@ -358,7 +358,7 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_model(new GridModel(
             LongWorkCancel::Yes, &connectionError);
         if (!done) {
             if (!error.isEmpty() || !connectionError.isEmpty())
-                Dm::Report(SqlStatus::failure(error.isEmpty() ? connectionError : error));
+                DmShow::Report(SqlStatus::failure(error.isEmpty() ? connectionError : error));
             // the title keeps showing the order the rows still have
             const QSignalBlocker quiet(horizontalHeader());
             horizontalHeader()->setSortIndicator(m_model->sortColumn(), m_model->sortOrder());
@@ -608,7 +608,7 @@ bool LoadGridLayout(DataGrid* grid, const QString& layoutName)
     grid->setLayoutName(layoutName);
     const SqlValue<QList<GridColumnSetting>> stored = GridLayouts::load(layoutName);
     if (!stored) {
-        ShowMess(Dm::kDbFailed, MessageKind::Error);
+        ShowMess(DmShow::kDbFailed, MessageKind::Error);
         return false;
     }
     QList<GridColumn> columns;
@@ -656,7 +656,7 @@ void SaveGridLayout(DataGrid* grid, const QString& layoutName)
         const auto sameField = std::count_if(cols.begin(), cols.end(), [&](const GridColumn& o) {
             return o.field.compare(c.field, Qt::CaseInsensitive) == 0;
         });
-        Dm::Report(GridLayouts::saveColumn(layoutName, i, s, sameField > 1));
+        DmShow::Report(GridLayouts::saveColumn(layoutName, i, s, sameField > 1));
     }
 }
 

@@ -7,7 +7,7 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 
-namespace Dm {
+namespace DmShow {
 
 const char* const kDbFailed = "操作失败，请检查数据连接... ";
 const char* const kDeleteFailed = "删除操作失败，请检查数据连接... ";
@@ -159,7 +159,7 @@ QString NextCode(const QString& query, int digits, const QVariantList& params)
 
 QString DateRangeText(const DateCheckEdit* from, const DateCheckEdit* to, const QString& caption)
 {
-    return DateRangeText(from->date(), from->isChecked(), to->date(), to->isChecked(), caption);
+    return DmShow::DateRangeText(from->date(), from->isChecked(), to->date(), to->isChecked(), caption);
 }
 
-} // namespace Dm
+} // namespace DmShow

@@ -15,7 +15,7 @@ class DateCheckEdit;
 // runner, and on a database failure they show the standard message (kind Error) and give the
 // neutral result (false, "", 0). Services and code that must tell a failure from "no row" call
 // the runner (data/sql.h) or the data services (data/datamodule.h) directly.
-namespace Dm {
+namespace DmShow {
 
 extern const char* const kDbFailed;     // "操作失败，请检查数据连接... "
 extern const char* const kDeleteFailed; // "删除操作失败，请检查数据连接... "

@@ -202,7 +202,7 @@ bool ListScreen::openList()
 {
     const int formerRow = DBGridEh1->currentRecord();
     const QVariant formerId = formerRow < 0 ? QVariant() : DBGridEh1->value("F_ID");
-    const bool ok = Dm::Report(fillList(m_model), Dm::kOpenFailed);
+    const bool ok = DmShow::Report(fillList(m_model), DmShow::kOpenFailed);
     if (!ok)
         m_model->clear(); // no rows of an earlier reading shown as if they were current
     DBGridEh1->refresh();

@@ -66,7 +66,7 @@ void SideList::refill()
         add(0, QStringLiteral("全部"));
         if (t.values) {
             int key = 0;
-            for (const QString& value : Dm::ValueOr(t.values(), QStringList(), Dm::kOpenFailed))
+            for (const QString& value : DmShow::ValueOr(t.values(), QStringList(), DmShow::kOpenFailed))
                 add(++key, value);
         }
         vleList->setCurrentCell(0, 1);

@@ -432,7 +432,7 @@ private slots:
         TfrmOperLogin w(0);
         w.show();
         tryLogin(w, "admin", "");
-        QCOMPARE(env.prompts.texts(), QStringList{QString::fromUtf8(Dm::kDbFailed)});
+        QCOMPARE(env.prompts.texts(), QStringList{QString::fromUtf8(DmShow::kDbFailed)});
         QCOMPARE(env.prompts.messages[0].kind, int(MessageKind::Error));
         QVERIFY(w.isVisible());
         QCOMPARE(w.wrongPasswords(), 0);

@@ -56,10 +56,10 @@ private slots:
         QVERIFY2(Db::connectServer(Db::server(), kOther, &error), qPrintable(error));
         endSharedSession();
         const QString insert = "insert into LogRec(F_EmpName,F_OperType,F_OperDate) values(?,'x','2024-03-05 10:00:00')";
-        QVERIFY(!Dm::ExecSql(insert, {"lost"}));
-        QCOMPARE(env.prompts.texts(), QStringList{QString::fromUtf8(Dm::kDbFailed)});
+        QVERIFY(!DmShow::ExecSql(insert, {"lost"}));
+        QCOMPARE(env.prompts.texts(), QStringList{QString::fromUtf8(DmShow::kDbFailed)});
         QCOMPARE(logRows("lost"), 0);
-        QVERIFY(Dm::ExecSql(insert, {"again"}));
+        QVERIFY(DmShow::ExecSql(insert, {"again"}));
         QCOMPARE(env.prompts.messages.size(), 1);
         QCOMPARE(logRows("again"), 1);
         QCOMPARE(logRows("lost"), 0);
@@ -111,20 +111,20 @@ private slots:
         QVERIFY2(server.start(&error), qPrintable(error));
         QCOMPARE(Db::openServer(server.settings(), &error), Db::OpenResult::Opened);
         const QString insert = "insert into LogRec(F_EmpName,F_OperType,F_OperDate) values(?,'x','2024-03-05 10:00:00')";
-        QVERIFY(Dm::ExecSql(insert, {"before"}));
+        QVERIFY(DmShow::ExecSql(insert, {"before"}));
 
         QVERIFY2(server.down(&error), qPrintable(error));
-        QVERIFY(!Dm::ExecSql(insert, {"while down"}));
+        QVERIFY(!DmShow::ExecSql(insert, {"while down"}));
         {
             Transaction t;
             const bool written = t.active() && Sql::exec(insert, {"half"}) && Sql::exec(insert, {"other half"});
-            QVERIFY(!Dm::Report(written ? t.finish({}) : SqlStatus::failure("down")));
+            QVERIFY(!DmShow::Report(written ? t.finish({}) : SqlStatus::failure("down")));
         }
-        QVERIFY(!Dm::ExecSql(insert, {"still down"}));
-        QCOMPARE(env.prompts.texts(), QStringList(3, QString::fromUtf8(Dm::kDbFailed)));
+        QVERIFY(!DmShow::ExecSql(insert, {"still down"}));
+        QCOMPARE(env.prompts.texts(), QStringList(3, QString::fromUtf8(DmShow::kDbFailed)));
 
         QVERIFY2(server.up(&error), qPrintable(error));
-        QVERIFY(Dm::ExecSql(insert, {"after"}));
+        QVERIFY(DmShow::ExecSql(insert, {"after"}));
         QCOMPARE(env.prompts.messages.size(), 3);
         QVERIFY(Db::isServer());
         QVERIFY2(Db::connectServer(server.settings(), kOther, &error), qPrintable(error));

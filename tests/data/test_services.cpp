@@ -23,15 +23,15 @@ private slots:
     void lookupsGiveNeutralResultsWithoutRows()
     {
         TestEnv env;
-        QCOMPARE(Dm::LookupInt("select F_ID from OperList where F_Name = ?", {"nobody"}), 0);
-        QCOMPARE(Dm::LookupText("select F_Name from OperList where F_Name = ?", {"nobody"}), QString());
-        QCOMPARE(Dm::LookupFloat("select F_price1 from t_Goods"), 0.0);
+        QCOMPARE(DmShow::LookupInt("select F_ID from OperList where F_Name = ?", {"nobody"}), 0);
+        QCOMPARE(DmShow::LookupText("select F_Name from OperList where F_Name = ?", {"nobody"}), QString());
+        QCOMPARE(DmShow::LookupFloat("select F_price1 from t_Goods"), 0.0);
         QVERIFY(env.prompts.messages.isEmpty());
         // A failing statement reports with the service's message and kind, then gives 0.
-        QCOMPARE(Dm::LookupInt("select F_nothing from OperList"), 0);
+        QCOMPARE(DmShow::LookupInt("select F_nothing from OperList"), 0);
         QCOMPARE(env.prompts.kindOf("操作失败，请检查数据连接... "), 3);
-        QVERIFY(!Dm::ExecSql("update no_table set x = 1"));
-        QVERIFY(!Dm::DeleteById("no_table", 1));
+        QVERIFY(!DmShow::ExecSql("update no_table set x = 1"));
+        QVERIFY(!DmShow::DeleteById("no_table", 1));
         QVERIFY(env.prompts.has("删除操作失败，请检查数据连接... "));
     }
 
@@ -41,12 +41,12 @@ private slots:
     {
         TestEnv env;
         Db::close();
-        QVERIFY(Dm::LookupInt("select F_ID from OperList where F_Name = ?", {"admin"}) > 0);
+        QVERIFY(DmShow::LookupInt("select F_ID from OperList where F_Name = ?", {"admin"}) > 0);
         QVERIFY(Db::isOpen());
         if (!TestEnv::onServer())
             QCOMPARE(Db::path(), env.dbPath());
         Db::close();
-        QVERIFY(Dm::ExecSql("delete from LogRec"));
+        QVERIFY(DmShow::ExecSql("delete from LogRec"));
         QVERIFY(env.prompts.messages.isEmpty());
     }
 
@@ -62,14 +62,14 @@ private slots:
     {
         QFETCH(QString, name);
         TestEnv env;
-        QVERIFY(Dm::ExecSql("insert into t_code(F_type,F_name) values(?,?)", {"dept", name}));
-        QCOMPARE(Dm::LookupText("select F_name from t_code where F_name = ?", {name}), name);
-        QCOMPARE(Dm::LookupInt(QStringLiteral("select count(*) from t_code where F_type = 'dept' and F_name like ?")
+        QVERIFY(DmShow::ExecSql("insert into t_code(F_type,F_name) values(?,?)", {"dept", name}));
+        QCOMPARE(DmShow::LookupText("select F_name from t_code where F_name = ?", {name}), name);
+        QCOMPARE(DmShow::LookupInt(QStringLiteral("select count(*) from t_code where F_type = 'dept' and F_name like ?")
                                    + Like::kEscape,
                                {Like::escaped(name)}),
                  1);
-        const int id = Dm::LookupInt("select F_ID from t_code where F_name = ?", {name});
-        QVERIFY(Dm::DeleteById("t_code", id));
+        const int id = DmShow::LookupInt("select F_ID from t_code where F_name = ?", {name});
+        QVERIFY(DmShow::DeleteById("t_code", id));
         QCOMPARE(env.count("t_code", "F_name = ?", {name}), 0);
         QVERIFY(env.prompts.messages.isEmpty());
     }
@@ -77,8 +77,8 @@ private slots:
     void textComparisonIgnoresLetterCase()
     {
         TestEnv env;
-        QVERIFY(Dm::LookupInt("select F_ID from OperList where F_name = ?", {"ADMIN"}) > 0);
-        QVERIFY(Dm::LookupInt("select count(*) from oPeRlIsT") == 1); // names of tables too
+        QVERIFY(DmShow::LookupInt("select F_ID from OperList where F_name = ?", {"ADMIN"}) > 0);
+        QVERIFY(DmShow::LookupInt("select count(*) from oPeRlIsT") == 1); // names of tables too
     }
 
     void fillComboSkipsBlankEntries()
@@ -88,13 +88,13 @@ private slots:
         for (const char* n : {"", " ", "A"})
             env.exec("insert into t_code(F_type,F_name) values('x',?)", {QString(n)});
         QComboBox box;
-        Dm::FillCombo("select F_name from t_code where F_type = ? order by F_ID", &box, {"x"});
+        DmShow::FillCombo("select F_name from t_code where F_type = ? order by F_ID", &box, {"x"});
         QCOMPARE(box.count(), 2);
         QCOMPARE(box.itemText(0), QString());
         QCOMPARE(box.itemText(1), QString("A"));
-        Dm::SelectComboText(" a ", &box);
+        DmShow::SelectComboText(" a ", &box);
         QCOMPARE(box.currentIndex(), 1);
-        Dm::SelectComboText("zzz", &box); // no match keeps the selection
+        DmShow::SelectComboText("zzz", &box); // no match keeps the selection
         QCOMPARE(box.currentIndex(), 1);
     }
 
@@ -104,13 +104,13 @@ private slots:
         Login().OperName = "小王";
         Dm::WriteLog("操作员登录成功！");
         QCOMPARE(env.count("LogRec", "F_EmpName = ? and F_OperType = ?", {"小王", "操作员登录成功！"}), 1);
-        QVERIFY(!Dm::HasLimit("303"));
+        QVERIFY(!DmShow::HasLimit("303"));
         env.exec("insert into OperLimit(F_OperName,F_lmtName) select ?, F_name from Limits where F_code = '303'",
                  {"小王"});
-        QVERIFY(Dm::HasLimit("303"));
-        QVERIFY(!Dm::HasLimit("302"));
+        QVERIFY(DmShow::HasLimit("303"));
+        QVERIFY(!DmShow::HasLimit("302"));
         Login().OperName = " Admin ";
-        QVERIFY(Dm::Allowed("514"));
+        QVERIFY(DmShow::Allowed("514"));
     }
 
     void numberFormats()
@@ -128,15 +128,15 @@ private slots:
     {
         TestEnv env;
         Clock::setFixed(QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
-        QCOMPARE(Dm::NextDocCodeFor("t_YuDingD", "F_YDcode", "YD"), QString("YD202403001"));
+        QCOMPARE(DmShow::NextDocCodeFor("t_YuDingD", "F_YDcode", "YD"), QString("YD202403001"));
         env.exec("insert into t_YuDingD(F_YDcode) values('YD202402017')");
-        QCOMPARE(Dm::NextDocCodeFor("t_YuDingD", "F_YDcode", "YD"), QString("YD202403001"));
+        QCOMPARE(DmShow::NextDocCodeFor("t_YuDingD", "F_YDcode", "YD"), QString("YD202403001"));
         env.exec("insert into t_YuDingD(F_YDcode) values('YD202403009')");
-        QCOMPARE(Dm::NextDocCodeFor("t_YuDingD", "F_YDcode", "YD"), QString("YD202403010"));
+        QCOMPARE(DmShow::NextDocCodeFor("t_YuDingD", "F_YDcode", "YD"), QString("YD202403010"));
         env.exec("insert into t_YuDingD(F_YDcode) values('YD202403041')");
-        QCOMPARE(Dm::NextDocCodeFor("t_YuDingD", "F_YDcode", "YD"), QString("YD202403042"));
+        QCOMPARE(DmShow::NextDocCodeFor("t_YuDingD", "F_YDcode", "YD"), QString("YD202403042"));
         Clock::setFixed(QDateTime(QDate(2024, 4, 1), QTime(0, 0)));
-        QCOMPARE(Dm::NextDocCodeFor("t_YuDingD", "F_YDcode", "YD"), QString("YD202404001"));
+        QCOMPARE(DmShow::NextDocCodeFor("t_YuDingD", "F_YDcode", "YD"), QString("YD202404001"));
     }
 
     void documentNumbersCountTheArchiveAndGrowPast999_data()
@@ -171,7 +171,7 @@ private slots:
             QVERIFY(env.exec("insert into t_kaiDanD(F_KDcode) values(?)", {c}));
         for (const QString& c : archived)
             QVERIFY(env.exec("insert into t_kaiDanDold(F_ID,F_KDcode) values(1,?)", {c}));
-        QCOMPARE(Dm::NextDocCodeFor("t_kaiDanD", "F_KDcode", "KD"), next);
+        QCOMPARE(DmShow::NextDocCodeFor("t_kaiDanD", "F_KDcode", "KD"), next);
         QCOMPARE(Numbering::nextDocCodeFor("t_kaiDanD", "F_KDcode", "KD").value, std::optional<QString>(next));
         QCOMPARE(Numbering::nextSerial("041"), QString("042"));
         QCOMPARE(Numbering::nextSerial("9999"), QString("10000"));
@@ -181,11 +181,11 @@ private slots:
     {
         TestEnv env;
         const QString q = "select max(F_code) as 最大编号 from t_employee";
-        QCOMPARE(Dm::NextCode(q, 3), QString("001"));
+        QCOMPARE(DmShow::NextCode(q, 3), QString("001"));
         env.exec("insert into t_employee(F_Code) values('099')");
-        QCOMPARE(Dm::NextCode(q, 3), QString("100"));
+        QCOMPARE(DmShow::NextCode(q, 3), QString("100"));
         env.exec("insert into t_employee(F_Code) values('ABC012')");
-        QCOMPARE(Dm::NextCode(q, 3), QString("ABC013"));
+        QCOMPARE(DmShow::NextCode(q, 3), QString("ABC013"));
         QVERIFY(Dm::IsAllDigits(""));
         QVERIFY(Dm::IsAllDigits("0123"));
         QVERIFY(!Dm::IsAllDigits("12a"));
@@ -465,9 +465,9 @@ private slots:
             QVERIFY(env.exec("insert into t_code(F_type,F_name) values('probe',?)", {QString(name)}));
         const QString typed = QString("ab") + QChar(0) + "zz";
         const QString sql = QString("select count(*) from t_code where F_type = 'probe' and F_name like ?") + Like::kEscape;
-        QCOMPARE(Dm::LookupInt(sql, {Like::contains(typed)}), 0);
-        QCOMPARE(Dm::LookupInt(sql, {Like::prefix(typed)}), 0);
-        QCOMPARE(Dm::LookupInt(sql, {Like::contains("ab")}), 3);
+        QCOMPARE(DmShow::LookupInt(sql, {Like::contains(typed)}), 0);
+        QCOMPARE(DmShow::LookupInt(sql, {Like::prefix(typed)}), 0);
+        QCOMPARE(DmShow::LookupInt(sql, {Like::contains("ab")}), 3);
     }
 };
 
