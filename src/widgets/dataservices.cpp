@@ -159,7 +159,7 @@ QString NextCode(const QString& query, int digits, const QVariantList& params)
 
 QString DateRangeText(const DateCheckEdit* from, const DateCheckEdit* to, const QString& caption)
 {
-    return DmShow::DateRangeText(from->date(), from->isChecked(), to->date(), to->isChecked(), caption);
+    return Dm::DateRangeText(from->date(), from->isChecked(), to->date(), to->isChecked(), caption);
 }
 
 } // namespace DmShow
