@@ -1,6 +1,7 @@
 #include "frontdesk/cykaidanedit.h"
 #include "widgets/buttonedit.h"
 #include "widgets/dataservices.h"
+#include "widgets/formgrid.h"
 #include "widgets/numberedit.h"
 #include "data/codes.h"
 #include "data/session.h"
@@ -88,25 +89,20 @@ TfrmCyKaiDanEdit::TfrmCyKaiDanEdit(RecordCursor* cursor, int mode, QWidget* pare
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(6);
-    auto pair = [&](int row, int col, const QString& caption, QWidget* w, int span = 1) {
-        grid->addWidget(new QLabel(caption, this), row, col * 2, Qt::AlignRight);
-        grid->addWidget(w, row, col * 2 + 1, 1, span);
-    };
-    pair(0, 0, QStringLiteral("餐桌编号："), cbeCZcode);
-    pair(0, 1, QStringLiteral("餐    厅："), cbbCTname);
-    pair(1, 0, QStringLiteral("最低消费："), ceZDXFprice);
-    pair(1, 1, QStringLiteral("就餐人数："), rceKHnum);
-    pair(2, 0, QStringLiteral("宾客姓名："), edtKHname);
-    pair(2, 1, QStringLiteral("联系电话："), edtKHphone);
-    pair(3, 0, QStringLiteral("服务人员："), cbbFWemp);
-    pair(3, 1, QStringLiteral("预订单号："), cbeYDcode);
+    AddCaptioned(grid, 0, 0, QStringLiteral("餐桌编号："), cbeCZcode);
+    AddCaptioned(grid, 0, 1, QStringLiteral("餐    厅："), cbbCTname);
+    AddCaptioned(grid, 1, 0, QStringLiteral("最低消费："), ceZDXFprice);
+    AddCaptioned(grid, 1, 1, QStringLiteral("就餐人数："), rceKHnum);
+    AddCaptioned(grid, 2, 0, QStringLiteral("宾客姓名："), edtKHname);
+    AddCaptioned(grid, 2, 1, QStringLiteral("联系电话："), edtKHphone);
+    AddCaptioned(grid, 3, 0, QStringLiteral("服务人员："), cbbFWemp);
+    AddCaptioned(grid, 3, 1, QStringLiteral("预订单号："), cbeYDcode);
     grid->addWidget(cbIFhuiY, 4, 1);
-    pair(4, 1, QStringLiteral("会员编号："), cbeHYcode);
-    pair(5, 0, QStringLiteral("开单备注："), Memo1, 3);
-    pair(6, 0, QStringLiteral("操 作 员："), edtOperEmp);
+    AddCaptioned(grid, 4, 1, QStringLiteral("会员编号："), cbeHYcode);
+    AddCaptioned(grid, 5, 0, QStringLiteral("开单备注："), Memo1, 3);
+    AddCaptioned(grid, 6, 0, QStringLiteral("操 作 员："), edtOperEmp);
     grid->addWidget(cbKDadd, 6, 2, 1, 2);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
+    StretchFields(grid, 2);
 
     auto* head = new QHBoxLayout;
     auto* title = new QLabel(QStringLiteral("餐 桌 开 单"), this);

@@ -3,6 +3,7 @@
 #include "data/clock.h"
 #include "data/codes.h"
 #include "widgets/dataservices.h"
+#include "widgets/formgrid.h"
 #include "data/session.h"
 #include "data/session.h"
 #include "frontdesk/dlgcanzhuoxz.h"
@@ -83,11 +84,6 @@ TfrmCYyudingEdit::TfrmCYyudingEdit(RecordCursor* cursor, int mode, QWidget* pare
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(6);
-    auto label = [this](const QString& text) { return new QLabel(text, this); };
-    auto pair = [&](int row, int col, const QString& caption, QWidget* w, int span = 1) {
-        grid->addWidget(label(caption), row, col * 2, Qt::AlignRight);
-        grid->addWidget(w, row, col * 2 + 1, 1, span);
-    };
     auto when = [this](QDateEdit* d, QTimeEdit* t) {
         auto* w = new QWidget(this);
         auto* l = new QHBoxLayout(w);
@@ -96,19 +92,18 @@ TfrmCYyudingEdit::TfrmCYyudingEdit(RecordCursor* cursor, int mode, QWidget* pare
         l->addWidget(t, 2);
         return w;
     };
-    pair(0, 0, QStringLiteral("餐桌编号："), cbeCZcode);
-    pair(0, 1, QStringLiteral("餐    厅："), cbbCTname);
-    pair(1, 0, QStringLiteral("宾客姓名："), edtKHname);
-    pair(1, 1, QStringLiteral("联系电话："), edtKHphone);
+    AddCaptioned(grid, 0, 0, QStringLiteral("餐桌编号："), cbeCZcode);
+    AddCaptioned(grid, 0, 1, QStringLiteral("餐    厅："), cbbCTname);
+    AddCaptioned(grid, 1, 0, QStringLiteral("宾客姓名："), edtKHname);
+    AddCaptioned(grid, 1, 1, QStringLiteral("联系电话："), edtKHphone);
     grid->addWidget(cbIFhuiY, 2, 1);
-    pair(2, 1, QStringLiteral("会员编号："), cbeHYcode);
-    pair(3, 0, QStringLiteral("预订时间："), when(dtpYDdate, dtpYDtime));
-    pair(4, 0, QStringLiteral("预抵时间："), when(dtpDDdate, dtpDDtime));
-    pair(5, 0, QStringLiteral("保留时间："), when(dtpBLdate, dtpBLtime));
-    pair(6, 0, QStringLiteral("宾客留言："), Memo1, 3);
-    pair(7, 0, QStringLiteral("操 作 员："), edtOperEmp);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
+    AddCaptioned(grid, 2, 1, QStringLiteral("会员编号："), cbeHYcode);
+    AddCaptioned(grid, 3, 0, QStringLiteral("预订时间："), when(dtpYDdate, dtpYDtime));
+    AddCaptioned(grid, 4, 0, QStringLiteral("预抵时间："), when(dtpDDdate, dtpDDtime));
+    AddCaptioned(grid, 5, 0, QStringLiteral("保留时间："), when(dtpBLdate, dtpBLtime));
+    AddCaptioned(grid, 6, 0, QStringLiteral("宾客留言："), Memo1, 3);
+    AddCaptioned(grid, 7, 0, QStringLiteral("操 作 员："), edtOperEmp);
+    StretchFields(grid, 2);
 
     auto* head = new QHBoxLayout;
     auto* title = new QLabel(QStringLiteral("餐 桌 预 订"), this);

@@ -7,6 +7,7 @@
 #include "reference/services/codelists.h"
 #include "reference/treecodeman.h"
 #include "widgets/dataservices.h"
+#include "widgets/formgrid.h"
 #include "widgets/datecheckedit.h"
 #include "widgets/dialogbuttons.h"
 #include "widgets/entertab.h"
@@ -132,33 +133,28 @@ TfrmHYcltEdit::TfrmHYcltEdit(RecordCursor* cursor, Mode mode, QWidget* parent)
     // personal details, photo on the right
     auto* person = new QGridLayout;
     person->setHorizontalSpacing(6);
-    auto addTo = [this](QGridLayout* grid, int row, int col, const QString& caption, QWidget* w, int span = 1) {
-        grid->addWidget(new QLabel(caption, this), row, col * 2, Qt::AlignRight | Qt::AlignVCenter);
-        grid->addWidget(w, row, col * 2 + 1, 1, span);
-    };
     auto* typeBox = new QWidget(this);
     auto* typeLay = new QHBoxLayout(typeBox);
     typeLay->setContentsMargins(0, 0, 0, 0);
     typeLay->setSpacing(2);
     typeLay->addWidget(edttype, 1);
     typeLay->addWidget(btnType);
-    addTo(person, 0, 0, QStringLiteral("会员卡号："), edthycode);
-    addTo(person, 0, 1, QStringLiteral("姓    名："), edtname);
-    addTo(person, 1, 0, QStringLiteral("性别："), RadioGroup1);
-    addTo(person, 1, 1, QStringLiteral("出生日期："), dtpbirthday);
-    addTo(person, 2, 0, QStringLiteral("手    机："), edtmovephone);
-    addTo(person, 2, 1, QStringLiteral("联系电话："), edthomephone);
-    addTo(person, 3, 0, QStringLiteral("会员类别："), typeBox);
-    addTo(person, 3, 1, QStringLiteral("单位名称："), edtunit);
-    addTo(person, 4, 0, QStringLiteral("地    址："), edtaddress, 3);
-    addTo(person, 5, 0, QStringLiteral("邮    编："), edtpostcode);
-    addTo(person, 5, 1, QStringLiteral("民    族："), cbbminzu);
-    addTo(person, 6, 0, QStringLiteral("电子信箱："), edtemail);
-    addTo(person, 6, 1, QStringLiteral("证件名称："), edtZJname);
-    addTo(person, 7, 0, QStringLiteral("证件号码："), edtZJcode);
-    addTo(person, 7, 1, QStringLiteral("会员状态："), cbbHYstatus);
-    person->setColumnStretch(1, 1);
-    person->setColumnStretch(3, 1);
+    AddCaptioned(person, 0, 0, QStringLiteral("会员卡号："), edthycode);
+    AddCaptioned(person, 0, 1, QStringLiteral("姓    名："), edtname);
+    AddCaptioned(person, 1, 0, QStringLiteral("性别："), RadioGroup1);
+    AddCaptioned(person, 1, 1, QStringLiteral("出生日期："), dtpbirthday);
+    AddCaptioned(person, 2, 0, QStringLiteral("手    机："), edtmovephone);
+    AddCaptioned(person, 2, 1, QStringLiteral("联系电话："), edthomephone);
+    AddCaptioned(person, 3, 0, QStringLiteral("会员类别："), typeBox);
+    AddCaptioned(person, 3, 1, QStringLiteral("单位名称："), edtunit);
+    AddCaptioned(person, 4, 0, QStringLiteral("地    址："), edtaddress, 3);
+    AddCaptioned(person, 5, 0, QStringLiteral("邮    编："), edtpostcode);
+    AddCaptioned(person, 5, 1, QStringLiteral("民    族："), cbbminzu);
+    AddCaptioned(person, 6, 0, QStringLiteral("电子信箱："), edtemail);
+    AddCaptioned(person, 6, 1, QStringLiteral("证件名称："), edtZJname);
+    AddCaptioned(person, 7, 0, QStringLiteral("证件号码："), edtZJcode);
+    AddCaptioned(person, 7, 1, QStringLiteral("会员状态："), cbbHYstatus);
+    StretchFields(person, 2);
 
     photoBox = new PhotoBox(PhotoBox::FileBytes, this);
     photoBox->setKeepAspect(true);
@@ -182,20 +178,19 @@ TfrmHYcltEdit::TfrmHYcltEdit(RecordCursor* cursor, Mode mode, QWidget* parent)
     levelLay->addWidget(cbbjibie, 1);
     levelLay->addWidget(rceRate);
     levelLay->addWidget(new QLabel(QStringLiteral("折"), this));
-    addTo(card, 0, 0, QStringLiteral("会员级别："), levelBox);
-    addTo(card, 0, 1, QStringLiteral("办卡类型："), cbbIFnew);
-    addTo(card, 0, 2, QStringLiteral("会员密码："), edtPSword1);
-    addTo(card, 1, 0, QStringLiteral("办卡日期："), dtpfromDate);
-    addTo(card, 1, 1, QStringLiteral("到期日期："), dtptoDate);
-    addTo(card, 1, 2, QStringLiteral("确认密码："), edtPSword2);
-    addTo(card, 2, 0, QStringLiteral("初始积分："), rceBeginJF);
-    addTo(card, 2, 1, QStringLiteral("初始消费金额："), ceBeginXF);
-    addTo(card, 2, 2, QStringLiteral("卡上余额："), ceBeginJE);
-    addTo(card, 3, 0, QStringLiteral("当前会员积分："), rceHyJF);
-    addTo(card, 3, 1, QStringLiteral("累计消费："), cehyXF);
-    addTo(card, 4, 0, QStringLiteral("备    注："), Memo1, 5);
-    for (int c : {1, 3, 5})
-        card->setColumnStretch(c, 1);
+    AddCaptioned(card, 0, 0, QStringLiteral("会员级别："), levelBox);
+    AddCaptioned(card, 0, 1, QStringLiteral("办卡类型："), cbbIFnew);
+    AddCaptioned(card, 0, 2, QStringLiteral("会员密码："), edtPSword1);
+    AddCaptioned(card, 1, 0, QStringLiteral("办卡日期："), dtpfromDate);
+    AddCaptioned(card, 1, 1, QStringLiteral("到期日期："), dtptoDate);
+    AddCaptioned(card, 1, 2, QStringLiteral("确认密码："), edtPSword2);
+    AddCaptioned(card, 2, 0, QStringLiteral("初始积分："), rceBeginJF);
+    AddCaptioned(card, 2, 1, QStringLiteral("初始消费金额："), ceBeginXF);
+    AddCaptioned(card, 2, 2, QStringLiteral("卡上余额："), ceBeginJE);
+    AddCaptioned(card, 3, 0, QStringLiteral("当前会员积分："), rceHyJF);
+    AddCaptioned(card, 3, 1, QStringLiteral("累计消费："), cehyXF);
+    AddCaptioned(card, 4, 0, QStringLiteral("备    注："), Memo1, 5);
+    StretchFields(card, 3);
     auto* cardBox = new QGroupBox(QStringLiteral(" 会员卡信息 "), this);
     cardBox->setLayout(card);
 

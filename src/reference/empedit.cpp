@@ -5,6 +5,7 @@
 #include "reference/services/codelists.h"
 #include "reference/services/employees.h"
 #include "widgets/dataservices.h"
+#include "widgets/formgrid.h"
 #include "widgets/datecheckedit.h"
 #include "widgets/dialogbuttons.h"
 #include "widgets/prompts.h"
@@ -68,22 +69,17 @@ TfrmEmpEdit::TfrmEmpEdit(RecordCursor* cursor, Mode mode, QWidget* parent)
 
     auto* fields = new QGridLayout;
     fields->setHorizontalSpacing(6);
-    auto addRow = [&](int row, int col, const QString& caption, QWidget* w, int span = 1) {
-        fields->addWidget(new QLabel(caption, this), row, col * 2, Qt::AlignRight);
-        fields->addWidget(w, row, col * 2 + 1, 1, span);
-    };
-    addRow(0, 0, QStringLiteral("员工编号："), edtcode);
-    addRow(0, 1, QStringLiteral("员工姓名："), edtName);
-    addRow(1, 0, QStringLiteral("性    别："), cbbsex);
-    addRow(1, 1, QStringLiteral("电    话："), edtphone);
-    addRow(2, 0, QStringLiteral("部    门："), cbbdept);
-    addRow(2, 1, QStringLiteral("职    务："), cbbduty);
-    addRow(3, 0, QStringLiteral("出生日期："), dtpBirthday);
+    AddCaptioned(fields, 0, 0, QStringLiteral("员工编号："), edtcode);
+    AddCaptioned(fields, 0, 1, QStringLiteral("员工姓名："), edtName);
+    AddCaptioned(fields, 1, 0, QStringLiteral("性    别："), cbbsex);
+    AddCaptioned(fields, 1, 1, QStringLiteral("电    话："), edtphone);
+    AddCaptioned(fields, 2, 0, QStringLiteral("部    门："), cbbdept);
+    AddCaptioned(fields, 2, 1, QStringLiteral("职    务："), cbbduty);
+    AddCaptioned(fields, 3, 0, QStringLiteral("出生日期："), dtpBirthday);
     fields->addWidget(cbFlag, 3, 3);
-    addRow(4, 0, QStringLiteral("联系地址："), edtAddress, 3);
-    addRow(5, 0, QStringLiteral("备注信息："), Mem, 3);
-    fields->setColumnStretch(1, 1);
-    fields->setColumnStretch(3, 1);
+    AddCaptioned(fields, 4, 0, QStringLiteral("联系地址："), edtAddress, 3);
+    AddCaptioned(fields, 5, 0, QStringLiteral("备注信息："), Mem, 3);
+    StretchFields(fields, 2);
 
     // photo
     photoBox = new PhotoBox(PhotoBox::Encoded, this);

@@ -3,6 +3,7 @@
 #include "reference/services/codelists.h"
 #include "widgets/datagrid.h"
 #include "widgets/dataservices.h"
+#include "widgets/formgrid.h"
 #include "widgets/numberedit.h"
 #include "widgets/prompts.h"
 #include "widgets/recordcursor.h"
@@ -103,26 +104,16 @@ TfrmGoodEdit::TfrmGoodEdit(RecordCursor* cursor, Mode mode, QWidget* parent)
     mmMem->setFixedHeight(64);
     mmMem->setTabChangesFocus(true);
 
-    auto label = [this](const QString& text) { return new QLabel(text, this); };
-    form->addWidget(label(QStringLiteral("编    号：")), 0, 0);
-    form->addWidget(edtCode, 0, 1);
-    form->addWidget(label(QStringLiteral("名    称：")), 0, 2);
-    form->addWidget(edtName, 0, 3);
-    form->addWidget(label(QStringLiteral("类    型：")), 1, 0);
-    form->addWidget(cbbType, 1, 1);
-    form->addWidget(label(QStringLiteral("规    格：")), 1, 2);
-    form->addWidget(edtSpec, 1, 3);
-    form->addWidget(label(QStringLiteral("产    地：")), 2, 0);
-    form->addWidget(edtAddress, 2, 1);
-    form->addWidget(label(QStringLiteral("单    位：")), 2, 2);
-    form->addWidget(cbbUnit, 2, 3);
-    form->addWidget(label(QStringLiteral("预售单价：")), 3, 0);
-    form->addWidget(cePrice1, 3, 1);
-    form->addWidget(label(QStringLiteral("进货价格：")), 3, 2);
-    form->addWidget(cePrice2, 3, 3);
-    form->addWidget(label(QStringLiteral("库存数量：")), 4, 0);
-    form->addWidget(ceAmount, 4, 1);
-    form->addWidget(label(QStringLiteral("最低折扣：")), 4, 2);
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    AddCaptioned(form, 0, 0, QStringLiteral("编    号："), edtCode, 1, left);
+    AddCaptioned(form, 0, 1, QStringLiteral("名    称："), edtName, 1, left);
+    AddCaptioned(form, 1, 0, QStringLiteral("类    型："), cbbType, 1, left);
+    AddCaptioned(form, 1, 1, QStringLiteral("规    格："), edtSpec, 1, left);
+    AddCaptioned(form, 2, 0, QStringLiteral("产    地："), edtAddress, 1, left);
+    AddCaptioned(form, 2, 1, QStringLiteral("单    位："), cbbUnit, 1, left);
+    AddCaptioned(form, 3, 0, QStringLiteral("预售单价："), cePrice1, 1, left);
+    AddCaptioned(form, 3, 1, QStringLiteral("进货价格："), cePrice2, 1, left);
+    AddCaptioned(form, 4, 0, QStringLiteral("库存数量："), ceAmount, 1, left);
     auto* rateBox = new QHBoxLayout;
     rateBox->addWidget(ceRate, 1);
     lblRateNote = new QLabel(QStringLiteral("注：0.8为八折"), this);
@@ -135,11 +126,9 @@ TfrmGoodEdit::TfrmGoodEdit(RecordCursor* cursor, Mode mode, QWidget* parent)
     btnDetail->setFocusPolicy(Qt::ClickFocus);
     btnDetail->setFixedWidth(48);
     rateBox->addWidget(btnDetail);
-    form->addLayout(rateBox, 4, 3);
-    form->addWidget(label(QStringLiteral("备注信息：")), 5, 0, Qt::AlignTop);
-    form->addWidget(mmMem, 5, 1, 1, 3);
-    form->setColumnStretch(1, 1);
-    form->setColumnStretch(3, 1);
+    AddCaptioned(form, 4, 1, QStringLiteral("最低折扣："), rateBox, 1, left);
+    AddCaptioned(form, 5, 0, QStringLiteral("备注信息："), mmMem, 3, Qt::AlignLeft | Qt::AlignTop);
+    StretchFields(form, 2);
     form->setColumnMinimumWidth(1, 170);
     form->setColumnMinimumWidth(3, 170);
     root->addLayout(form);
