@@ -1,4 +1,5 @@
 #include "data/numberformat.h"
+#include <optional>
 #include <QRegularExpression>
 #include <QVariant>
 #include <cmath>
@@ -130,7 +131,10 @@ QString render(const NumberSection& sec, double absValue)
     }
     while (frac.size() > sec.fracRequired && frac.endsWith('0'))
         frac.chop(1);
-    intPart.remove(QRegularExpression("^0+"));
+    qsizetype zeros = 0;
+    while (zeros < intPart.size() && intPart[zeros] == u'0')
+        ++zeros;
+    intPart.remove(0, zeros);
     while (intPart.size() < sec.intRequired)
         intPart.prepend('0');
     if (sec.grouping)
@@ -252,12 +256,55 @@ QString FormatDateTime(const QString& pattern, const QDateTime& moment)
     return out;
 }
 
+namespace {
+// The digits at [from, from + count) as a number, or -1 when any of them is not a digit.
+int digitsAt(QStringView t, int from, int count)
+{
+    int v = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// The shapes dates are stored in, read by hand: QDateTime::fromString parses its format again
+// on every call, and a report formats thousands of stored dates. Any other text is left to it.
+std::optional<QDateTime> storedShape(QStringView t)
+{
+    const qsizetype n = t.size();
+    if ((n != 10 && n != 16 && n != 19 && n != 23) || t[4] != u'-' || t[7] != u'-')
+        return std::nullopt;
+    const int y = digitsAt(t, 0, 4), mo = digitsAt(t, 5, 2), d = digitsAt(t, 8, 2);
+    if (y < 0 || mo < 0 || d < 0)
+        return std::nullopt;
+    int h = 0, mi = 0, s = 0, ms = 0;
+    if (n >= 16) {
+        if (t[10] != u' ' || t[13] != u':' || (h = digitsAt(t, 11, 2)) < 0 || (mi = digitsAt(t, 14, 2)) < 0)
+            return std::nullopt;
+        if (n >= 19 && (t[16] != u':' || (s = digitsAt(t, 17, 2)) < 0))
+            return std::nullopt;
+        if (n == 23 && (t[19] != u'.' || (ms = digitsAt(t, 20, 3)) < 0))
+            return std::nullopt;
+    }
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, s, ms);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time);
+}
+}
+
 QDateTime ParseDateTime(const QString& text)
 {
     QString t = text.trimmed();
     if (t.isEmpty())
         return {};
     t.replace('T', ' ');
+    if (const std::optional<QDateTime> stored = storedShape(t))
+        return *stored;
     for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
         QDateTime dt = QDateTime::fromString(t, f);
         if (dt.isValid())

@@ -46,6 +46,33 @@ private slots:
         QCOMPARE(FormatValue("=0:否;1:是", QString("0")), QString("否"));
         QCOMPARE(FormatValue("=0:否;1:是", 7), QString());
     }
+
+    // Stored date texts are read by hand in their usual shapes; every text reads as Qt's own
+    // parser of those shapes reads it, the odd ones included.
+    void parseDateTime_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("expected");
+        const QDate d(2026, 3, 5);
+        QTest::newRow("seconds") << "2026-03-05 14:07:09" << QDateTime(d, QTime(14, 7, 9));
+        QTest::newRow("milliseconds") << "2026-03-05 14:07:09.250" << QDateTime(d, QTime(14, 7, 9, 250));
+        QTest::newRow("minutes") << "2026-03-05 14:07" << QDateTime(d, QTime(14, 7));
+        QTest::newRow("date") << "2026-03-05" << QDateTime(d, QTime(0, 0));
+        QTest::newRow("T and spaces") << " 2026-03-05T14:07:09 " << QDateTime(d, QTime(14, 7, 9));
+        QTest::newRow("leap day") << "2024-02-29 23:59:59" << QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59));
+        QTest::newRow("no such day") << "2026-02-30 10:00:00" << QDateTime();
+        QTest::newRow("hour 24 keeps the date") << "2026-03-05 24:00:00" << QDateTime(d, QTime(0, 0));
+        QTest::newRow("letters") << "2026-0a-05" << QDateTime();
+        QTest::newRow("other separator") << "2026/03/05" << QDateTime();
+        QTest::newRow("seconds cut short") << "2026-03-05 14:07:0" << QDateTime(d, QTime(0, 0));
+        QTest::newRow("empty") << "" << QDateTime();
+    }
+    void parseDateTime()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, expected);
+        QCOMPARE(ParseDateTime(text), expected);
+    }
 };
 
 HEWU_TEST(TestNumberFormat)
