@@ -98,6 +98,11 @@ struct Token {
     QString fallback;
     bool hasFormat = false;
     bool hasFallback = false;
+    // Found once for a token that is used row after row: the column of its field in the model
+    // last asked, and an aggregate's value (it is the same on every row).
+    mutable const QAbstractItemModel* columnModel = nullptr;
+    mutable int column = -1;
+    mutable std::optional<QString> aggregateValue;
 };
 
 bool isIdentStart(QChar c) { return (c.unicode() < 128 && c.isLetter()) || c == '_'; }
@@ -233,15 +238,22 @@ QString tokenValue(const Token& t, const ReportDatasets& datasets, const ReportV
                    const RowContext& ctx)
 {
     if (!t.function.isEmpty()) {
-        QAbstractItemModel* model = datasetOf(datasets, t.dataset);
-        return model ? aggregate(t, model) : QString();
+        if (!t.aggregateValue) {
+            QAbstractItemModel* model = datasetOf(datasets, t.dataset);
+            t.aggregateValue = model ? aggregate(t, model) : QString();
+        }
+        return *t.aggregateValue;
     }
     if (!t.dataset.isEmpty()) {
         QAbstractItemModel* model = datasetOf(datasets, t.dataset);
         if (!model)
             return {};
         const int row = model == ctx.model ? ctx.row : 0;
-        const int column = columnOf(model, t.field);
+        if (t.columnModel != model) {
+            t.column = columnOf(model, t.field);
+            t.columnModel = model;
+        }
+        const int column = t.column;
         if (column < 0 || row < 0 || row >= model->rowCount())
             return {};
         return escapeValue(formatted(t.hasFormat ? t.format : QString(), cellValue(model, row, column)));
@@ -263,24 +275,47 @@ QString tokenValue(const Token& t, const ReportDatasets& datasets, const ReportV
     return escapeValue(value);
 }
 
-QString substituteTokens(const QString& text, const ReportDatasets& datasets, const ReportVariables& variables,
-                         const RowContext& ctx)
+// A text cut at its tokens: each literal run followed by the token after it (none after the
+// last run). A bracketed text that is no token stays in the literal run.
+struct Piece {
+    QStringView text;
+    std::optional<Token> token;
+};
+
+QList<Piece> splitAtTokens(const QString& text)
 {
     static const QRegularExpression tokenRx(QStringLiteral("\\[([^\\[\\]<>\\n]{1,300})\\]"));
-    QString out;
-    out.reserve(text.size());
+    QList<Piece> pieces;
     qsizetype last = 0;
     auto it = tokenRx.globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
-        const std::optional<Token> token = parseToken(m.captured(1));
+        std::optional<Token> token = parseToken(m.captured(1));
         if (!token)
             continue;
-        out += QStringView(text).mid(last, m.capturedStart() - last);
-        out += tokenValue(*token, datasets, variables, ctx);
+        pieces.append({QStringView(text).mid(last, m.capturedStart() - last), std::move(token)});
         last = m.capturedEnd();
     }
-    out += QStringView(text).mid(last);
+    pieces.append({QStringView(text).mid(last), std::nullopt});
+    return pieces;
+}
+
+void appendPieces(QString& out, const QList<Piece>& pieces, const ReportDatasets& datasets,
+                  const ReportVariables& variables, const RowContext& ctx)
+{
+    for (const Piece& piece : pieces) {
+        out += piece.text;
+        if (piece.token)
+            out += tokenValue(*piece.token, datasets, variables, ctx);
+    }
+}
+
+QString substituteTokens(const QString& text, const ReportDatasets& datasets, const ReportVariables& variables,
+                         const RowContext& ctx)
+{
+    QString out;
+    out.reserve(text.size());
+    appendPieces(out, splitAtTokens(text), datasets, variables, ctx);
     return out;
 }
 
@@ -360,15 +395,25 @@ QString applyConditions(QString html, const ReportVariables& variables)
     return html;
 }
 
-QString expandBands(QString html, const ReportDatasets& datasets, const ReportVariables& variables)
+QString expandBands(QString html, const ReportDatasets& datasets, const ReportVariables& variables,
+                    const RenderStep& step, bool* stopped)
 {
     qsizetype from = 0;
     while (auto e = findMarked(html, {"data-band"}, from)) {
         const QString element = e->openTagWithout + html.mid(e->openEnd, e->end - e->openEnd);
         QString rows;
         if (QAbstractItemModel* model = datasetOf(datasets, e->value.trimmed())) {
-            for (int r = 0; r < model->rowCount(); ++r)
-                rows += substituteTokens(element, datasets, variables, RowContext{model, r});
+            // the band is cut at its tokens once, then filled row after row
+            const QList<Piece> pieces = splitAtTokens(element);
+            const int count = model->rowCount();
+            rows.reserve(qsizetype(element.size()) * count);
+            for (int r = 0; r < count; ++r) {
+                if (step && r % 50 == 0 && !step(r, count)) {
+                    *stopped = true;
+                    return {};
+                }
+                appendPieces(rows, pieces, datasets, variables, RowContext{model, r});
+            }
         }
         html.replace(e->start, e->end - e->start, rows);
         from = e->start + rows.size();
@@ -443,7 +488,8 @@ QString safeFileName(QString name)
     return name.left(80);
 }
 
-QString renderFor(const QString& templateName, const ReportDatasets& datasets, const ReportVariables& variables)
+QString renderFor(const QString& templateName, const ReportDatasets& datasets, const ReportVariables& variables,
+                  const RenderStep& step = {}, bool* stopped = nullptr)
 {
     QString text = LoadReportTemplate(templateName);
     if (text.isEmpty())
@@ -453,7 +499,10 @@ QString renderFor(const QString& templateName, const ReportDatasets& datasets, c
     if (!all.contains(QStringLiteral("sCurKHname")))
         all.insert(QStringLiteral("sCurKHname"), Login().CompanyName);
     // A receipt prints on the roll this terminal has, whatever width its template was made for.
-    return WithReceiptWidth(RenderReportHtml(text, datasets, all), ReceiptRollWidth());
+    const QString html = RenderReportHtml(text, datasets, all, step, stopped);
+    if (stopped && *stopped)
+        return {};
+    return WithReceiptWidth(html, ReceiptRollWidth());
 }
 
 QString renderFor(const QString& templateName, QAbstractItemModel* query, const ReportVariables& variables)
@@ -497,8 +546,13 @@ QString RenderReportHtml(const QString& templateText, QAbstractItemModel* data, 
     return RenderReportHtml(templateText, datasets, variables);
 }
 
-QString RenderReportHtml(const QString& templateText, const ReportDatasets& datasets, const ReportVariables& variables)
+QString RenderReportHtml(const QString& templateText, const ReportDatasets& datasets, const ReportVariables& variables,
+                         const RenderStep& step, bool* stopped)
 {
+    bool stoppedHere = false;
+    if (!stopped)
+        stopped = &stoppedHere;
+    *stopped = false;
     for (QAbstractItemModel* model : datasets)
         fetchAll(model);
     static const QRegularExpression commentRx(QStringLiteral("<!--.*?-->"),
@@ -506,7 +560,9 @@ QString RenderReportHtml(const QString& templateText, const ReportDatasets& data
     QString html = templateText;
     html.remove(commentRx);
     html = applyConditions(html, variables);
-    html = expandBands(html, datasets, variables);
+    html = expandBands(html, datasets, variables, step, stopped);
+    if (*stopped)
+        return {};
     return substituteTokens(html, datasets, variables, RowContext{});
 }
 
@@ -682,7 +738,17 @@ void PrintReport(const QString& templateName, const ReportDatasets& datasets, co
     fetchAll(query);
     if (query->rowCount() == 0)
         return;
-    const QString html = renderFor(templateName, datasets, variables);
+    // A long report's rows are filled in as steps behind a progress dialog that can stop them.
+    QString html;
+    {
+        SteppedWork work(nullptr, QStringLiteral("正在准备打印，请稍候…"));
+        bool stopped = false;
+        html = renderFor(
+            templateName, datasets, variables,
+            [&](qint64 done, qint64 total) { return work.step(done, total, QStringLiteral("读取记录")); }, &stopped);
+        if (stopped)
+            return;
+    }
     const QString title = ReportTitle(html, templateName);
     // A long report is laid out and painted on a worker while a progress dialog names the work
     // and can stop it; the window stays alive meanwhile.

@@ -44,8 +44,11 @@ QStringList DefaultReportVariables(); // sCurKHname, memoDate, memoCaption
 
 QString RenderReportHtml(const QString& templateText, QAbstractItemModel* data,
                          const ReportVariables& variables);
+// Told before each band row is filled (done of total); false stops the rendering, which then
+// gives an empty text and sets *stopped.
+using RenderStep = std::function<bool(qint64 done, qint64 total)>;
 QString RenderReportHtml(const QString& templateText, const ReportDatasets& datasets,
-                         const ReportVariables& variables);
+                         const ReportVariables& variables, const RenderStep& step = {}, bool* stopped = nullptr);
 
 // Field names of a model: a query model's record names, otherwise the horizontal headers.
 QStringList ReportFieldNames(QAbstractItemModel* model);

@@ -5,6 +5,8 @@
 #include "output/receiptwidth.h"
 #include "output/reportlayer.h"
 #include "testenv.h"
+#include "progresswatch.h"
+#include "widgets/longwork.h"
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -67,6 +69,7 @@ private slots:
     void shippedTemplatesUseTheirQueriesFields();
     void printReportPreviewsOnlyWithRows();
     void printReportWithoutTemplateListsAllColumns();
+    void printReportShowsProgressAndStops();
     void directPrintWithoutPrinterWritesPdf();
     void receiptsOnTheChosenRoll_data();
     void receiptsOnTheChosenRoll();
@@ -219,6 +222,36 @@ void TestReportLayer::printReportPreviewsOnlyWithRows()
     const QString text = plainText(RenderReportHtml(LoadReportTemplate("frXiaoFeiBill"), model.get(), vars));
     for (const QString& part : {"禾梧酒家", "消 费 单", "A01", "KD001", "王先生", "清蒸鲈鱼", "1234.50", "2469.00", "3.5", "2481.00"})
         QVERIFY2(text.contains(part), qPrintable(part + QString(" missing in:\n") + text));
+}
+
+// The rows are filled in behind the progress dialog; 取消 there prints nothing.
+void TestReportLayer::printReportShowsProgressAndStops()
+{
+    TestEnv env;
+    addLines(env);
+    auto model = lines();
+    const QString pdfDir = env.dir() + "pdf";
+    QDir().mkpath(pdfDir);
+    env.prompts.previewPdfFolder = pdfDir;
+    const ReportVariables vars{{"sKDcode", "KD001"}};
+    struct DialogAtOnce {
+        DialogAtOnce() { SteppedWork::setPace(0, 0); }
+        ~DialogAtOnce() { SteppedWork::setPace(300, 25); }
+    } pace;
+    {
+        ProgressWatch watch(ProgressWatch::Watch, 0);
+        PrintReport("frXiaoFeiBill", model.get(), vars);
+        QVERIFY2(watch.sawStartingWith(QStringLiteral("正在准备打印")), qPrintable(watch.labels.join('|')));
+    }
+    QCOMPARE(env.prompts.previews.size(), 1);
+    {
+        ProgressWatch watch(ProgressWatch::Stop, 0);
+        PrintReport("frXiaoFeiBill", model.get(), vars);
+        QVERIFY(watch.stopped);
+    }
+    QCOMPARE(env.prompts.previews.size(), 1);
+    QCOMPARE(QDir(pdfDir).entryList(QDir::Files).size(), 1);
+    QVERIFY(env.prompts.errorBoxes.isEmpty());
 }
 
 void TestReportLayer::printReportWithoutTemplateListsAllColumns()
