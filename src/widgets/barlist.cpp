@@ -144,7 +144,6 @@ BarListChart::BarListChart(QWidget* parent)
     static const bool factory = (QAccessible::installFactory(barListAccessible), true);
     Q_UNUSED(factory);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(false);
     measure();
 }
 
