@@ -8,6 +8,7 @@
 #include "reference/services/codelists.h"
 #include "reference/services/employees.h"
 #include "reference/services/halls.h"
+#include "widgets/barlist.h"
 #include "widgets/dataservices.h"
 #include "widgets/datecheckedit.h"
 #include "widgets/entertab.h"
@@ -20,11 +21,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QBarCategoryAxis>
-#include <QBarSet>
 #include <QCursor>
 #include <QDateTimeAxis>
-#include <QHorizontalBarSeries>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -38,7 +36,6 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSet>
 #include <QSplitter>
 #include <QStyle>
 #include <QThreadPool>
@@ -58,10 +55,6 @@ SqlValue<QStringList> halls() { return Halls::names(); }
 SqlValue<QStringList> payKinds() { return CodeLists::names("sktype"); }
 // Markers on the points of a line stay apart up to this many points.
 constexpr int kMarkedPoints = 80;
-// The height each bar of a labelled chart takes; the chart grows with its rows and scrolls.
-constexpr int kBarPitch = 22;
-// What a chart needs besides its bars: title, value axis and margins.
-constexpr int kChartChrome = 110;
 
 // Amounts on charts as the screens show money: thousands grouped, two to four decimals, never
 // rounded to a whole number nor written in scientific notation.
@@ -208,23 +201,28 @@ StatScreen::StatScreen(const StatScreenSpec& spec, QWidget* parent)
         split->setObjectName("Splitter1");
         split->setChildrenCollapsible(false);
         split->addWidget(DBGridEh1);
-        DBChart1 = new QChartView(split);
-        DBChart1->setObjectName("DBChart1");
-        DBChart1->setRenderHint(QPainter::Antialiasing);
-        DBChart1->setMinimumWidth(320);
         if (spec.chart == StatChart::Labelled) {
             // A bar per row, each as high as its label needs: many rows make the chart taller
-            // than the screen, and it scrolls.
+            // than the screen, and it scrolls. The chart draws only the rows in view, so
+            // thousands of them cost no more than a screenful.
             auto* scroll = new QScrollArea(split);
             scroll->setObjectName("DBChart1Scroll");
             scroll->setWidgetResizable(true);
             scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             scroll->setMinimumWidth(320);
-            scroll->setWidget(DBChart1);
+            m_barChart = new BarListChart(scroll);
+            m_barChart->setTitle(spec.chartTitle);
+            DBChart1 = m_barChart;
+            scroll->setWidget(m_barChart);
             split->addWidget(scroll);
         } else {
-            split->addWidget(DBChart1);
+            m_lineChart = new QChartView(split);
+            m_lineChart->setRenderHint(QPainter::Antialiasing);
+            m_lineChart->setMinimumWidth(320);
+            DBChart1 = m_lineChart;
+            split->addWidget(m_lineChart);
         }
+        DBChart1->setObjectName("DBChart1");
         split->setStretchFactor(0, 2);
         split->setStretchFactor(1, 3);
         fillChart();
@@ -532,7 +530,11 @@ void StatScreen::exportSheet() { ExportToExcel(DBGridEh1, m_spec.sheetName, true
 
 void StatScreen::fillChart()
 {
-    if (!DBChart1)
+    if (m_barChart) {
+        fillLabelledChart();
+        return;
+    }
+    if (!m_lineChart)
         return;
     auto* chart = new QChart;
     chart->setTitle(m_spec.chartTitle);
@@ -542,14 +544,6 @@ void StatScreen::fillChart()
     chart->setTitleFont(titleFont);
     chart->legend()->hide();
     chart->setMargins(QMargins(4, 4, 8, 4));
-
-    if (m_spec.chart == StatChart::Labelled) {
-        fillLabelledChart(chart);
-        QChart* old = DBChart1->chart();
-        DBChart1->setChart(chart);
-        delete old;
-        return;
-    }
 
     auto* series = new QLineSeries(chart);
     QStringList pointTexts; // what hovering over each point shows
@@ -634,12 +628,12 @@ void StatScreen::fillChart()
         chart->addAxis(rows, Qt::AlignBottom);
         series->attachAxis(rows);
     }
-    QChart* old = DBChart1->chart();
-    DBChart1->setChart(chart);
+    QChart* old = m_lineChart->chart();
+    m_lineChart->setChart(chart);
     delete old;
 }
 
-void StatScreen::fillLabelledChart(QChart* chart)
+void StatScreen::fillLabelledChart()
 {
     // One bar per row, the row's name and its amount beside it on the left: every row can be
     // read however many there are and however large the amounts. The first row is at the top.
@@ -647,42 +641,15 @@ void StatScreen::fillLabelledChart(QChart* chart)
     const int valueColumn = m_model->fieldIndex(m_spec.chartValueField);
     const int keyColumn = m_model->fieldIndex(QStringLiteral("F_CZcode"));
     QStringList names;
-    QSet<QString> taken;
     QList<double> amounts;
-    double low = 0, high = 0;
+    names.reserve(n);
+    amounts.reserve(n);
     for (int r = 0; r < n; ++r) {
         const double y = m_model->value(r, valueColumn).toDouble();
-        QString name = m_model->value(r, keyColumn).toString().trimmed() + QStringLiteral("：") + chartAmount(y);
-        // the axis takes each text once
-        while (taken.contains(name))
-            name += QLatin1Char(' ');
-        taken.insert(name);
-        names << name;
+        names << m_model->value(r, keyColumn).toString().trimmed() + QStringLiteral("：") + chartAmount(y);
         amounts << y;
-        low = std::min(low, y);
-        high = std::max(high, y);
     }
-    std::reverse(names.begin(), names.end());
-    std::reverse(amounts.begin(), amounts.end());
-    auto* set = new QBarSet(m_spec.chartTitle);
-    set->append(amounts);
-    auto* series = new QHorizontalBarSeries(chart);
-    series->append(set);
-    series->setBarWidth(0.7);
-    chart->addSeries(series);
-
-    auto* rows = new QBarCategoryAxis(chart);
-    rows->append(names);
-    rows->setTruncateLabels(false); // the plot gives way to the names, never the names to the plot
-    chart->addAxis(rows, Qt::AlignLeft);
-    series->attachAxis(rows);
-    auto* values = new QValueAxis(chart);
-    values->setRange(low, high > low ? high : low + 1);
-    values->applyNiceNumbers();
-    values->setLabelFormat(high - low >= 100 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
-    chart->addAxis(values, Qt::AlignBottom);
-    series->attachAxis(values);
-    DBChart1->setMinimumHeight(kChartChrome + kBarPitch * std::max(n, 1));
+    m_barChart->setRows(names, amounts);
 }
 
 bool StatScreen::handleKey(QObject* target, QKeyEvent* e)

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QHash>
 
+class BarListChart;
 class DateCheckEdit;
 class ListStatusBar;
 class QChart;
@@ -110,7 +111,8 @@ public:
     DateCheckEdit* dtpToDate1 = nullptr;
     QCheckBox* cbIncludeOpen = nullptr;    // "包含未结帐"
     DataGrid* DBGridEh1;
-    QChartView* DBChart1 = nullptr;        // totals only
+    // totals only: a line chart (QChartView) or, for the labelled rows, a BarListChart
+    QWidget* DBChart1 = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -123,10 +125,12 @@ private:
     QString fieldText(StatField field) const;
     bool handleKey(QObject* target, QKeyEvent* e);
     void fillChart();
-    void fillLabelledChart(QChart* chart);
+    void fillLabelledChart();
 
     StatScreenSpec m_spec;
     SqlPageModel* m_model;
     QHash<int, QWidget*> m_fieldWidgets; // StatField -> edit or drop-down
     ListStatusBar* m_status;
+    QChartView* m_lineChart = nullptr; // DBChart1 of the line charts
+    BarListChart* m_barChart = nullptr; // DBChart1 of the labelled rows
 };

@@ -14,8 +14,8 @@
 #include "reports/yingyetotaltj.h"
 #include "progresswatch.h"
 #include "statfixture.h"
+#include "widgets/barlist.h"
 #include "widgets/longwork.h"
-#include <QAbstractBarSeries>
 #include <QAction>
 #include <QChartView>
 #include <QCheckBox>
@@ -23,9 +23,6 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
-#include <QBarCategoryAxis>
-#include <QBarSet>
-#include <QHorizontalBarSeries>
 #include <QLineSeries>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -176,14 +173,15 @@ private slots:
             QCOMPARE(s->DBGridEh1->footerText(s->DBGridEh1->columnIndex(m.sumField)), QString(m.sum));
         for (const char* name : {"tbFirst", "tbPrior", "tbNext", "tbLast", "tbPrint", "tbSet", "tbExpert"})
             QVERIFY2(s->findChild<QToolButton*>(name)->isEnabled(), name);
-        if (s->DBChart1) {
-            const auto series = s->DBChart1->chart()->series();
+        if (auto* bars = qobject_cast<BarListChart*>(s->DBChart1)) {
+            QCOMPARE(bars->rowCount(), m.rows);
+            QVERIFY(!bars->title().isEmpty());
+        } else if (s->DBChart1) {
+            QChart* chart = qobject_cast<QChartView*>(s->DBChart1)->chart();
+            const auto series = chart->series();
             QCOMPARE(series.size(), 1);
-            if (auto* bars = qobject_cast<QAbstractBarSeries*>(series[0]))
-                QCOMPARE(bars->barSets().value(0)->count(), m.rows);
-            else
-                QCOMPARE(qobject_cast<QLineSeries*>(series[0])->count(), m.rows);
-            QVERIFY(!s->DBChart1->chart()->title().isEmpty());
+            QCOMPARE(qobject_cast<QLineSeries*>(series[0])->count(), m.rows);
+            QVERIFY(!chart->title().isEmpty());
         }
     }
 
@@ -216,38 +214,43 @@ private slots:
         s->show();
         QVERIFY(s->runQuery());
         QCOMPARE(s->DBGridEh1->recordCount(), 48);
-        const auto series = s->DBChart1->chart()->series();
-        QCOMPARE(series.size(), 1);
-        auto* bars = qobject_cast<QHorizontalBarSeries*>(series[0]);
-        QVERIFY(bars);
-        QCOMPARE(bars->barSets().value(0)->count(), 48);
-        QBarCategoryAxis* axis = nullptr;
-        for (QAbstractAxis* a : bars->attachedAxes())
-            axis = axis ? axis : qobject_cast<QBarCategoryAxis*>(a);
-        QVERIFY(axis);
-        QStringList names = axis->categories();
-        std::reverse(names.begin(), names.end()); // drawn from the bottom up
-        QCOMPARE(names.size(), 48);
+        auto* chart = qobject_cast<BarListChart*>(s->DBChart1);
+        QVERIFY(chart);
+        QCOMPARE(chart->objectName(), QStringLiteral("DBChart1"));
         // the rows as the grid shows them, each with its amount
-        for (int r = 0; r < 48; ++r) {
-            const QString key = s->model()->value(r, s->model()->fieldIndex("F_CZcode")).toString();
-            const QString text = names[r];
-            QVERIFY2(text.startsWith(key + QStringLiteral("：")), qPrintable(text));
-            QVERIFY2(!text.contains('e', Qt::CaseInsensitive), qPrintable(text));
-            QCOMPARE(bars->barSets()[0]->at(47 - r), s->model()->value(r, s->model()->fieldIndex("F_XFtotal")).toDouble());
-        }
+        auto followsGrid = [&] {
+            QCOMPARE(chart->rowCount(), 48);
+            for (int r = 0; r < 48; ++r) {
+                const QString key = s->model()->value(r, s->model()->fieldIndex("F_CZcode")).toString();
+                const QString text = chart->label(r);
+                QVERIFY2(text.startsWith(key + QStringLiteral("：")), qPrintable(text));
+                QVERIFY2(!text.contains('e', Qt::CaseInsensitive), qPrintable(text));
+                QCOMPARE(chart->value(r), s->model()->value(r, s->model()->fieldIndex("F_XFtotal")).toDouble());
+            }
+        };
+        followsGrid();
+        if (QTest::currentTestFailed())
+            return;
+        QStringList names;
+        for (int r = 0; r < chart->rowCount(); ++r)
+            names << chart->label(r);
         const QString prefix = staff ? QStringLiteral("员工") : QString();
         for (const QString& wanted : {prefix + QStringLiteral("T01：126,948.50"), prefix + QStringLiteral("T02：20,613,000.00"),
                                       prefix + QStringLiteral("T03：0.125"), prefix + QStringLiteral("T48：581.75")})
             QVERIFY2(names.contains(wanted), qPrintable(wanted + " in " + names.join(" | ")));
         // room for every bar, in a chart that scrolls
-        QVERIFY(s->DBChart1->minimumHeight() >= 48 * 20);
-        auto* scroll = qobject_cast<QScrollArea*>(s->DBChart1->parentWidget()->parentWidget());
+        QVERIFY(chart->minimumHeight() >= 48 * 20);
+        auto* scroll = s->findChild<QScrollArea*>("DBChart1Scroll");
         QVERIFY(scroll);
+        QCOMPARE(scroll->widget(), chart);
         QApplication::processEvents();
         QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
         if (!qEnvironmentVariableIsEmpty("HEWU_SHOT"))
             s->grab().save(qEnvironmentVariable("HEWU_SHOT") + (staff ? "/staffchart.png" : "/tablechart.png"));
+        // a click on the amount's title sorts the grid, and the chart follows it
+        clickTitle(s->DBGridEh1, s->DBGridEh1->columnIndex("F_XFtotal"));
+        QCOMPARE(chart->value(0), 0.125);
+        followsGrid();
     }
 
     // Home, End, Page Up and Page Down press the navigation buttons; "前项" at the first row
