@@ -1,8 +1,9 @@
 // Times letting go of the scroll bar at 1/6, 2/6 .. 5/6 of the unfiltered item details
 // (商品销售明细表) on demo databases of one and five years: the jump and the painting of the rows
-// shown there. First in the result's own order once the model has taken its marks (and how long
-// that took in the background, with the largest event-loop gap meanwhile), then right after the
-// query before any mark is taken, then sorted by an indexed and by an unindexed column.
+// shown there. First right after the query (the query takes the marks with its first page, on
+// its worker), then in the result's own order once any marks left are taken in the background
+// (how long that took, with the largest event-loop gap meanwhile), then sorted by an indexed
+// and by an unindexed column.
 //
 //   bench_jumps [--dir <folder>] [--years 1,5] [--rounds N (3)] [--sorted F_KDcode,F_goodName]
 //
@@ -108,18 +109,18 @@ int main(int argc, char** argv)
         screen.show();
         app.processEvents();
 
-        // right after the query, before the marks: the jump takes the marks it needs
+        // right after the query: a mark the query did not take, the jump takes itself
         screen.tbQuery->click();
         screen.DBGridEh1->viewport()->repaint();
         std::printf("\n%d year(s): item details, unfiltered, %lld rows\n", y, qlonglong(screen.model()->rowCount()));
         QList<double> cold;
         for (int i : {3, 5, 1, 4, 2})
             cold << jumpMs(screen, i);
-        printJumps("at 3/6, 5/6, 1/6, 4/6, 2/6 before the marks:", cold);
+        printJumps("at 3/6, 5/6, 1/6, 4/6, 2/6 after 查询:", cold);
 
         double gap = 0;
         const double markMs = queryAndMark(app, screen, &gap);
-        std::printf("  marks taken while idle in %.0f ms; largest event-loop gap meanwhile %.1f ms\n", markMs, gap);
+        std::printf("  marks left taken while idle in %.0f ms; largest event-loop gap meanwhile %.1f ms\n", markMs, gap);
         printJumps("at 1/6 .. 5/6 in the own order:", jumps(screen, rounds));
 
         for (const QString& field : sorted) {

@@ -363,6 +363,24 @@ bool SqlPageModel::prepare(const PagedQuery& query, Prepared* out, QString* erro
     for (int c = 0; c < columns; ++c)
         out->fields << rec.fieldName(c);
     out->firstPage = true;
+    first.finish();
+    // The marks a jump needs, taken here on the worker's time rather than while the window
+    // idles: a jump right after opening would otherwise take them itself.
+    if (reader.m_keyset && out->count > kMarkRows && !out->rows.isEmpty()) {
+        reader.m_rowCount = out->count;
+        reader.m_keys[out->rows.size() - 1] = out->lastKey;
+        while (!reader.m_marksDone) {
+            if (stop && *stop)
+                return false;
+            if (!reader.extendMarks(out->count - 1, 50))
+                return failed();
+            if (out->count - 1 - reader.m_markedTo <= kMarkRows)
+                break;
+        }
+        out->marks = std::move(reader.m_keys);
+        out->markedTo = reader.m_markedTo;
+        out->marksDone = reader.m_marksDone;
+    }
     return true;
 }
 
@@ -422,6 +440,11 @@ bool SqlPageModel::open(const PagedQuery& query, const Prepared* prepared)
             rows = prepared->rows;
             fields = prepared->fields;
             lastKey = prepared->lastKey;
+            if (m_keyset) {
+                m_keys = prepared->marks;
+                m_markedTo = prepared->markedTo;
+                m_marksDone = prepared->marksDone;
+            }
         } else if (!openCursorAt(0, kJumpPages * kPageRows, first) || !readRows(first, kPageRows, &rows, &lastKey)) {
             return restore();
         }

@@ -70,12 +70,17 @@ public:
         QList<QList<QVariant>> rows; // or the first page, when firstPage
         bool firstPage = false;
         QList<QVariant> lastKey;     // the order's values at the first page's last row
+        // The marks of a long result in its own order, taken with the first page: every jump
+        // then seeks from a known row at once.
+        std::map<qint64, QList<QVariant>> marks;
+        qint64 markedTo = -1;
+        bool marksDone = false;
     };
     // A result of at most this many rows is read whole by prepare().
     static constexpr int kPreparedRows = 2000;
     // Runs the query's totals, and reads every row when the result is small or loadAll, else
-    // the first page, on the calling thread's connection; stops early (false, no error) once
-    // *stop is set. A scratch table (`table`) gets its count and sums from whoever filled it.
+    // the first page and its marks, on the calling thread's connection; stops early (false, no
+    // error) once *stop is set. A scratch table (`table`) gets its count and sums from whoever filled it.
     static bool prepare(const PagedQuery& query, Prepared* out, QString* error = nullptr,
                         const std::atomic<bool>* stop = nullptr);
 

@@ -84,7 +84,7 @@ private slots:
 
     // A jump anywhere, in the result's own order or sorted by a column either way (ties and
     // nulls included), gives the rows a plain query gives at that place, whether the marks
-    // were taken while idle or as the jumps needed them.
+    // were taken while idle, as the jumps needed them, or with the first page.
     void jumpsGiveTheRowsAtThatPlace_data()
     {
         QTest::addColumn<QString>("column");
@@ -92,6 +92,7 @@ private slots:
         QTest::addColumn<bool>("idleMarks");
         QTest::addColumn<bool>("readOrder"); // the order read first, rows then found by id
         QTest::newRow("own order, marked while idle") << "" << false << true << false;
+        QTest::newRow("own order, marked with the first page") << "first page" << false << false << false;
         QTest::newRow("own order, marked on demand") << "" << false << false << false;
         QTest::newRow("grp ascending") << "grp" << false << false << false;
         QTest::newRow("grp descending") << "grp" << true << false << false;
@@ -111,7 +112,15 @@ private slots:
         PagedQuery p = pagedTt();
         p.select = "select id,k,name,amount,grp,price from tt where id > ?";
         SqlPageModel m;
-        QVERIFY(m.open(p));
+        if (column == "first page") {
+            SqlPageModel::Prepared prepared;
+            QVERIFY(SqlPageModel::prepare(p, &prepared));
+            QVERIFY(m.open(p, &prepared));
+            QVERIFY(m.marksComplete()); // no idle time was needed
+            column.clear();
+        } else {
+            QVERIFY(m.open(p));
+        }
         QList<int> expected;
         const Qt::SortOrder order = descending ? Qt::DescendingOrder : Qt::AscendingOrder;
         if (column.isEmpty()) {
