@@ -742,9 +742,11 @@ bool SqlPageModel::sortNeedsReading(int column, Qt::SortOrder order) const
     if (identity.isEmpty())
         return false;
     // The server prepares no EXPLAIN, and values are never written into statements: with
-    // values to bind, its plan is not asked and the column's order is read as usual.
+    // values to bind its plan is not asked, and a result long enough that a sort of it could
+    // hold the window has the order read aside (where an index would have served, the read
+    // costs a wait behind the dialog, never a frozen window).
     if (Db::isServer() && !m_query.params.isEmpty())
-        return false;
+        return m_rowCount > kServerSortAsideRows;
     // planned as the first page's read is: the first rows of the order
     const QString sql = sortedIdsSql(m_query, identity, m_fields[column], order == Qt::DescendingOrder) + " limit "
         + QString::number(kJumpPages * kPageRows);

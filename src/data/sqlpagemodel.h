@@ -76,6 +76,9 @@ public:
         qint64 markedTo = -1;
         bool marksDone = false;
     };
+    // On the server a result with values to bind is not planned (see sortNeedsReading()): one
+    // longer than this has a column's order read aside.
+    static constexpr qint64 kServerSortAsideRows = 50000;
     // A result of at most this many rows is read whole by prepare().
     static constexpr int kPreparedRows = 2000;
     // Runs the query's totals, and reads every row when the result is small or loadAll, else

@@ -10,7 +10,7 @@ namespace {
 constexpr int kRows = 9345; // more pages than the model keeps
 
 // A table whose sort key repeats, so that only the key and the id together order it.
-void makeTable(TestEnv& env)
+void makeTable(TestEnv& env, int rows = kRows)
 {
     QVERIFY(env.exec("create table tt(id integer primary key, k integer, name text, amount double precision, "
                      "grp integer, price double precision)"));
@@ -18,7 +18,7 @@ void makeTable(TestEnv& env)
     QVERIFY(env.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
                      "insert into tt(id,k,name,amount,grp,price) select i, (i * 7919) % 40, 'n' || i, i * 0.5, "
                      "case when i % 7 = 0 then null else i % 11 end, (i % 17) / 3.0 from n",
-                     {kRows}));
+                     {rows}));
 }
 
 QList<int> idsInOrder(const QString& sql)
@@ -205,6 +205,26 @@ private slots:
         QCOMPARE(m.value(1200, "amount").toDouble(), (kRows - 1200) * 0.5);
         // a scratch table is the connection's own: no worker reads its order
         QVERIFY(!m.sortNeedsReading(m.fieldIndex("k"), Qt::AscendingOrder));
+    }
+
+    // A long filtered result sorted by a column no index serves has its order read aside on
+    // either backend, though the server's plan of a statement with values is never asked.
+    void longFilteredSortIsReadAside()
+    {
+        TestEnv env;
+        const int rows = int(SqlPageModel::kServerSortAsideRows) + 10;
+        makeTable(env, rows);
+        SqlPageModel m;
+        QVERIFY(m.open(pagedTt()));
+        QCOMPARE(m.rowCount(), rows);
+        QVERIFY(m.sortNeedsReading(m.fieldIndex("amount"), Qt::DescendingOrder));
+        SqlPageModel::SortedIds sorted;
+        sorted.field = "amount";
+        sorted.descending = true;
+        QVERIFY(SqlPageModel::readSortedIds(m.query(), &sorted));
+        m.sortByIds(std::move(sorted));
+        for (int r : {0, 1, rows / 2, rows - 1})
+            QCOMPARE(m.value(r, "id").toInt(), rows - r);
     }
 
     // A failing statement leaves the rows shown before.
