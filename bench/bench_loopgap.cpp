@@ -147,6 +147,17 @@ QList<LoopGap::Operation> operationsFor(QWidget* window, const QString& dir, int
                                           grid->gridModel()->sort(i, Qt::AscendingOrder);
                                   grid->viewport()->repaint();
                               }};
+    ops << LoopGap::Operation{
+        "sort 服务人员收款明细统计 by 应收 desc (scratch table)",
+        [screen] {
+            SqlPageModel* model = screen->screen->model();
+            model->sort(model->fieldIndex("F_YSprice"), Qt::DescendingOrder);
+            screen->screen->DBGridEh1->viewport()->repaint();
+        },
+        [screen, window] {
+            screen->open([] { return new TfrmFWempDetailTJ; }, window, 0);
+            screen->screen->runQuery();
+        }};
     ops << LoopGap::Operation{"print 餐桌营业明细统计表, two days", [screen] { screen->screen->printFormat1(); },
                               [screen, window] {
                                   screen->open([] { return new TfrmCanZhuoDetailTJ; }, window, 2);
