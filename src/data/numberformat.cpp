@@ -1,6 +1,5 @@
 #include "data/numberformat.h"
 #include <optional>
-#include <QRegularExpression>
 #include <QVariant>
 #include <cmath>
 

@@ -368,7 +368,6 @@ bool SqlPageModel::prepare(const PagedQuery& query, Prepared* out, QString* erro
     // idles: a jump right after opening would otherwise take them itself.
     if (reader.m_keyset && out->count > kMarkRows && !out->rows.isEmpty()) {
         reader.m_rowCount = out->count;
-        reader.m_keys[out->rows.size() - 1] = out->lastKey;
         while (!reader.m_marksDone) {
             if (stop && *stop)
                 return false;
