@@ -2,8 +2,8 @@
 // databases of one and five years: a timer stamps every 10 ms while the operation runs as a
 // menu command would run it, and the largest gap between stamps is printed beside the time.
 // A gap over 100 ms is marked OVER. The operations: the eight reports' 查询 over every day, a
-// sort of the item details by a column, the print of a report and the exports of a grid of
-// two days, backup, restore, clearing the archived years (on the backup, opened in place of
+// sort of the item details by a column, the print of a report over a month and over two days
+// and the exports of a grid of two days, backup, restore, clearing the archived years (on the backup, opened in place of
 // the demo file) and compaction. Compaction through its progress dialog is also set beside
 // the same integrity check and VACUUM run bare on the file.
 //
@@ -158,6 +158,11 @@ QList<LoopGap::Operation> operationsFor(QWidget* window, const QString& dir, int
             screen->open([] { return new TfrmFWempDetailTJ; }, window, 0);
             screen->screen->runQuery();
         }};
+    ops << LoopGap::Operation{"print 餐桌营业明细统计表, a month", [screen] { screen->screen->printFormat1(); },
+                              [screen, window] {
+                                  screen->open([] { return new TfrmCanZhuoDetailTJ; }, window, 30);
+                                  screen->screen->runQuery();
+                              }};
     ops << LoopGap::Operation{"print 餐桌营业明细统计表, two days", [screen] { screen->screen->printFormat1(); },
                               [screen, window] {
                                   screen->open([] { return new TfrmCanZhuoDetailTJ; }, window, 2);
@@ -246,6 +251,10 @@ int main(int argc, char** argv)
             Db::close();
             QFile::remove(scratch.path() + "/backup.mdb");
             Db::openAgain(DemoDb::path(dir, y));
+        }
+        if (!only.isEmpty() && !QStringLiteral("compaction").contains(only)) {
+            Db::close();
+            continue;
         }
         // compaction bare and with the dialog, twice each in turn; the faster of each
         const QList<LoopGap::Operation> ops{operationsFor(&window, dir, y, scratch.path()).last()};

@@ -11,6 +11,7 @@
 #include "data/workprogress.h"
 #include <QAbstractItemModel>
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -22,7 +23,11 @@
 #include <QSaveFile>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -195,27 +200,16 @@ std::optional<Token> parseToken(QString s)
 // nothing); anything else is a number or date format.
 QString formatted(const QString& format, const QVariant& value) { return FormatValue(format, value); }
 
-struct RowContext {
-    QAbstractItemModel* model = nullptr; // the band's dataset
-    int row = -1;
-};
-
-QString aggregate(const Token& t, QAbstractItemModel* model)
-{
-    if (t.function == "COUNT") {
-        const int count = model->rowCount();
-        return t.hasFormat ? formatted(t.format, count) : QString::number(count);
-    }
-    const int column = columnOf(model, t.field);
-    if (column < 0)
-        return {};
+// The sum, least, greatest and count of the filled values of one column.
+struct ColumnTotals {
     double sum = 0;
     std::optional<double> low, high;
     int counted = 0;
-    for (int r = 0; r < model->rowCount(); ++r) {
-        const QVariant v = cellValue(model, r, column);
+
+    void add(const QVariant& v)
+    {
         if (v.isNull() || !v.isValid())
-            continue;
+            return;
         bool ok = false;
         const double d = v.toString().trimmed().toDouble(&ok);
         const double value = ok ? d : v.toDouble();
@@ -224,13 +218,40 @@ QString aggregate(const Token& t, QAbstractItemModel* model)
         high = high ? std::max(*high, value) : value;
         ++counted;
     }
-    double result = sum;
+};
+
+// Totals read ahead for the aggregates of a template, by dataset and column.
+using TotalsCache = QHash<QPair<const QAbstractItemModel*, int>, ColumnTotals>;
+
+struct RowContext {
+    QAbstractItemModel* model = nullptr; // the band's dataset
+    int row = -1;
+    const TotalsCache* totals = nullptr;
+};
+
+QString aggregate(const Token& t, QAbstractItemModel* model, const TotalsCache* cache)
+{
+    if (t.function == "COUNT") {
+        const int count = model->rowCount();
+        return t.hasFormat ? formatted(t.format, count) : QString::number(count);
+    }
+    const int column = columnOf(model, t.field);
+    if (column < 0)
+        return {};
+    ColumnTotals totals;
+    if (cache && cache->contains({model, column})) {
+        totals = cache->value({model, column});
+    } else {
+        for (int r = 0; r < model->rowCount(); ++r)
+            totals.add(cellValue(model, r, column));
+    }
+    double result = totals.sum;
     if (t.function == "MIN")
-        result = low.value_or(0);
+        result = totals.low.value_or(0);
     else if (t.function == "MAX")
-        result = high.value_or(0);
+        result = totals.high.value_or(0);
     else if (t.function == "AVG")
-        result = counted ? sum / counted : 0;
+        result = totals.counted ? totals.sum / totals.counted : 0;
     return t.hasFormat ? formatted(t.format, result) : PlainNumber(result);
 }
 
@@ -240,7 +261,7 @@ QString tokenValue(const Token& t, const ReportDatasets& datasets, const ReportV
     if (!t.function.isEmpty()) {
         if (!t.aggregateValue) {
             QAbstractItemModel* model = datasetOf(datasets, t.dataset);
-            t.aggregateValue = model ? aggregate(t, model) : QString();
+            t.aggregateValue = model ? aggregate(t, model, ctx.totals) : QString();
         }
         return *t.aggregateValue;
     }
@@ -395,30 +416,87 @@ QString applyConditions(QString html, const ReportVariables& variables)
     return html;
 }
 
-QString expandBands(QString html, const ReportDatasets& datasets, const ReportVariables& variables,
-                    const RenderStep& step, bool* stopped)
+// Around the rows of a table band the print leaves markers, so that a long band can be laid out
+// in parts (see layOutInParts). HTML comments: invisible in the document.
+const QString kBandOpen = QStringLiteral("<!--band-->");
+const QString kRowMark = QStringLiteral("<!--row-->");
+const QString kBandClose = QStringLiteral("<!--/band-->");
+
+// Repeats each band once per row of its dataset and fills the tokens of the text between bands
+// (fields there read the first row). Only the template's own text is scanned for tokens, never
+// the rows already filled.
+QString fillTemplate(const QString& html, const ReportDatasets& datasets, const ReportVariables& variables,
+                     const RenderStep& step, bool* stopped, bool markRows)
 {
-    qsizetype from = 0;
-    while (auto e = findMarked(html, {"data-band"}, from)) {
-        const QString element = e->openTagWithout + html.mid(e->openEnd, e->end - e->openEnd);
-        QString rows;
-        if (QAbstractItemModel* model = datasetOf(datasets, e->value.trimmed())) {
-            // the band is cut at its tokens once, then filled row after row
-            const QList<Piece> pieces = splitAtTokens(element);
-            const int count = model->rowCount();
-            rows.reserve(qsizetype(element.size()) * count);
-            for (int r = 0; r < count; ++r) {
-                if (step && r % 50 == 0 && !step(r, count)) {
-                    *stopped = true;
-                    return {};
-                }
-                appendPieces(rows, pieces, datasets, variables, RowContext{model, r});
-            }
+    // Every row is read twice when the template sums columns: once for the totals, ahead and in
+    // one pass for all of them, then for the bands. The steps count both.
+    QHash<QAbstractItemModel*, QList<int>> summed;
+    for (const Piece& piece : splitAtTokens(html)) {
+        const std::optional<Token>& t = piece.token;
+        if (!t || t->function.isEmpty() || t->function == QLatin1String("COUNT"))
+            continue;
+        if (QAbstractItemModel* model = datasetOf(datasets, t->dataset)) {
+            const int column = columnOf(model, t->field);
+            if (column >= 0 && !summed[model].contains(column))
+                summed[model] << column;
         }
-        html.replace(e->start, e->end - e->start, rows);
-        from = e->start + rows.size();
     }
-    return html;
+    qint64 work = 0, done = 0;
+    for (auto it = summed.cbegin(); it != summed.cend(); ++it)
+        work += it.key()->rowCount();
+    for (qsizetype at = 0; auto e = findMarked(html, {"data-band"}, at); at = e->end)
+        if (QAbstractItemModel* model = datasetOf(datasets, e->value.trimmed()))
+            work += model->rowCount();
+    auto advance = [&] {
+        if (step && done % 50 == 0 && !step(done, work)) {
+            *stopped = true;
+            return false;
+        }
+        ++done;
+        return true;
+    };
+    TotalsCache totals;
+    for (auto it = summed.cbegin(); it != summed.cend(); ++it) {
+        QAbstractItemModel* model = it.key();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (!advance())
+                return {};
+            for (int column : it.value())
+                totals[{model, column}].add(cellValue(model, r, column));
+        }
+        for (int column : it.value())
+            totals[{model, column}]; // a dataset without rows sums to 0
+    }
+
+    QString out;
+    qsizetype from = 0;
+    const RowContext outside{nullptr, -1, &totals};
+    while (auto e = findMarked(html, {"data-band"}, from)) {
+        out += substituteTokens(html.mid(from, e->start - from), datasets, variables, outside);
+        from = e->end;
+        QAbstractItemModel* model = datasetOf(datasets, e->value.trimmed());
+        if (!model)
+            continue;
+        // the band is cut at its tokens once, then filled row after row
+        const QString element = e->openTagWithout + html.mid(e->openEnd, e->end - e->openEnd);
+        const QList<Piece> pieces = splitAtTokens(element);
+        const int count = model->rowCount();
+        const bool marked = markRows && count > 0 && e->tag.compare(QLatin1String("tr"), Qt::CaseInsensitive) == 0;
+        out.reserve(out.size() + (qsizetype(element.size()) + (marked ? kRowMark.size() : 0)) * count);
+        if (marked)
+            out += kBandOpen;
+        for (int r = 0; r < count; ++r) {
+            if (!advance())
+                return {};
+            if (marked)
+                out += kRowMark;
+            appendPieces(out, pieces, datasets, variables, RowContext{model, r, &totals});
+        }
+        if (marked)
+            out += kBandClose;
+    }
+    out += substituteTokens(html.mid(from), datasets, variables, outside);
+    return out;
 }
 
 // ---------------------------------------------------------------- pages
@@ -439,7 +517,9 @@ PageSpec pageSpecOf(const QString& html)
                                            QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression contentRx(QStringLiteral("\\bcontent\\s*=\\s*[\"']([^\"']*)[\"']"),
                                               QRegularExpression::CaseInsensitiveOption);
-    auto it = metaRx.globalMatch(html);
+    // the page is set in the head: a long report's rows are not searched
+    const qsizetype band = html.indexOf(kBandOpen);
+    auto it = metaRx.globalMatch(band < 0 ? QStringView(html) : QStringView(html).left(band));
     while (it.hasNext()) {
         const QString tag = it.next().captured(0);
         if (!nameRx.match(tag).hasMatch())
@@ -488,6 +568,24 @@ QString safeFileName(QString name)
     return name.left(80);
 }
 
+QString renderHtml(const QString& templateText, const ReportDatasets& datasets, const ReportVariables& variables,
+                   const RenderStep& step, bool* stopped, bool markRows)
+{
+    bool stoppedHere = false;
+    if (!stopped)
+        stopped = &stoppedHere;
+    *stopped = false;
+    for (QAbstractItemModel* model : datasets)
+        fetchAll(model);
+    static const QRegularExpression commentRx(QStringLiteral("<!--.*?-->"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+    QString html = templateText;
+    html.remove(commentRx);
+    html = applyConditions(html, variables);
+    html = fillTemplate(html, datasets, variables, step, stopped, markRows);
+    return *stopped ? QString() : html;
+}
+
 QString renderFor(const QString& templateName, const ReportDatasets& datasets, const ReportVariables& variables,
                   const RenderStep& step = {}, bool* stopped = nullptr)
 {
@@ -499,7 +597,7 @@ QString renderFor(const QString& templateName, const ReportDatasets& datasets, c
     if (!all.contains(QStringLiteral("sCurKHname")))
         all.insert(QStringLiteral("sCurKHname"), Login().CompanyName);
     // A receipt prints on the roll this terminal has, whatever width its template was made for.
-    const QString html = RenderReportHtml(text, datasets, all, step, stopped);
+    const QString html = renderHtml(text, datasets, all, step, stopped, true);
     if (stopped && *stopped)
         return {};
     return WithReceiptWidth(html, ReceiptRollWidth());
@@ -516,6 +614,12 @@ QString renderFor(const QString& templateName, QAbstractItemModel* query, const 
 } // namespace
 
 QStringList DefaultReportVariables() { return {"sCurKHname", "memoDate", "memoCaption"}; }
+
+QString RenderReportForPrint(const QString& templateName, const ReportDatasets& datasets,
+                             const ReportVariables& variables)
+{
+    return renderFor(templateName, datasets, variables);
+}
 
 QStringList ReportFieldNames(QAbstractItemModel* model)
 {
@@ -549,22 +653,9 @@ QString RenderReportHtml(const QString& templateText, QAbstractItemModel* data, 
 QString RenderReportHtml(const QString& templateText, const ReportDatasets& datasets, const ReportVariables& variables,
                          const RenderStep& step, bool* stopped)
 {
-    bool stoppedHere = false;
-    if (!stopped)
-        stopped = &stoppedHere;
-    *stopped = false;
-    for (QAbstractItemModel* model : datasets)
-        fetchAll(model);
-    static const QRegularExpression commentRx(QStringLiteral("<!--.*?-->"),
-                                              QRegularExpression::DotMatchesEverythingOption);
-    QString html = templateText;
-    html.remove(commentRx);
-    html = applyConditions(html, variables);
-    html = expandBands(html, datasets, variables, step, stopped);
-    if (*stopped)
-        return {};
-    return substituteTokens(html, datasets, variables, RowContext{});
+    return renderHtml(templateText, datasets, variables, step, stopped, false);
 }
+
 
 QString DefaultReportTemplate(const QString& templateName, QAbstractItemModel* data)
 {
@@ -661,17 +752,249 @@ QString ReportTitle(const QString& html, const QString& fallback)
     return title.isEmpty() ? fallback : title;
 }
 
+namespace {
+
+// A rendered report whose table band was marked: the text before the band, its rows, the text
+// after it, and what opens a later part (the document's head up to <body> and the band's table
+// up to its first row).
+struct MarkedBand {
+    QStringView before;
+    QList<QStringView> rows;
+    QStringView after;
+    QString restart;
+};
+
+std::optional<MarkedBand> markedBand(const QString& html)
+{
+    const qsizetype open = html.indexOf(kBandOpen);
+    if (open < 0 || html.indexOf(kBandOpen, open + 1) >= 0)
+        return std::nullopt; // no band, or more than one: laid out as one document
+    const qsizetype close = html.indexOf(kBandClose, open);
+    const qsizetype table = html.lastIndexOf(QLatin1String("<table"), open, Qt::CaseInsensitive);
+    if (close < 0 || table < 0 || html.indexOf(QLatin1String("</table"), table, Qt::CaseInsensitive) < open)
+        return std::nullopt;
+    MarkedBand band;
+    band.before = QStringView(html).left(open);
+    band.after = QStringView(html).mid(close + kBandClose.size());
+    const QStringView rows = QStringView(html).mid(open + kBandOpen.size(), close - open - kBandOpen.size());
+    band.rows = rows.split(kRowMark, Qt::SkipEmptyParts);
+    const qsizetype body = html.indexOf(QLatin1String("<body"), 0, Qt::CaseInsensitive);
+    const qsizetype bodyEnd = body >= 0 && body < table ? html.indexOf('>', body) + 1 : 0;
+    band.restart = html.left(bodyEnd) + html.mid(table, open - table);
+    return band;
+}
+
+// The table holding a part's band rows: the one with the most rows, at least `rows` of them.
+QTextTable* bandTable(QTextFrame* frame, int rows)
+{
+    QTextTable* best = nullptr;
+    for (QTextFrame* child : frame->childFrames()) {
+        QTextTable* found = qobject_cast<QTextTable*>(child);
+        if (!found || found->rows() < rows)
+            found = bandTable(child, rows);
+        if (found && found->rows() >= rows && (!best || found->rows() > best->rows()))
+            best = found;
+    }
+    return best;
+}
+
+double rowTop(QTextDocument* doc, QTextTable* table, int row)
+{
+    return doc->documentLayout()->blockBoundingRect(table->cellAt(row, 0).firstCursorPosition().block()).top();
+}
+
+// The widths a table's columns took, as shares of a table that fills the page's width;
+// empty when the table does not, or a row's cells span columns.
+QList<QTextLength> columnShares(QTextDocument* doc, QTextTable* table, int row)
+{
+    const QTextLength width = table->format().width();
+    if (width.type() != QTextLength::PercentageLength || width.rawValue() < 100)
+        return {};
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    QList<double> lefts;
+    for (int c = 0; c < table->columns(); ++c) {
+        const QTextTableCell cell = table->cellAt(row, c);
+        if (cell.columnSpan() != 1)
+            return {};
+        lefts << layout->blockBoundingRect(cell.firstCursorPosition().block()).left();
+    }
+    const QRectF frame = layout->frameBoundingRect(table);
+    const double inset = lefts.value(0) - frame.left();
+    lefts << frame.right() - inset;
+    const double whole = lefts.last() - lefts.first();
+    if (whole <= 0)
+        return {};
+    QList<QTextLength> shares;
+    for (int c = 0; c + 1 < lefts.size(); ++c)
+        shares << QTextLength(QTextLength::PercentageLength, 100.0 * (lefts.at(c + 1) - lefts.at(c)) / whole);
+    return shares;
+}
+
+// How wide each cell of a band row reads, roughly: the characters outside tags, a wide (CJK)
+// one counting twice.
+QList<int> cellWidths(QStringView row)
+{
+    QList<int> widths;
+    bool inTag = false;
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        const QChar c = row.at(i);
+        if (inTag) {
+            inTag = c != '>';
+        } else if (c == '<') {
+            inTag = true;
+            const QStringView name = row.mid(i + 1, 2);
+            if (name.compare(QLatin1String("td"), Qt::CaseInsensitive) == 0
+                || name.compare(QLatin1String("th"), Qt::CaseInsensitive) == 0)
+                widths << 0;
+        } else if (!widths.isEmpty() && !c.isSpace()) {
+            widths.last() += c.unicode() >= 0x1100 ? 2 : 1;
+        }
+    }
+    return widths;
+}
+
+// The column widths of the whole band, as shares: laid out from a sample of its rows that holds,
+// for each column, the row whose cell there reads widest.
+QList<QTextLength> bandShares(const MarkedBand& band, const QSizeF& page)
+{
+    QList<int> widest, widestRow;
+    for (qsizetype r = 0; r < band.rows.size(); ++r) {
+        const QList<int> widths = cellWidths(band.rows.at(r));
+        for (qsizetype c = 0; c < widths.size(); ++c) {
+            if (c >= widest.size()) {
+                widest << -1;
+                widestRow << 0;
+            }
+            if (widths.at(c) > widest.at(c)) {
+                widest[c] = widths.at(c);
+                widestRow[c] = int(r);
+            }
+        }
+    }
+    QList<int> sample = widestRow;
+    std::sort(sample.begin(), sample.end());
+    sample.erase(std::unique(sample.begin(), sample.end()), sample.end());
+    QString text = band.restart;
+    for (int r : sample)
+        text += band.rows.at(r);
+    text += QStringLiteral("</table></body></html>");
+    QTextDocument doc;
+    SetupReportDocument(&doc, text);
+    QTextTable* table = bandTable(doc.rootFrame(), int(sample.size()));
+    if (!table)
+        return {};
+    doc.setPageSize(page);
+    return columnShares(&doc, table, table->rows() - int(sample.size()));
+}
+
+// Lays out a long band in parts of about rowsPerPart rows. A part's rows that reach its last page
+// begin the next part instead, so only full pages are kept and the pages break as they would in
+// one document; every part takes the columns the whole band would have. False when cancelled, or when
+// the parts could not be matched to the band (*fallback is then set).
+bool layOutInParts(const MarkedBand& band, const QSizeF& page, int rowsPerPart, ReportPages* pages,
+                   WorkProgress* progress, bool* fallback)
+{
+    const qsizetype count = band.rows.size();
+    const QList<QTextLength> shares = bandShares(band, page);
+    qsizetype from = 0;
+    qsizetype take = rowsPerPart;
+    if (progress)
+        progress->setTotal(count);
+    while (from < count) {
+        if (progress && progress->cancelled())
+            return false;
+        const qsizetype to = std::min(count, from + take);
+        const bool last = to == count;
+        QString text = from == 0 ? band.before.toString() : band.restart;
+        for (qsizetype r = from; r < to; ++r)
+            text += band.rows.at(r);
+        text += last ? band.after : QStringLiteral("</table></body></html>");
+        auto doc = std::make_unique<QTextDocument>();
+        SetupReportDocument(doc.get(), text);
+        QTextTable* table = bandTable(doc->rootFrame(), int(to - from));
+        if (!table) {
+            *fallback = true;
+            return false;
+        }
+        const int header = table->rows() - int(to - from);
+        if (!shares.isEmpty() && shares.size() == table->columns()) {
+            QTextTableFormat format = table->format();
+            format.setColumnWidthConstraints(shares);
+            table->setFormat(format);
+        }
+        doc->setPageSize(page);
+        const int docPages = doc->pageCount();
+        if (last) {
+            pages->printed << docPages;
+            pages->documents.push_back(std::move(doc));
+            break;
+        }
+        const double lastPageTop = (docPages - 1) * page.height();
+        int firstOnLast = table->rows();
+        while (firstOnLast > header && rowTop(doc.get(), table, firstOnLast - 1) >= lastPageTop)
+            --firstOnLast;
+        if (firstOnLast == header) {
+            take *= 2; // not one page filled by these rows: take more
+            continue;
+        }
+        pages->printed << docPages - 1;
+        pages->documents.push_back(std::move(doc));
+        from += firstOnLast - header;
+        take = rowsPerPart;
+        if (progress)
+            progress->setDone(from);
+    }
+    return true;
+}
+
+} // namespace
+
+int ReportPages::pageCount() const
+{
+    int n = 0;
+    for (int p : printed)
+        n += p;
+    return n;
+}
+
+bool LayOutReportPages(const QString& html, const QSizeF& page, ReportPages* pages, WorkProgress* progress,
+                       int rowsPerPart)
+{
+    pages->documents.clear();
+    pages->printed.clear();
+    // a receipt is one page as long as its content
+    const std::optional<MarkedBand> band =
+        pageSpecOf(html).receiptWidthMm > 0 ? std::nullopt : markedBand(html);
+    if (band && band->rows.size() > rowsPerPart) {
+        bool fallback = false;
+        if (layOutInParts(*band, page, rowsPerPart, pages, progress, &fallback))
+            return true;
+        pages->documents.clear();
+        pages->printed.clear();
+        if (!fallback)
+            return false;
+    }
+    auto doc = std::make_unique<QTextDocument>();
+    SetupReportDocument(doc.get(), html);
+    doc->setPageSize(page);
+    pages->printed << doc->pageCount();
+    pages->documents.push_back(std::move(doc));
+    return true;
+}
+
 bool PaintReport(QPrinter* printer, const QString& html, WorkProgress* progress)
 {
     if (progress)
         progress->beginStep(1, 2, QStringLiteral("正在排版"));
-    QTextDocument doc;
-    SetupReportDocument(&doc, html);
     const PageSpec spec = pageSpecOf(html);
+    const bool receipt = spec.receiptWidthMm > 0;
     if (spec.present) {
         QPageSize size = spec.size;
         QPageLayout::Orientation orientation = spec.landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
-        if (spec.receiptWidthMm > 0) {
+        if (receipt) {
+            // a receipt's page is as long as its content
+            QTextDocument doc;
+            SetupReportDocument(&doc, html);
             const double heightMm = doc.size().height() / kLayoutDpi * 25.4 + 2 * spec.marginMm + 2;
             size = QPageSize(QSizeF(spec.receiptWidthMm, std::max(heightMm, 40.0)), QPageSize::Millimeter,
                              QStringLiteral("receipt"), QPageSize::ExactMatch);
@@ -681,42 +1004,47 @@ bool PaintReport(QPrinter* printer, const QString& html, WorkProgress* progress)
                                            QMarginsF(spec.marginMm, spec.marginMm, spec.marginMm, spec.marginMm),
                                            QPageLayout::Millimeter));
     }
+    const QRectF pageRect = printer->pageRect(QPrinter::DevicePixel);
+    const double scale = printer->resolution() / kLayoutDpi;
+    const double width = pageRect.width() / scale;
+    const double height = pageRect.height() / scale - (receipt ? 0 : kFooterHeight);
+    ReportPages laidOut;
+    if (!LayOutReportPages(html, QSizeF(width, height), &laidOut, progress))
+        return false;
     QPainter painter;
     if (!painter.begin(printer))
         return false;
-    const QRectF page = printer->pageRect(QPrinter::DevicePixel);
-    const double scale = printer->resolution() / kLayoutDpi;
-    const double width = page.width() / scale;
-    const bool receipt = spec.receiptWidthMm > 0;
-    const double height = page.height() / scale - (receipt ? 0 : kFooterHeight);
-    doc.setPageSize(QSizeF(width, height));
-    const int pages = doc.pageCount();
+    const int pages = laidOut.pageCount();
     if (progress) {
         progress->beginStep(2, 2, QStringLiteral("正在生成打印页"));
         progress->setTotal(pages);
     }
-    for (int i = 0; i < pages; ++i) {
-        if (progress) {
-            if (progress->cancelled())
-                break;
-            progress->setDone(i);
-        }
-        if (i > 0)
-            printer->newPage();
-        painter.save();
-        painter.scale(scale, scale);
-        painter.translate(0, -i * height);
-        doc.drawContents(&painter, QRectF(0, i * height, width, height));
-        painter.restore();
-        if (pages > 1) {
+    int number = 0;
+    for (size_t d = 0; d < laidOut.documents.size(); ++d) {
+        QTextDocument* doc = laidOut.documents.at(d).get();
+        for (int i = 0; i < laidOut.printed.at(qsizetype(d)); ++i, ++number) {
+            if (progress) {
+                if (progress->cancelled())
+                    return painter.end();
+                progress->setDone(number);
+            }
+            if (number > 0)
+                printer->newPage();
             painter.save();
             painter.scale(scale, scale);
-            QFont font = doc.defaultFont();
-            font.setPixelSize(12); // layout pixels: scaled with the painter
-            painter.setFont(font);
-            painter.drawText(QRectF(0, height, width, kFooterHeight), Qt::AlignCenter,
-                             QStringLiteral("第 %1 页 / 共 %2 页").arg(i + 1).arg(pages));
+            painter.translate(0, -i * height);
+            doc->drawContents(&painter, QRectF(0, i * height, width, height));
             painter.restore();
+            if (pages > 1) {
+                painter.save();
+                painter.scale(scale, scale);
+                QFont font = doc->defaultFont();
+                font.setPixelSize(12); // layout pixels: scaled with the painter
+                painter.setFont(font);
+                painter.drawText(QRectF(0, height, width, kFooterHeight), Qt::AlignCenter,
+                                 QStringLiteral("第 %1 页 / 共 %2 页").arg(number + 1).arg(pages));
+                painter.restore();
+            }
         }
     }
     return painter.end();

@@ -2,12 +2,16 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QList>
+#include <QSizeF>
+#include <QTextDocument>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QAbstractItemModel;
 class QPrinter;
 class WorkProgress;
-class QTextDocument;
 
 // The report layer: one template file per report name in the program folder's Qr/ folder,
 // an HTML text with named variables and repeated data rows, rendered with QTextDocument.
@@ -44,8 +48,8 @@ QStringList DefaultReportVariables(); // sCurKHname, memoDate, memoCaption
 
 QString RenderReportHtml(const QString& templateText, QAbstractItemModel* data,
                          const ReportVariables& variables);
-// Told before each band row is filled (done of total); false stops the rendering, which then
-// gives an empty text and sets *stopped.
+// Told every 50 rows read (done of total: the rows read ahead for the template's sums, then the
+// band rows filled); false stops the rendering, which then gives an empty text and sets *stopped.
 using RenderStep = std::function<bool(qint64 done, qint64 total)>;
 QString RenderReportHtml(const QString& templateText, const ReportDatasets& datasets,
                          const ReportVariables& variables, const RenderStep& step = {}, bool* stopped = nullptr);
@@ -66,8 +70,27 @@ bool SaveReportTemplate(const QString& templateName, const QString& text, QStrin
 void SetupReportDocument(QTextDocument* doc, const QString& html);
 // Width in layout pixels of a receipt (a page whose height follows its content); 0 otherwise.
 int ReportReceiptWidth(const QString& html);
+// The report's HTML as the print renders it: the template file (or the plain table of every
+// column), the enterprise name, this terminal's receipt width, and its table band marked for
+// LayOutReportPages.
+QString RenderReportForPrint(const QString& templateName, const ReportDatasets& datasets,
+                             const ReportVariables& variables = {});
+// A rendered report laid out for print: its documents in order, and how many of each one's
+// first pages are printed (a document's pages are page-sized slices of it).
+struct ReportPages {
+    std::vector<std::unique_ptr<QTextDocument>> documents;
+    QList<int> printed;
+    int pageCount() const;
+};
+// Lays out the rendered HTML on pages of the given size (layout pixels). The print marks a
+// table band's rows; a band of more than rowsPerPart rows is laid out in parts of about that
+// many, since one document of tens of thousands of table rows takes minutes to lay out; the
+// pages break as they would in one document. With progress, the rows laid out are counted and
+// a cancel stops (false).
+bool LayOutReportPages(const QString& html, const QSizeF& page, ReportPages* pages,
+                       WorkProgress* progress = nullptr, int rowsPerPart = 200);
 // Sets the page of the printer from the HTML's page meta and paints every page. With progress,
-// laying out and painting are its two steps, the pages counted; a cancel stops the painting.
+// laying out (rows) and painting (pages) are its two steps; a cancel stops either.
 // It may run on a worker thread (the printer is then used by that thread alone).
 bool PaintReport(QPrinter* printer, const QString& html, WorkProgress* progress = nullptr);
 // The document title: the <title> of the rendered HTML or the fallback.

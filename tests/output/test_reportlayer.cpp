@@ -6,6 +6,7 @@
 #include "output/reportlayer.h"
 #include "testenv.h"
 #include "progresswatch.h"
+#include "data/workprogress.h"
 #include "widgets/longwork.h"
 #include <QDir>
 #include <QFile>
@@ -51,6 +52,25 @@ QString plainText(const QString& html)
     return doc.toPlainText();
 }
 
+// The text of each printed page: the blocks whose top lies on it, in document order. A table's
+// header row is left out: where a page repeats it, it is painted again, not laid out again.
+QList<QStringList> printedPages(const ReportPages& pages, double height, const QStringList& header)
+{
+    QList<QStringList> out;
+    for (size_t d = 0; d < pages.documents.size(); ++d) {
+        QTextDocument* doc = pages.documents.at(d).get();
+        const int printed = pages.printed.at(qsizetype(d));
+        const qsizetype first = out.size();
+        out.resize(first + printed);
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            const int page = int(doc->documentLayout()->blockBoundingRect(b).top() / height);
+            if (page < printed && !b.text().isEmpty() && !header.contains(b.text()))
+                out[first + page] << b.text();
+        }
+    }
+    return out;
+}
+
 QByteArray fileStart(const QString& path, int n)
 {
     QFile f(path);
@@ -71,6 +91,7 @@ private slots:
     void printReportWithoutTemplateListsAllColumns();
     void printReportShowsProgressAndStops();
     void directPrintWithoutPrinterWritesPdf();
+    void longBandIsLaidOutInPartsAsInOneDocument();
     void receiptsOnTheChosenRoll_data();
     void receiptsOnTheChosenRoll();
     void designerEditsPreviewsAndSaves();
@@ -298,6 +319,58 @@ void TestReportLayer::directPrintWithoutPrinterWritesPdf()
     QVERIFY(QFileInfo(third).size() > 1000);
     QVERIFY(env.prompts.previews.isEmpty());
     QVERIFY(env.prompts.messages.isEmpty());
+}
+
+void TestReportLayer::longBandIsLaidOutInPartsAsInOneDocument()
+{
+    TestEnv env;
+    // A title table before the band's table, rows of different heights, a line after the table.
+    QVERIFY(SaveReportTemplate(
+        "frLong", "<html><head><title>长表</title><meta name=\"page\" content=\"A5 margins=10\"></head>"
+                  "<body style=\"font-size:9pt\"><table width=\"100%\"><tr><td>[sCurKHname]</td><td>页眉</td></tr></table>"
+                  "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\" style=\"border-collapse:collapse\">"
+                  "<thead><tr><th>序</th><th>名称</th><th>金额</th></tr></thead>"
+                  "<tr data-band=\"frxDM\"><td>[Line#]</td><td>[frxDM.\"name\"]</td><td>[frxDM.\"amount\"]</td></tr>"
+                  "</table><p>共 [COUNT(frxDM)] 条</p></body></html>"));
+    QStandardItemModel model(700, 2);
+    model.setHorizontalHeaderLabels({"name", "amount"});
+    for (int r = 0; r < model.rowCount(); ++r) {
+        const QString name = r % 37 == 5 ? QString("很长的名称").repeated(12 + r % 5) : QString("菜%1").arg(r);
+        model.setItem(r, 0, new QStandardItem(name));
+        model.setItem(r, 1, new QStandardItem(QString::number(r * 1.5)));
+    }
+    QString html;
+    SetDirectPrintObserver([&](const QString&, const QString& printed) { html = printed; });
+    SetDefaultPrinterLookup([] { return QString(); });
+    QString pdf;
+    const bool printed = PrintReportDirect("frLong", &model, {{"sCurKHname", "禾梧酒家"}}, &pdf);
+    SetDefaultPrinterLookup({});
+    SetDirectPrintObserver({});
+    QVERIFY(printed);
+    QCOMPARE(fileStart(pdf, 5), QByteArray("%PDF-"));
+
+    const QSizeF page(500, 700);
+    ReportPages whole, parts;
+    QVERIFY(LayOutReportPages(html, page, &whole, nullptr, 100000));
+    QCOMPARE(int(whole.documents.size()), 1);
+    WorkProgress progress;
+    QVERIFY(LayOutReportPages(html, page, &parts, &progress, 90));
+    QVERIFY2(parts.documents.size() > 5, qPrintable(QString::number(parts.documents.size())));
+    QCOMPARE(progress.snapshot().total, 700);
+    // Page for page the same text: rows are neither lost nor repeated where the parts meet.
+    const QStringList header{"序", "名称", "金额"};
+    const QList<QStringList> expected = printedPages(whole, page.height(), header);
+    const QList<QStringList> got = printedPages(parts, page.height(), header);
+    QCOMPARE(got.size(), expected.size());
+    QCOMPARE(parts.pageCount(), whole.pageCount());
+    for (qsizetype i = 0; i < got.size(); ++i)
+        QCOMPARE(got.at(i), expected.at(i));
+    QVERIFY(got.last().contains("共 700 条"));
+    QCOMPARE(got.first().first(), QString("禾梧酒家"));
+
+    WorkProgress cancelled;
+    cancelled.cancel();
+    QVERIFY(!LayOutReportPages(html, page, &parts, &cancelled, 90));
 }
 
 void TestReportLayer::designerEditsPreviewsAndSaves()
