@@ -51,13 +51,26 @@ void printJumps(const char* what, const QList<double>& ms)
     std::fflush(stdout);
 }
 
+// Lets the grid take in the rows it shows in steps after a reset (millions of rows come into
+// the view half a million at a time); returns how long that took.
+double waitForRows(QApplication& app, TfrmGoodDetailTJ& screen)
+{
+    QElapsedTimer t;
+    t.start();
+    DataGrid* grid = screen.DBGridEh1;
+    while (grid->gridModel()->rowCount() < grid->recordCount())
+        app.processEvents(QEventLoop::AllEvents, 5);
+    return t.nsecsElapsed() / 1e6;
+}
+
 // Runs the query and waits for the marks; returns how long they took to take.
 double queryAndMark(QApplication& app, TfrmGoodDetailTJ& screen, double* gapMs)
 {
     screen.tbQuery->click();
     screen.DBGridEh1->viewport()->repaint();
     const LoopGap::Figures f = LoopGap::measure([&] {
-        while (!screen.model()->marksComplete())
+        while (!screen.model()->marksComplete()
+               || screen.DBGridEh1->gridModel()->rowCount() < screen.DBGridEh1->recordCount())
             app.processEvents(QEventLoop::AllEvents, 5);
     });
     *gapMs = f.largestGapMs;
@@ -113,6 +126,7 @@ int main(int argc, char** argv)
         screen.tbQuery->click();
         screen.DBGridEh1->viewport()->repaint();
         std::printf("\n%d year(s): item details, unfiltered, %lld rows\n", y, qlonglong(screen.model()->rowCount()));
+        std::printf("  all rows in the view %.0f ms after the first screenful\n", waitForRows(app, screen));
         QList<double> cold;
         for (int i : {3, 5, 1, 4, 2})
             cold << jumpMs(screen, i);
@@ -133,6 +147,7 @@ int main(int argc, char** argv)
                 screen.DBGridEh1->gridModel()->sort(section, order);
                 screen.DBGridEh1->viewport()->repaint();
                 const double sortMs = t.nsecsElapsed() / 1e6;
+                waitForRows(app, screen);
                 QList<double> ms;
                 for (int i = 1; i <= 5; ++i)
                     ms << jumpMs(screen, i);

@@ -38,7 +38,7 @@ int contentWidth(DataGrid* grid, int logical)
     const QFontMetrics cells = grid->fontMetrics();
     const QFontMetrics title = grid->horizontalHeader()->fontMetrics();
     int need = title.horizontalAdvance(m->headerData(logical, Qt::Horizontal).toString()) + 16;
-    for (int r = 0; r < m->rowCount(); ++r) {
+    for (int r = 0; r < m->recordCount(); ++r) {
         const QString text = m->displayText(r, logical);
         for (const QString& line : text.split('\n'))
             need = std::max(need, cells.horizontalAdvance(line) + 12);
@@ -360,7 +360,7 @@ bool WriteGridWorkbook(DataGrid* grid, const QString& sheetName, const QString& 
         && worksheet_set_header_opt(ws, sheetHeader(pageHeader, 60).toUtf8().constData(), &margin) != LXW_NO_ERROR)
         worksheet_set_header_opt(ws, sheetHeader({}).toUtf8().constData(), &margin);
     check(worksheet_set_footer_opt(ws, sheetFooter().toUtf8().constData(), &margin));
-    const int rowCount = model->rowCount();
+    const int rowCount = model->recordCount();
     for (int r = 0; r < rowCount; ++r) {
         if (work && !work->step(r, rowCount, QStringLiteral("读取记录"))) {
             // nothing has been written yet: the workbook goes without a file
@@ -486,7 +486,7 @@ FileTable fileTable(DataGrid* grid, bool withRows, const ExportStep& step, bool*
     GridModel* m = grid->gridModel();
     for (const ExportColumn& c : t.columns)
         t.titles << c.col.caption;
-    const int rows = withRows ? m->rowCount() : 0;
+    const int rows = withRows ? m->recordCount() : 0;
     for (int r = 0; r < rows; ++r) {
         if (step && !step(r, rows)) {
             *stopped = true;
@@ -663,7 +663,7 @@ QByteArray xlsContent(DataGrid* grid, const FileTable& t, const QString& sheetNa
     BiffWriter xls;
     GridModel* m = grid->gridModel();
     const int perSheet = BiffWriter::kMaxRows - 1;
-    const int rows = m->rowCount();
+    const int rows = m->recordCount();
     int sheet = -1;
     for (int r = 0; r == 0 || r < rows; ++r) {
         if (r % perSheet == 0) {

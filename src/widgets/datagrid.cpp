@@ -15,7 +15,9 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSqlQuery>
+#include <QTimer>
 #include <algorithm>
+#include <climits>
 
 namespace {
 Qt::Alignment alignmentOf(int code, Qt::Alignment fallback)
@@ -46,7 +48,18 @@ int compareValues(const QVariant& a, const QVariant& b)
 
 // ---------------------------------------------------------------------------------------
 
+namespace {
+int g_showAtOnce = 1000000;
+int g_showStep = 500000;
+}
+
 GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void GridModel::setShowSteps(int atOnce, int step)
+{
+    g_showAtOnce = atOnce;
+    g_showStep = std::max(1, step);
+}
 
 void GridModel::setSourceModel(QAbstractItemModel* source)
 {
@@ -98,11 +111,22 @@ void GridModel::rebuild()
     beginResetModel();
     resolve();
     m_order.clear();
+    ++m_resets;
     if (paged()) {
         // rows stay in the source's order: it sorts itself
+        const int n = m_source->rowCount();
+        m_shown = n > g_showAtOnce ? g_showStep : -1;
         endResetModel();
+        if (m_shown >= 0) {
+            const int reset = m_resets;
+            QTimer::singleShot(0, this, [this, reset] {
+                if (reset == m_resets)
+                    showMore(m_shown + g_showStep);
+            });
+        }
         return;
     }
+    m_shown = -1;
     const int n = m_source ? m_source->rowCount() : 0;
     m_order.reserve(n);
     for (int i = 0; i < n; ++i)
@@ -118,10 +142,45 @@ void GridModel::resort()
         sort(m_sortColumn, m_sortOrder);
 }
 
+void GridModel::showMore(int upTo)
+{
+    if (m_shown < 0 || !m_source)
+        return;
+    const int n = m_source->rowCount();
+    upTo = std::min(upTo, n);
+    if (upTo > m_shown) {
+        beginInsertRows({}, m_shown, upTo - 1);
+        m_shown = upTo;
+        endInsertRows();
+    }
+    if (m_shown >= n) {
+        m_shown = -1;
+        return;
+    }
+    const int reset = m_resets;
+    QTimer::singleShot(0, this, [this, reset] {
+        if (reset == m_resets)
+            showMore(m_shown + g_showStep);
+    });
+}
+
+void GridModel::showAll()
+{
+    if (m_shown >= 0)
+        showMore(INT_MAX);
+}
+
+int GridModel::recordCount() const
+{
+    if (!m_source)
+        return 0;
+    return paged() ? m_source->rowCount() : int(m_order.size());
+}
+
 int GridModel::sourceRow(int row) const
 {
     if (paged())
-        return row >= 0 && row < m_source->rowCount() ? row : -1;
+        return row >= 0 && row < recordCount() ? row : -1;
     return row >= 0 && row < m_order.size() ? m_order[row] : -1;
 }
 
@@ -166,7 +225,9 @@ int GridModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    return paged() ? m_source->rowCount() : int(m_order.size());
+    if (m_shown >= 0)
+        return m_shown;
+    return recordCount();
 }
 int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
 
@@ -435,6 +496,8 @@ int DataGrid::currentRecord() const { return currentIndex().isValid() ? currentI
 
 void DataGrid::setCurrentRecord(int row)
 {
+    if (row >= m_model->rowCount() && row < m_model->recordCount())
+        m_model->showAll();
     if (row < 0 || row >= m_model->rowCount()) {
         setCurrentIndex(QModelIndex());
         return;

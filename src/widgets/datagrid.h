@@ -66,6 +66,15 @@ public:
     using SortReader = std::function<bool(const PagedQuery&, SqlPageModel::SortedIds*)>;
     void setSortReader(SortReader reader) { m_sortReader = std::move(reader); }
 
+    // The rows of the source. A paged source of millions of rows is shown in steps of half a
+    // million rows that follow its reset one by one on the event loop: a view's row header
+    // takes its first few million rows at once only in a pause of over 100 ms. rowCount() is
+    // what is shown so far; showAll() shows the rest at once.
+    int recordCount() const;
+    void showAll();
+    // Up to how many rows are shown at once, and the step beyond (tests make them small).
+    static void setShowSteps(int atOnce = 1000000, int step = 500000);
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -77,12 +86,15 @@ public:
 private:
     void rebuild();
     void resolve();
+    void showMore(int upTo);
     SqlPageModel* paged() const;
 
     QPointer<QAbstractItemModel> m_source;
     QList<GridColumn> m_columns;
     QList<int> m_sourceColumns;
     QList<int> m_order; // grid row -> source row
+    int m_shown = -1;    // rows of a long paged source shown so far; -1: all
+    int m_resets = 0;    // tells a step of showing from a reset's later one
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     SortReader m_sortReader;
@@ -112,7 +124,7 @@ public:
     int columnIndex(const QString& field) const; // logical index, -1 when absent
     bool isColumnVisible(int logical) const { return !isColumnHidden(logical); }
 
-    int recordCount() const { return m_model->rowCount(); }
+    int recordCount() const { return m_model->recordCount(); }
     int currentRecord() const; // grid row, -1 when none
     void setCurrentRecord(int row);
     // The navigator's moves (a RecordStep), kept within the rows.

@@ -275,6 +275,55 @@ private slots:
         QCOMPARE(grid.value(0, "id").toInt(), 1);
     }
 
+    // A paged result of very many rows comes into the view in steps after its reset; counting
+    // the rows, reading them, the last record and a later reset see the whole result at once.
+    void longResultIsShownInSteps()
+    {
+        TestEnv env;
+        QVERIFY(env.exec("create table big(id integer primary key)"));
+        QVERIFY(env.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 2500) "
+                         "insert into big(id) select i from n"));
+        struct SmallSteps {
+            SmallSteps() { GridModel::setShowSteps(1000, 1000); }
+            ~SmallSteps() { GridModel::setShowSteps(); }
+        } steps;
+        auto query = [](int upTo) {
+            PagedQuery q;
+            q.select = QString("select id from big where id <= %1").arg(upTo);
+            q.order = {SortTerm{"id"}};
+            q.totalsSql = QString("select count(*) from big where id <= %1").arg(upTo);
+            return q;
+        };
+        SqlPageModel model;
+        QVERIFY(model.open(query(2500)));
+        DataGrid grid;
+        grid.setBuiltInColumns({{"id", "编号"}});
+        grid.setSourceModel(&model);
+        grid.resize(300, 300);
+        grid.show();
+        GridModel* m = grid.gridModel();
+        QCOMPARE(m->rowCount(), 1000);
+        QCOMPARE(grid.recordCount(), 2500);
+        QCOMPARE(grid.value(2400, "id").toInt(), 2401);
+        QTRY_COMPARE(m->rowCount(), 2500);
+        QCOMPARE(grid.verticalHeader()->count(), 2500);
+
+        QVERIFY(model.open(query(2500)));
+        QCOMPARE(m->rowCount(), 1000);
+        grid.moveRecord(RecordStep::Last);
+        QCOMPARE(grid.currentRecord(), 2499);
+        QCOMPARE(m->rowCount(), 2500);
+
+        // a reset while the rows come in: the earlier result's steps stop
+        QVERIFY(model.open(query(2500)));
+        QVERIFY(model.open(query(1800)));
+        QCOMPARE(m->rowCount(), 1000);
+        QTRY_COMPARE(m->rowCount(), 1800);
+        QTest::qWait(50);
+        QCOMPARE(m->rowCount(), 1800);
+        QCOMPARE(grid.verticalHeader()->count(), 1800);
+    }
+
     void readOnlyColumnsAndReadOnlyDatasets()
     {
         TestEnv env;
