@@ -803,21 +803,28 @@ double rowTop(QTextDocument* doc, QTextTable* table, int row)
     return doc->documentLayout()->blockBoundingRect(table->cellAt(row, 0).firstCursorPosition().block()).top();
 }
 
-// The widths a table's columns took, as shares of a table that fills the page's width;
-// empty when the table does not, or a row's cells span columns.
-QList<QTextLength> columnShares(QTextDocument* doc, QTextTable* table, int row)
+// The widths a table's columns took, read from its first row without spanning cells, as
+// shares of a table that fills the page's width; empty when the table does not.
+QList<QTextLength> columnShares(QTextDocument* doc, QTextTable* table)
 {
     const QTextLength width = table->format().width();
     if (width.type() != QTextLength::PercentageLength || width.rawValue() < 100)
         return {};
+    int row = 0;
+    auto spans = [table](int r) {
+        for (int c = 0; c < table->columns(); ++c)
+            if (table->cellAt(r, c).columnSpan() != 1)
+                return true;
+        return false;
+    };
+    while (row < table->rows() && spans(row))
+        ++row;
+    if (row == table->rows())
+        return {};
     QAbstractTextDocumentLayout* layout = doc->documentLayout();
     QList<double> lefts;
-    for (int c = 0; c < table->columns(); ++c) {
-        const QTextTableCell cell = table->cellAt(row, c);
-        if (cell.columnSpan() != 1)
-            return {};
-        lefts << layout->blockBoundingRect(cell.firstCursorPosition().block()).left();
-    }
+    for (int c = 0; c < table->columns(); ++c)
+        lefts << layout->blockBoundingRect(table->cellAt(row, c).firstCursorPosition().block()).left();
     const QRectF frame = layout->frameBoundingRect(table);
     const double inset = lefts.value(0) - frame.left();
     lefts << frame.right() - inset;
@@ -854,7 +861,8 @@ QList<int> cellWidths(QStringView row)
 }
 
 // The column widths of the whole band, as shares: laid out from a sample of its rows that holds,
-// for each column, the row whose cell there reads widest.
+// for each column, the row whose cell there reads widest, with the rest of the document (a
+// totals row under the band belongs to its table).
 QList<QTextLength> bandShares(const MarkedBand& band, const QSizeF& page)
 {
     QList<int> widest, widestRow;
@@ -877,14 +885,14 @@ QList<QTextLength> bandShares(const MarkedBand& band, const QSizeF& page)
     QString text = band.restart;
     for (int r : sample)
         text += band.rows.at(r);
-    text += QStringLiteral("</table></body></html>");
+    text += band.after;
     QTextDocument doc;
     SetupReportDocument(&doc, text);
     QTextTable* table = bandTable(doc.rootFrame(), int(sample.size()));
     if (!table)
         return {};
     doc.setPageSize(page);
-    return columnShares(&doc, table, table->rows() - int(sample.size()));
+    return columnShares(&doc, table);
 }
 
 // Lays out a long band in parts of about rowsPerPart rows. A part's rows that reach its last page

@@ -331,6 +331,7 @@ void TestReportLayer::longBandIsLaidOutInPartsAsInOneDocument()
                   "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\" style=\"border-collapse:collapse\">"
                   "<thead><tr><th>序</th><th>名称</th><th>金额</th></tr></thead>"
                   "<tr data-band=\"frxDM\"><td>[Line#]</td><td>[frxDM.\"name\"]</td><td>[frxDM.\"amount\"]</td></tr>"
+                  "<tr><td>合计</td><td></td><td>[SUM(frxDM.\"amount\") \"0.00\"]</td></tr>"
                   "</table><p>共 [COUNT(frxDM)] 条</p></body></html>"));
     QStandardItemModel model(700, 2);
     model.setHorizontalHeaderLabels({"name", "amount"});
@@ -366,6 +367,15 @@ void TestReportLayer::longBandIsLaidOutInPartsAsInOneDocument()
     for (qsizetype i = 0; i < got.size(); ++i)
         QCOMPARE(got.at(i), expected.at(i));
     QVERIFY(got.last().contains("共 700 条"));
+    // the totals row under the band is as wide as in one document: its sum stays on one line
+    auto totalLines = [](const ReportPages& pages) {
+        for (QTextBlock b = pages.documents.back()->begin(); b.isValid(); b = b.next())
+            if (b.text() == "366975.00")
+                return b.layout()->lineCount();
+        return 0;
+    };
+    QCOMPARE(totalLines(whole), 1);
+    QCOMPARE(totalLines(parts), 1);
     QCOMPARE(got.first().first(), QString("禾梧酒家"));
 
     WorkProgress cancelled;
