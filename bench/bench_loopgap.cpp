@@ -148,10 +148,13 @@ QList<LoopGap::Operation> operationsFor(QWidget* window, const QString& dir, int
                                   grid->viewport()->repaint();
                               }};
     ops << LoopGap::Operation{
-        "sort 服务人员收款明细统计 by 应收 desc (scratch table)",
+        "sort 服务人员收款明细统计 by 应收 desc (scratch table, order read in steps)",
         [screen] {
-            SqlPageModel* model = screen->screen->model();
-            model->sort(model->fieldIndex("F_YSprice"), Qt::DescendingOrder);
+            DataGrid* grid = screen->screen->DBGridEh1;
+            const auto& columns = grid->gridModel()->columns();
+            for (int i = 0; i < columns.size(); ++i)
+                if (columns[i].field.compare("F_YSprice", Qt::CaseInsensitive) == 0)
+                    grid->gridModel()->sort(i, Qt::DescendingOrder);
             screen->screen->DBGridEh1->viewport()->repaint();
         },
         [screen, window] {

@@ -737,6 +737,9 @@ bool SqlPageModel::sortNeedsReading(int column, Qt::SortOrder order) const
 {
     if (m_query.loadAll || column < 0 || column >= m_fields.size() || m_rowCount <= kPreparedRows)
         return false;
+    // a long scratch table: every page of a sort by one of its columns would sort every row
+    if (!m_query.table.isEmpty())
+        return !Db::isServer();
     const QString identity = identityTerm(m_query);
     if (identity.isEmpty())
         return false;
@@ -809,6 +812,83 @@ bool SqlPageModel::readSortedIds(const PagedQuery& query, SortedIds* out, QStrin
     return true;
 }
 
+bool SqlPageModel::readScratchKeys(ScratchKeys* out, const std::function<bool(qint64, qint64)>& step,
+                                   QString* error) const
+{
+    out->keys.clear();
+    if (m_query.table.isEmpty() || Db::isServer())
+        return false;
+    const QString field = quoted(out->field);
+    const QString sql = "select rowid, " + field + " from " + m_query.table + " where rowid > ? order by rowid limit ?";
+    constexpr int kChunk = 20000;
+    out->keys.reserve(size_t(std::max<qint64>(0, m_rowCount)));
+    qint64 after = 0;
+    for (;;) {
+        if (step && !step(qint64(out->keys.size()), m_rowCount))
+            return false;
+        QSqlQuery q;
+        q.setForwardOnly(true);
+        const SqlStatus status = Sql::run(q, sql, {after, kChunk});
+        if (!status) {
+            if (error)
+                *error = status.error;
+            return false;
+        }
+        int read = 0;
+        while (q.next()) {
+            after = q.value(0).toLongLong();
+            out->keys.push_back({q.value(1), after});
+            ++read;
+        }
+        if (read < kChunk)
+            return true;
+    }
+}
+
+void SqlPageModel::sortScratchKeys(ScratchKeys* keys, SortedIds* out)
+{
+    // SQLite's order: nulls, then numbers, then text by its bytes; the rows' own order breaks ties
+    struct Key {
+        int kind = 0;
+        double number = 0;
+        QByteArray text;
+        qint64 rowid = 0;
+    };
+    std::vector<Key> sorted;
+    sorted.reserve(keys->keys.size());
+    for (const auto& [value, rowid] : keys->keys) {
+        Key k;
+        k.rowid = rowid;
+        if (value.isNull() || !value.isValid()) {
+            k.kind = 0;
+        } else if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray) {
+            k.kind = 2;
+            k.text = value.toString().toUtf8();
+        } else {
+            k.kind = 1;
+            k.number = value.toDouble();
+        }
+        sorted.push_back(std::move(k));
+    }
+    std::vector<std::pair<QVariant, qint64>>().swap(keys->keys);
+    const bool descending = out->descending;
+    std::sort(sorted.begin(), sorted.end(), [descending](const Key& a, const Key& b) {
+        int c = a.kind - b.kind;
+        if (c == 0 && a.kind == 1)
+            c = a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+        else if (c == 0 && a.kind == 2)
+            c = a.text.compare(b.text);
+        if (c != 0)
+            return descending ? c > 0 : c < 0;
+        return a.rowid < b.rowid;
+    });
+    out->ids.clear();
+    out->ids.reserve(sorted.size());
+    for (const Key& k : sorted)
+        out->ids.push_back(k.rowid);
+    out->unique = true; // rowids
+}
+
 void SqlPageModel::sortByIds(SortedIds sorted)
 {
     const int column = fieldIndex(sorted.field);
@@ -834,15 +914,19 @@ bool SqlPageModel::loadPageByIds(int page) const
     if (n <= 0)
         return false;
     ++m_pageReads;
-    const QString identity = identityTerm(m_query);
+    const bool scratch = !m_query.table.isEmpty();
+    const QString identity = scratch ? QStringLiteral("rowid") : identityTerm(m_query);
     QStringList marks;
     QVariantList ids;
     for (qint64 i = start; i < start + n; ++i) {
         marks << QStringLiteral("?");
         ids << m_sortedIds[size_t(i)];
     }
-    const QString sql = "select paged.*, paged." + identity + " as hewu_id from (" + m_query.select
-        + ") as paged where paged." + identity + " in (" + marks.join(',') + ")";
+    const QString sql = scratch ? "select " + (m_query.columns.isEmpty() ? QStringLiteral("*") : m_query.columns)
+                                      + ", rowid as hewu_id from " + m_query.table + " where rowid in ("
+                                      + marks.join(',') + ")"
+                                : "select paged.*, paged." + identity + " as hewu_id from (" + m_query.select
+                                      + ") as paged where paged." + identity + " in (" + marks.join(',') + ")";
     QSqlQuery q;
     if (!run(q, sql, m_query.params + ids))
         return false;

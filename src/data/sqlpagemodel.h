@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
@@ -138,6 +139,17 @@ public:
     static bool readSortedIds(const PagedQuery& query, SortedIds* out, QString* error = nullptr,
                               WorkProgress* progress = nullptr);
     PagedQuery query() const { return m_query; }
+    // A scratch table (SQLite's temporary table of this connection, which no worker sees) has
+    // its order read here instead: the field's values with the rowids, in steps of 20,000 rows
+    // (step is told rows read of rows; false from it stops, and so does a failure, *error);
+    // then sorted anywhere, a worker included, into the rowids in that order.
+    struct ScratchKeys {
+        QString field;
+        std::vector<std::pair<QVariant, qint64>> keys;
+    };
+    bool readScratchKeys(ScratchKeys* out, const std::function<bool(qint64 done, qint64 total)>& step,
+                         QString* error = nullptr) const;
+    static void sortScratchKeys(ScratchKeys* keys, SortedIds* out);
     // Shows the rows in the order read by readSortedIds (of this model's current query).
     void sortByIds(SortedIds sorted);
 

@@ -412,6 +412,8 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_model(new GridModel(
     });
     connect(m_model, &QAbstractItemModel::dataChanged, m_footer, qOverload<>(&QWidget::update));
     m_model->setSortReader([this](const PagedQuery& query, SqlPageModel::SortedIds* sorted) {
+        if (!query.table.isEmpty())
+            return readScratchOrder(sorted);
         QString error, connectionError;
         const bool done = RunDatabaseWork(
             this, QStringLiteral("正在排序，请稍候…"),
@@ -429,6 +431,32 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_model(new GridModel(
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& cur) { emit recordChanged(cur.isValid() ? cur.row() : -1); });
     connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { emit recordActivated(i.row()); });
+}
+
+bool DataGrid::readScratchOrder(SqlPageModel::SortedIds* sorted)
+{
+    auto* source = qobject_cast<SqlPageModel*>(m_model->sourceModel());
+    if (!source)
+        return false;
+    // The scratch table is this connection's own: its order's keys are read here, in steps
+    // that let the window run, and sorted on a worker.
+    SteppedWork work(this, QStringLiteral("正在排序，请稍候…"));
+    SqlPageModel::ScratchKeys keys;
+    keys.field = sorted->field;
+    QString error;
+    const bool read = source->readScratchKeys(
+        &keys, [&](qint64 done, qint64 total) { return work.step(done, total, QStringLiteral("读取顺序")); },
+        &error);
+    if (read)
+        work.runAside(QStringLiteral("排序"), [&] { SqlPageModel::sortScratchKeys(&keys, sorted); });
+    if (!read || work.cancelled()) {
+        if (!error.isEmpty())
+            DmShow::Report(SqlStatus::failure(error));
+        const QSignalBlocker quiet(horizontalHeader());
+        horizontalHeader()->setSortIndicator(m_model->sortColumn(), m_model->sortOrder());
+        return false;
+    }
+    return true;
 }
 
 void DataGrid::setBuiltInColumns(const QList<GridColumn>& columns)

@@ -157,6 +157,9 @@ protected:
     void updateGeometries() override;
 
 private:
+    // Reads a long scratch table's order by a column (sorted->field) for GridModel::sort.
+    bool readScratchOrder(SqlPageModel::SortedIds* sorted);
+
     void placeFooter();
     void sortByTitle(int section);
 

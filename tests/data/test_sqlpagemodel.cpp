@@ -191,8 +191,8 @@ private slots:
         QVERIFY(SqlPageModel::readSortedIds(twice, &shared));
         QVERIFY(!shared.unique);
 
-        QVERIFY(env.exec("create temp table scratch(k integer, amount double precision)"));
-        QVERIFY(env.exec("insert into scratch select k, amount from tt order by amount desc"));
+        QVERIFY(env.exec("create temp table scratch(k integer, amount double precision, name text, grp integer)"));
+        QVERIFY(env.exec("insert into scratch select k, amount, name, grp from tt order by amount desc"));
         PagedQuery t;
         t.table = "scratch";
         t.order = {SortTerm{"rowid"}};
@@ -203,8 +203,37 @@ private slots:
         QCOMPARE(m.value(0, "amount").toDouble(), kRows * 0.5);
         QCOMPARE(m.value(kRows - 1, "amount").toDouble(), 0.5);
         QCOMPARE(m.value(1200, "amount").toDouble(), (kRows - 1200) * 0.5);
-        // a scratch table is the connection's own: no worker reads its order
-        QVERIFY(!m.sortNeedsReading(m.fieldIndex("k"), Qt::AscendingOrder));
+        // A scratch table is the connection's own: no worker reads it. Its order by a column is
+        // read here in steps and sorted apart, as SQLite orders it: nulls first, ties by rowid.
+        QCOMPARE(m.sortNeedsReading(m.fieldIndex("k"), Qt::AscendingOrder), !Db::isServer());
+        if (Db::isServer())
+            return;
+        SqlPageModel::ScratchKeys stopped;
+        stopped.field = "k";
+        QVERIFY(!m.readScratchKeys(&stopped, [](qint64, qint64) { return false; }));
+        const QList<QPair<QString, bool>> orders{{"grp", false}, {"grp", true}, {"name", false}, {"k", true}};
+        for (const auto& [field, descending] : orders) {
+            SqlPageModel::ScratchKeys keys;
+            keys.field = field;
+            qint64 told = -1;
+            QVERIFY(m.readScratchKeys(&keys, [&](qint64 done, qint64 total) {
+                told = total;
+                return done <= total;
+            }));
+            QCOMPARE(told, qint64(kRows));
+            SqlPageModel::SortedIds sorted;
+            sorted.field = field;
+            sorted.descending = descending;
+            SqlPageModel::sortScratchKeys(&keys, &sorted);
+            m.sortByIds(std::move(sorted));
+            QStringList expected;
+            QSqlQuery q(Db::connection());
+            QVERIFY(q.exec("select name from scratch order by " + field + (descending ? " desc" : "") + ", rowid"));
+            while (q.next())
+                expected << q.value(0).toString();
+            for (int r : {0, 1, 777, 1500, 5000, kRows - 1})
+                QCOMPARE(m.value(r, "name").toString(), expected.at(r));
+        }
     }
 
     // A long filtered result sorted by a column no index serves has its order read aside on

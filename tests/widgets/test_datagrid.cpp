@@ -3,6 +3,7 @@
 #include "widgets/dispfieldxz.h"
 #include "data/sqlpagemodel.h"
 #include "progresswatch.h"
+#include "widgets/longwork.h"
 #include "data/numberformat.h"
 #include "testenv.h"
 #include <QApplication>
@@ -17,6 +18,13 @@
 #include <QTimer>
 
 namespace {
+
+// A click on the title of a section, as the user gives it.
+void clickGridTitle(DataGrid& grid, int section)
+{
+    QHeaderView* h = grid.horizontalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(section) + 10, h->height() / 2));
+}
 // Two-row dataset with the fields the test layout names.
 QStandardItemModel* dataset(QObject* parent)
 {
@@ -200,10 +208,7 @@ private slots:
         QCOMPARE(amountAt(2), 100.0);
 
         QHeaderView* h = grid.horizontalHeader();
-        auto clickTitle = [&](int section) {
-            QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
-                              QPoint(h->sectionViewportPosition(section) + 10, h->height() / 2));
-        };
+        auto clickTitle = [&](int section) { clickGridTitle(grid, section); };
         clickTitle(1);
         QCOMPARE(h->sortIndicatorSection(), 1);
         QCOMPARE(h->sortIndicatorOrder(), Qt::AscendingOrder);
@@ -248,10 +253,7 @@ private slots:
         grid.resize(400, 300);
         grid.show();
         QHeaderView* h = grid.horizontalHeader();
-        auto clickTitle = [&](int section) {
-            QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
-                              QPoint(h->sectionViewportPosition(section) + 10, h->height() / 2));
-        };
+        auto clickTitle = [&](int section) { clickGridTitle(grid, section); };
         {
             ProgressWatch watch(ProgressWatch::Watch, 0);
             clickTitle(1);
@@ -322,6 +324,56 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(m->rowCount(), 1800);
         QCOMPARE(grid.verticalHeader()->count(), 1800);
+    }
+
+    // A long scratch table (the connection's own temporary table) sorted by a title has its
+    // order read in steps behind the dialog; 取消 there keeps the rows' order.
+    void scratchTitleSortReadsOrderInSteps()
+    {
+        TestEnv env;
+        if (Db::isServer())
+            QSKIP("a scratch table on the server is sorted by the server");
+        QVERIFY(env.exec("create temp table scratch(code text, amount double precision)"));
+        QVERIFY(env.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                         "insert into scratch(code, amount) select 'c' || i, case when i % 9 = 0 then null "
+                         "else (i * 7919) % 1000 end from n"));
+        PagedQuery q;
+        q.table = "scratch";
+        q.order = {SortTerm{"rowid"}};
+        q.totalsSql = "select count(*) from scratch";
+        SqlPageModel model;
+        QVERIFY(model.open(q));
+        DataGrid grid;
+        grid.setBuiltInColumns({{"code", "编号"}, {"amount", "金额"}});
+        grid.setSourceModel(&model);
+        grid.setTitleSorting(true);
+        grid.resize(400, 300);
+        grid.show();
+        struct DialogAtOnce {
+            DialogAtOnce() { SteppedWork::setPace(0, 0); }
+            ~DialogAtOnce() { SteppedWork::setPace(300, 25); }
+        } pace;
+        QHeaderView* h = grid.horizontalHeader();
+        auto clickTitle = [&](int section) { clickGridTitle(grid, section); };
+        {
+            ProgressWatch watch(ProgressWatch::Stop, 0);
+            clickTitle(1);
+            QVERIFY(watch.stopped);
+        }
+        QCOMPARE(grid.value(0, "code").toString(), QString("c1"));
+        QCOMPARE(h->sortIndicatorSection(), -1);
+        {
+            ProgressWatch watch(ProgressWatch::Watch, 0);
+            clickTitle(1);
+            QVERIFY(watch.sawStartingWith(QStringLiteral("正在排序，请稍候…")));
+        }
+        QSqlQuery sql(Db::connection());
+        QVERIFY(sql.exec("select code from scratch order by amount, rowid"));
+        QStringList expected;
+        while (sql.next())
+            expected << sql.value(0).toString();
+        for (int r : {0, 1, 332, 333, 1500, 2999})
+            QCOMPARE(grid.value(r, "code").toString(), expected.at(r));
     }
 
     void readOnlyColumnsAndReadOnlyDatasets()
