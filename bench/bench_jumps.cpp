@@ -144,7 +144,9 @@ int main(int argc, char** argv)
             for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
                 QElapsedTimer t;
                 t.start();
+                // as a click on the title sorts: the first record becomes the current one
                 screen.DBGridEh1->gridModel()->sort(section, order);
+                screen.DBGridEh1->setCurrentRecord(0);
                 screen.DBGridEh1->viewport()->repaint();
                 const double sortMs = t.nsecsElapsed() / 1e6;
                 waitForRows(app, screen);
