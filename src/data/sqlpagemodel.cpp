@@ -235,6 +235,19 @@ void SqlPageModel::startMarking()
         m_marker.start();
 }
 
+bool SqlPageModel::pauseMarking()
+{
+    const bool active = m_marker.isActive();
+    m_marker.stop();
+    return active;
+}
+
+void SqlPageModel::resumeMarking()
+{
+    if (m_keyset && !m_marksDone && m_rowCount > kMarkRows)
+        m_marker.start();
+}
+
 void SqlPageModel::resetKeys()
 {
     m_marker.stop();

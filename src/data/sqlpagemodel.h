@@ -150,6 +150,11 @@ public:
     bool readScratchKeys(ScratchKeys* out, const std::function<bool(qint64 done, qint64 total)>& step,
                          QString* error = nullptr) const;
     static void sortScratchKeys(ScratchKeys* keys, SortedIds* out);
+    // Stops taking marks while the event loop idles, for long work behind a dialog that may make
+    // them of no use (reading another order); true when marks were being taken.
+    // resumeMarking() goes on from where they stopped.
+    bool pauseMarking();
+    void resumeMarking();
     // Shows the rows in the order read by readSortedIds (of this model's current query).
     void sortByIds(SortedIds sorted);
 

@@ -313,8 +313,14 @@ void GridModel::sort(int column, Qt::SortOrder order)
             sorted.field = p->fieldNames().value(sc);
             sorted.descending = order == Qt::DescendingOrder;
             sorted.expected = p->rowCount();
-            if (!m_sortReader(p->query(), &sorted))
+            // the marks of the order shown are of no use once another is read: none are taken
+            // while the dialog runs
+            const bool marking = p->pauseMarking();
+            if (!m_sortReader(p->query(), &sorted)) {
+                if (marking)
+                    p->resumeMarking();
                 return;
+            }
             if (sorted.unique) {
                 m_sortColumn = column;
                 m_sortOrder = order;

@@ -256,6 +256,22 @@ private slots:
             QCOMPARE(m.value(r, "id").toInt(), rows - r);
     }
 
+    // Marks taken while the window idles stop while other work holds it, and go on after.
+    void markingPausesAndResumes()
+    {
+        TestEnv env;
+        makeTable(env);
+        SqlPageModel m;
+        QVERIFY(m.open(pagedTt()));
+        QVERIFY(!m.marksComplete());
+        QVERIFY(m.pauseMarking());
+        QTest::qWait(100);
+        QVERIFY(!m.marksComplete());
+        m.resumeMarking();
+        QTRY_VERIFY(m.marksComplete());
+        QVERIFY(!m.pauseMarking()); // nothing left to mark
+    }
+
     // A failing statement leaves the rows shown before.
     void failureKeepsRows()
     {
