@@ -117,13 +117,7 @@ void GridModel::rebuild()
         const int n = m_source->rowCount();
         m_shown = n > g_showAtOnce ? g_showStep : -1;
         endResetModel();
-        if (m_shown >= 0) {
-            const int reset = m_resets;
-            QTimer::singleShot(0, this, [this, reset] {
-                if (reset == m_resets)
-                    showMore(m_shown + g_showStep);
-            });
-        }
+        showMore(m_shown); // shows nothing more now: schedules the next step
         return;
     }
     m_shown = -1;

@@ -19,6 +19,16 @@
 
 namespace {
 
+// The grid over a paged source with sortable titles, shown.
+void showSortable(DataGrid& grid, SqlPageModel* model, const QList<GridColumn>& columns)
+{
+    grid.setBuiltInColumns(columns);
+    grid.setSourceModel(model);
+    grid.setTitleSorting(true);
+    grid.resize(400, 300);
+    grid.show();
+}
+
 // A click on the title of a section, as the user gives it.
 void clickGridTitle(DataGrid& grid, int section)
 {
@@ -247,11 +257,7 @@ private slots:
         SqlPageModel model;
         QVERIFY(model.open(q));
         DataGrid grid;
-        grid.setBuiltInColumns({{"id", "编号"}, {"amount", "金额"}});
-        grid.setSourceModel(&model);
-        grid.setTitleSorting(true);
-        grid.resize(400, 300);
-        grid.show();
+        showSortable(grid, &model, {{"id", "编号"}, {"amount", "金额"}});
         QHeaderView* h = grid.horizontalHeader();
         auto clickTitle = [&](int section) { clickGridTitle(grid, section); };
         {
@@ -344,11 +350,7 @@ private slots:
         SqlPageModel model;
         QVERIFY(model.open(q));
         DataGrid grid;
-        grid.setBuiltInColumns({{"code", "编号"}, {"amount", "金额"}});
-        grid.setSourceModel(&model);
-        grid.setTitleSorting(true);
-        grid.resize(400, 300);
-        grid.show();
+        showSortable(grid, &model, {{"code", "编号"}, {"amount", "金额"}});
         struct DialogAtOnce {
             DialogAtOnce() { SteppedWork::setPace(0, 0); }
             ~DialogAtOnce() { SteppedWork::setPace(300, 25); }
