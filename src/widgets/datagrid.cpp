@@ -53,7 +53,14 @@ int g_showAtOnce = 1000000;
 int g_showStep = 500000;
 }
 
-GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
+GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent)
+{
+    // a timer, not a queued call: queued calls and the repaints they cause can follow one
+    // another within one pass of the event loop, ahead of every timer
+    m_nextStep.setSingleShot(true);
+    m_nextStep.setInterval(0);
+    connect(&m_nextStep, &QTimer::timeout, this, [this] { showMore(m_shown + g_showStep); });
+}
 
 void GridModel::setShowSteps(int atOnce, int step)
 {
@@ -111,7 +118,7 @@ void GridModel::rebuild()
     beginResetModel();
     resolve();
     m_order.clear();
-    ++m_resets;
+    m_nextStep.stop();
     if (paged()) {
         // rows stay in the source's order: it sorts itself
         const int n = m_source->rowCount();
@@ -151,11 +158,7 @@ void GridModel::showMore(int upTo)
         m_shown = -1;
         return;
     }
-    const int reset = m_resets;
-    QTimer::singleShot(0, this, [this, reset] {
-        if (reset == m_resets)
-            showMore(m_shown + g_showStep);
-    });
+    m_nextStep.start();
 }
 
 void GridModel::showAll()
@@ -307,12 +310,16 @@ void GridModel::sort(int column, Qt::SortOrder order)
             sorted.field = p->fieldNames().value(sc);
             sorted.descending = order == Qt::DescendingOrder;
             sorted.expected = p->rowCount();
-            // the marks of the order shown are of no use once another is read: none are taken
-            // while the dialog runs
+            // the marks of the order shown and its rows not yet shown are of no use once another
+            // is read: neither is taken while the dialog runs
             const bool marking = p->pauseMarking();
+            const bool showing = m_nextStep.isActive();
+            m_nextStep.stop();
             if (!m_sortReader(p->query(), &sorted)) {
                 if (marking)
                     p->resumeMarking();
+                if (showing)
+                    m_nextStep.start();
                 return;
             }
             if (sorted.unique) {

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPointer>
 #include <QTableView>
+#include <QTimer>
 #include <functional>
 
 class QAction;
@@ -68,8 +69,10 @@ public:
 
     // The rows of the source. A paged source of millions of rows is shown in steps of half a
     // million rows that follow its reset one by one on the event loop: a view's row header
-    // takes its first few million rows at once only in a pause of over 100 ms. rowCount() is
-    // what is shown so far; showAll() shows the rest at once.
+    // takes its first few million rows at once only in a pause of over 100 ms. Each step waits
+    // for a timer, so the repaint a step causes and the next step never run back to back
+    // without the window's own timers and input between them. rowCount() is what is shown so
+    // far; showAll() shows the rest at once.
     int recordCount() const;
     void showAll();
     // Up to how many rows are shown at once, and the step beyond (tests make them small).
@@ -94,7 +97,7 @@ private:
     QList<int> m_sourceColumns;
     QList<int> m_order; // grid row -> source row
     int m_shown = -1;    // rows of a long paged source shown so far; -1: all
-    int m_resets = 0;    // tells a step of showing from a reset's later one
+    QTimer m_nextStep;   // the next step of showing them
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     SortReader m_sortReader;

@@ -242,6 +242,7 @@ private slots:
 
     // Over a large paged result, a title whose column no index serves reads the order behind
     // the progress dialog; 取消 there leaves the rows and the title's mark as they were.
+    // Rows still to come into the view wait meanwhile.
     void largeSortReadsOrderBehindProgress()
     {
         TestEnv env;
@@ -281,6 +282,24 @@ private slots:
         QCOMPARE(grid.value(0, "amount").toDouble(), 0.0);
         clickTitle(0); // the own order's column: its index serves it, no dialog
         QCOMPARE(grid.value(0, "id").toInt(), 1);
+
+        // rows not yet shown wait while another order is read, and come in once it is stopped
+        struct SmallSteps {
+            SmallSteps() { GridModel::setShowSteps(50000, 50000); }
+            ~SmallSteps() { GridModel::setShowSteps(); }
+        } steps;
+        QVERIFY(model.open(q));
+        GridModel* m = grid.gridModel();
+        QCOMPARE(m->rowCount(), 50000);
+        int shownWhileRead = -1;
+        m->setSortReader([&](const PagedQuery&, SqlPageModel::SortedIds*) {
+            QTest::qWait(150);
+            shownWhileRead = m->rowCount();
+            return false;
+        });
+        clickTitle(1);
+        QCOMPARE(shownWhileRead, 50000);
+        QTRY_COMPARE(m->rowCount(), rows);
     }
 
     // A paged result of very many rows comes into the view in steps after its reset; counting
