@@ -1,6 +1,7 @@
 #include "demodb.h"
 #include "data/apppaths.h"
 #include "data/database.h"
+#include "data/memory.h"
 #include "data/session.h"
 #include "quietprompts.h"
 #include "data/schema.h"
@@ -69,6 +70,8 @@ bool open(const QString& dir, int years)
 
 Bench::Bench(const QStringList& arguments) : m_args(arguments)
 {
+    // the allocator as the program sets it
+    SpreadMemoryReleases();
     HewuInitResources();
     static QuietPrompts prompts;
     Prompts::install(&prompts);

@@ -5,6 +5,7 @@
 #include "app/splash.h"
 #include "app/startup.h"
 #include "data/apppaths.h"
+#include "data/memory.h"
 #include "widgets/programlook.h"
 #include <QApplication>
 #include <QIcon>
@@ -12,6 +13,7 @@
 
 int main(int argc, char** argv)
 {
+    SpreadMemoryReleases();
     QApplication app(argc, argv);
     HewuInitResources();
     ProgramLook::install(app);

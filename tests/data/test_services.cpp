@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "data/helperlib.h"
 #include "data/likepattern.h"
+#include "data/memory.h"
 #include "data/operatorpassword.h"
 #include "widgets/dataservices.h"
 #include "data/session.h"
@@ -16,6 +17,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <thread>
+#include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 class TestServices : public QObject {
     Q_OBJECT
@@ -468,6 +474,26 @@ private slots:
         QCOMPARE(DmShow::LookupInt(sql, {Like::contains(typed)}), 0);
         QCOMPARE(DmShow::LookupInt(sql, {Like::prefix(typed)}), 0);
         QCOMPARE(DmShow::LookupInt(sql, {Like::contains("ab")}), 3);
+    }
+
+    // Short texts read on a worker and let go of on this thread, as a long report's rows are,
+    // leave no freed blocks waiting to be merged: a later large free would merge them all at
+    // once, holding the window.
+    void smallFreesLeaveNothingToMergeLater()
+    {
+#if defined(__GLIBC__)
+        SpreadMemoryReleases();
+        std::vector<QString> texts;
+        std::thread([&texts] {
+            texts.reserve(200000);
+            for (int i = 0; i < 200000; ++i)
+                texts.push_back(QString::number(i) + QStringLiteral("号桌"));
+        }).join();
+        std::vector<QString>().swap(texts);
+        QCOMPARE(mallinfo2().smblks, size_t(0));
+#else
+        QSKIP("the C library is not glibc");
+#endif
     }
 };
 
