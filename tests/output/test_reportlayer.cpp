@@ -255,10 +255,7 @@ void TestReportLayer::printReportShowsProgressAndStops()
     QDir().mkpath(pdfDir);
     env.prompts.previewPdfFolder = pdfDir;
     const ReportVariables vars{{"sKDcode", "KD001"}};
-    struct DialogAtOnce {
-        DialogAtOnce() { SteppedWork::setPace(0, 0); }
-        ~DialogAtOnce() { SteppedWork::setPace(300, 25); }
-    } pace;
+    DialogAtOnce pace;
     {
         ProgressWatch watch(ProgressWatch::Watch, 0);
         PrintReport("frXiaoFeiBill", model.get(), vars);

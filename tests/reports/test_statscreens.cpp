@@ -335,10 +335,7 @@ private slots:
         business(env);
         std::unique_ptr<StatScreen> s(m.make());
         s->show();
-        struct DialogAtOnce {
-            DialogAtOnce() { SteppedWork::setPace(0, 0); }
-            ~DialogAtOnce() { SteppedWork::setPace(300, 25); }
-        } pace;
+        DialogAtOnce pace;
         {
             ProgressWatch watch(ProgressWatch::Watch, 0);
             QVERIFY(s->runQuery());

@@ -1,4 +1,5 @@
 #pragma once
+#include "widgets/longwork.h"
 #include <QApplication>
 #include <QLabel>
 #include <QProgressDialog>
@@ -51,4 +52,11 @@ public:
 
 private:
     QTimer m_timer;
+};
+
+// While it lives, stepped work shows its dialog at the first step and turns the event loop at
+// every step, so a test sees the dialog of work however short.
+struct DialogAtOnce {
+    DialogAtOnce() { SteppedWork::setPace(0, 0); }
+    ~DialogAtOnce() { SteppedWork::setPace(300, 25); }
 };

@@ -19,6 +19,13 @@
 
 namespace {
 
+// While it lives, a long paged result comes into the grid in steps of `step` rows past the
+// first `atOnce`, so a test needs no million rows to see it.
+struct SmallShowSteps {
+    SmallShowSteps(int atOnce, int step) { GridModel::setShowSteps(atOnce, step); }
+    ~SmallShowSteps() { GridModel::setShowSteps(); }
+};
+
 // The grid over a paged source with sortable titles, shown.
 void showSortable(DataGrid& grid, SqlPageModel* model, const QList<GridColumn>& columns)
 {
@@ -284,10 +291,7 @@ private slots:
         QCOMPARE(grid.value(0, "id").toInt(), 1);
 
         // rows not yet shown wait while another order is read, and come in once it is stopped
-        struct SmallSteps {
-            SmallSteps() { GridModel::setShowSteps(50000, 50000); }
-            ~SmallSteps() { GridModel::setShowSteps(); }
-        } steps;
+        const SmallShowSteps steps(50000, 50000);
         QVERIFY(model.open(q));
         GridModel* m = grid.gridModel();
         QCOMPARE(m->rowCount(), 50000);
@@ -310,10 +314,7 @@ private slots:
         QVERIFY(env.exec("create table big(id integer primary key)"));
         QVERIFY(env.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 2500) "
                          "insert into big(id) select i from n"));
-        struct SmallSteps {
-            SmallSteps() { GridModel::setShowSteps(1000, 1000); }
-            ~SmallSteps() { GridModel::setShowSteps(); }
-        } steps;
+        const SmallShowSteps steps(1000, 1000);
         auto query = [](int upTo) {
             PagedQuery q;
             q.select = QString("select id from big where id <= %1").arg(upTo);
@@ -370,10 +371,7 @@ private slots:
         QVERIFY(model.open(q));
         DataGrid grid;
         showSortable(grid, &model, {{"code", "编号"}, {"amount", "金额"}});
-        struct DialogAtOnce {
-            DialogAtOnce() { SteppedWork::setPace(0, 0); }
-            ~DialogAtOnce() { SteppedWork::setPace(300, 25); }
-        } pace;
+        DialogAtOnce pace;
         QHeaderView* h = grid.horizontalHeader();
         auto clickTitle = [&](int section) { clickGridTitle(grid, section); };
         {
